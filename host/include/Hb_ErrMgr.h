@@ -1,0 +1,44 @@
+// Abort and assertion services of the host framework.
+#pragma once
+
+#include <string>
+#include <vector>
+
+/// Thrown by Hb_ErrMgr::checkAbort when the host asked to stop. Every guard of the translator
+/// that catches exceptions passes this one on unchanged.
+class ZEMOAbortException {
+public:
+    ZEMOAbortException() = default;
+    const char* what() const noexcept { return "translation aborted by the host"; }
+};
+
+/// One failed assertion as reported to the host.
+struct Hb_AssertReport {
+    std::string source; ///< source path without its extension
+    int line;
+};
+
+class Hb_ErrMgr {
+public:
+    /// Throws ZEMOAbortException when the host asked to stop.
+    static void checkAbort();
+    /// Reports a failed assertion (source path, line) and returns.
+    static void doAssert(const char* source, int line);
+
+    // Host-side controls (the driver and the tests play the host).
+    /// Asks (true) or stops asking (false) the translation to abort.
+    static void setAbortRequested(bool requested);
+    /// Asks the translation to abort once `polls` more abort polls have been made (0: at the
+    /// next poll); a negative number cancels the countdown.
+    static void requestAbortAfterPolls(long polls);
+    /// Assertions reported so far, oldest first.
+    static const std::vector<Hb_AssertReport>& assertionReports();
+    static void clearAssertionReports();
+};
+
+/// The host's own abort test, polled in long loops.
+class ZEMOCallbackShared {
+public:
+    /// True when the host asked to stop.
+    static bool IsAborted();
+};

@@ -1,0 +1,128 @@
+// Growable arrays of the host framework.
+//
+// The C-style functions manage a block of equally sized elements; they never construct or
+// destroy elements: callers build an element in the room that zemoArrayAdd/zemoArrayInsertAt
+// make, and destroy elements before clearing or freeing the array. Elements are moved by
+// copying their bytes, so they must not point into themselves (handles, numbers, plain records
+// and pointers are fine). ZEMODynamicArray<T> does the construction and destruction.
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+/// Storage block of a growable array.
+struct ZEMOArrayBlock {
+    int capacity;
+    int count;
+    std::size_t elementSize;
+    unsigned char* data;
+};
+
+/// A new empty array with room for `capacity` elements of `elementSize` bytes.
+ZEMOArrayBlock* zemoArrayAllocate(int capacity, std::size_t elementSize);
+/// Appends room for one element (allocating the array when there is none yet); answers
+/// non-zero on success. The new element is the last one: build it there.
+int zemoArrayAdd(ZEMOArrayBlock*& array, std::size_t elementSize);
+/// Number of elements (0 for no array).
+int zemoArrayCount(const ZEMOArrayBlock* array);
+/// Address of element `index`, null when out of range.
+void* zemoArrayAt(const ZEMOArrayBlock* array, int index);
+/// Makes room for one element at `index` (0 to count), moving later elements up; non-zero on
+/// success.
+int zemoArrayInsertAt(ZEMOArrayBlock*& array, int index, std::size_t elementSize);
+/// Drops the room of element `index` (already destroyed by the caller); later elements move down.
+void zemoArrayRemoveAt(ZEMOArrayBlock* array, int index);
+/// Sets the count to 0 (elements already destroyed by the caller).
+void zemoArrayClear(ZEMOArrayBlock* array);
+/// A new array holding a byte copy of the elements (callers of typed arrays copy-construct).
+ZEMOArrayBlock* zemoArrayCopy(const ZEMOArrayBlock* array);
+/// Releases the array (elements already destroyed by the caller).
+void zemoArrayFree(ZEMOArrayBlock*& array);
+
+/// Growable array of T over the zemoArray functions. Copies share the objects that handle
+/// elements point to.
+template <class T>
+class ZEMODynamicArray {
+public:
+    explicit ZEMODynamicArray(int capacity = 10) : m_block(zemoArrayAllocate(capacity, sizeof(T))) {}
+    ZEMODynamicArray(const ZEMODynamicArray& other) : m_block(zemoArrayAllocate(other.Count() > 0 ? other.Count() : 10, sizeof(T)))
+    {
+        for (int i = 0; i < other.Count(); ++i)
+            Add(other[i]);
+    }
+    ZEMODynamicArray(ZEMODynamicArray&& other) noexcept : m_block(other.m_block) { other.m_block = nullptr; }
+    ZEMODynamicArray& operator=(const ZEMODynamicArray& other)
+    {
+        if (this != &other) {
+            ZEMODynamicArray copy(other);
+            swap(copy);
+        }
+        return *this;
+    }
+    ZEMODynamicArray& operator=(ZEMODynamicArray&& other) noexcept
+    {
+        swap(other);
+        return *this;
+    }
+    ~ZEMODynamicArray()
+    {
+        Clear();
+        zemoArrayFree(m_block);
+    }
+
+    int Count() const { return zemoArrayCount(m_block); }
+    bool IsEmpty() const { return Count() == 0; }
+
+    /// Appends a copy of `value` (which may be an element of this array); answers its index.
+    int Add(const T& value) { return Add(T(value)); }
+    int Add(T&& value)
+    {
+        zemoArrayAdd(m_block, sizeof(T));
+        new (zemoArrayAt(m_block, Count() - 1)) T(std::move(value));
+        return Count() - 1;
+    }
+    /// Inserts a copy of `value` before element `index` (0 to Count()); false when out of range.
+    bool InsertAt(int index, const T& value)
+    {
+        if (index < 0 || index > Count())
+            return false;
+        T copy(value); // `value` may live in the block that moves
+        zemoArrayInsertAt(m_block, index, sizeof(T));
+        new (zemoArrayAt(m_block, index)) T(std::move(copy));
+        return true;
+    }
+    /// Removes element `index`; false when out of range.
+    bool RemoveAt(int index)
+    {
+        T* element = ptr(index);
+        if (!element)
+            return false;
+        element->~T();
+        zemoArrayRemoveAt(m_block, index);
+        return true;
+    }
+    void Clear()
+    {
+        for (int i = 0; i < Count(); ++i)
+            ptr(i)->~T();
+        zemoArrayClear(m_block);
+    }
+
+    /// Element `index`; the index must be in range.
+    T& operator[](int index) { return *ptr(index); }
+    const T& operator[](int index) const { return *ptr(index); }
+    /// Element `index` or null when out of range.
+    T* ptr(int index) const { return static_cast<T*>(zemoArrayAt(m_block, index)); }
+
+    T* begin() { return Count() ? ptr(0) : nullptr; }
+    T* end() { return Count() ? ptr(0) + Count() : nullptr; }
+    const T* begin() const { return Count() ? ptr(0) : nullptr; }
+    const T* end() const { return Count() ? ptr(0) + Count() : nullptr; }
+
+    void swap(ZEMODynamicArray& other) noexcept { std::swap(m_block, other.m_block); }
+
+private:
+    ZEMOArrayBlock* m_block;
+};

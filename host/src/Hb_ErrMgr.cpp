@@ -1,0 +1,81 @@
+#include "Hb_ErrMgr.h"
+
+#include <cstring>
+
+namespace {
+
+struct AbortState {
+    bool requested = false;
+    long pollsLeft = -1; // countdown to an abort, -1 when none
+    std::vector<Hb_AssertReport> reports;
+};
+
+AbortState& state()
+{
+    static AbortState s;
+    return s;
+}
+
+// One poll of the host's abort request, counting down a pending request.
+bool pollAbort()
+{
+    AbortState& s = state();
+    if (s.pollsLeft >= 0) {
+        if (s.pollsLeft == 0) {
+            s.requested = true;
+            s.pollsLeft = -1;
+        } else {
+            --s.pollsLeft;
+        }
+    }
+    return s.requested;
+}
+
+std::string withoutExtension(const char* source)
+{
+    std::string path = source ? source : "";
+    std::size_t slash = path.find_last_of("/\\");
+    std::size_t dot = path.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        path.erase(dot);
+    return path;
+}
+
+} // namespace
+
+void Hb_ErrMgr::checkAbort()
+{
+    if (pollAbort())
+        throw ZEMOAbortException();
+}
+
+void Hb_ErrMgr::doAssert(const char* source, int line)
+{
+    state().reports.push_back({withoutExtension(source), line});
+}
+
+void Hb_ErrMgr::setAbortRequested(bool requested)
+{
+    state().requested = requested;
+    state().pollsLeft = -1;
+}
+
+void Hb_ErrMgr::requestAbortAfterPolls(long polls)
+{
+    state().pollsLeft = polls < 0 ? -1 : polls;
+}
+
+const std::vector<Hb_AssertReport>& Hb_ErrMgr::assertionReports()
+{
+    return state().reports;
+}
+
+void Hb_ErrMgr::clearAssertionReports()
+{
+    state().reports.clear();
+}
+
+bool ZEMOCallbackShared::IsAborted()
+{
+    return pollAbort();
+}

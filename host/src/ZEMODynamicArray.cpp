@@ -1,0 +1,114 @@
+#include "ZEMODynamicArray.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Grows the block so that it has room for `needed` elements; false when that is impossible.
+bool reserve(ZEMOArrayBlock* array, int needed)
+{
+    if (needed <= array->capacity)
+        return true;
+    long long capacity = array->capacity > 0 ? array->capacity : 10;
+    while (capacity < needed)
+        capacity *= 2;
+    if (capacity > INT_MAX)
+        capacity = INT_MAX;
+    void* data = std::realloc(array->data, static_cast<std::size_t>(capacity) * array->elementSize);
+    if (!data)
+        return false;
+    array->data = static_cast<unsigned char*>(data);
+    array->capacity = static_cast<int>(capacity);
+    return true;
+}
+
+} // namespace
+
+ZEMOArrayBlock* zemoArrayAllocate(int capacity, std::size_t elementSize)
+{
+    ZEMOArrayBlock* array = static_cast<ZEMOArrayBlock*>(std::malloc(sizeof(ZEMOArrayBlock)));
+    if (!array)
+        throw std::bad_alloc();
+    array->capacity = 0;
+    array->count = 0;
+    array->elementSize = elementSize ? elementSize : 1;
+    array->data = nullptr;
+    if (capacity > 0 && !reserve(array, capacity)) {
+        std::free(array);
+        throw std::bad_alloc();
+    }
+    return array;
+}
+
+int zemoArrayAdd(ZEMOArrayBlock*& array, std::size_t elementSize)
+{
+    if (!array)
+        array = zemoArrayAllocate(10, elementSize);
+    if (array->count == INT_MAX || !reserve(array, array->count + 1))
+        throw std::bad_alloc();
+    ++array->count;
+    return 1;
+}
+
+int zemoArrayCount(const ZEMOArrayBlock* array)
+{
+    return array ? array->count : 0;
+}
+
+void* zemoArrayAt(const ZEMOArrayBlock* array, int index)
+{
+    if (!array || index < 0 || index >= array->count)
+        return nullptr;
+    return array->data + static_cast<std::size_t>(index) * array->elementSize;
+}
+
+int zemoArrayInsertAt(ZEMOArrayBlock*& array, int index, std::size_t elementSize)
+{
+    if (!array)
+        array = zemoArrayAllocate(10, elementSize);
+    if (index < 0 || index > array->count)
+        return 0;
+    zemoArrayAdd(array, elementSize);
+    unsigned char* at = array->data + static_cast<std::size_t>(index) * array->elementSize;
+    std::memmove(at + array->elementSize, at,
+                 static_cast<std::size_t>(array->count - 1 - index) * array->elementSize);
+    return 1;
+}
+
+void zemoArrayRemoveAt(ZEMOArrayBlock* array, int index)
+{
+    if (!array || index < 0 || index >= array->count)
+        return;
+    unsigned char* at = array->data + static_cast<std::size_t>(index) * array->elementSize;
+    std::memmove(at, at + array->elementSize,
+                 static_cast<std::size_t>(array->count - 1 - index) * array->elementSize);
+    --array->count;
+}
+
+void zemoArrayClear(ZEMOArrayBlock* array)
+{
+    if (array)
+        array->count = 0;
+}
+
+ZEMOArrayBlock* zemoArrayCopy(const ZEMOArrayBlock* array)
+{
+    if (!array)
+        return nullptr;
+    ZEMOArrayBlock* copy = zemoArrayAllocate(array->count > 0 ? array->count : 10, array->elementSize);
+    if (array->count > 0)
+        std::memcpy(copy->data, array->data, static_cast<std::size_t>(array->count) * array->elementSize);
+    copy->count = array->count;
+    return copy;
+}
+
+void zemoArrayFree(ZEMOArrayBlock*& array)
+{
+    if (!array)
+        return;
+    std::free(array->data);
+    std::free(array);
+    array = nullptr;
+}
