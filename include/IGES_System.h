@@ -21,6 +21,12 @@ public:
     static ZEMOStreamFormatter& getSink() { return Instance.m_sink; }
 
     void setAmbient(bool ambient) override { m_ambient = ambient; }
+    /// Registers the phase observables on the first start and resets the translator's options
+    /// to their defaults on every start.
+    void startEngine() override;
+    /// Releases the Start-section text of the last file read; at the last stop also deletes the
+    /// stream the engine owns, if any, and detaches the sink from it.
+    void stopEngine() override;
     bool isAmbient() const { return m_ambient; }
 
     /// Number of starts not yet matched by a stop.

@@ -9,6 +9,7 @@
 #include "Hb_String.h"
 #include "IGES_ObserverUtil.h"
 #include "IGES_System.h"
+#include "iges_options.h"
 #include "ZEMODynamicArray.h"
 #include "ZEMOEvent.h"
 #include "ZEMOFilePath.h"
@@ -87,6 +88,20 @@ TEST(HostDynamicArray, AddInsertRemoveAndCopyShareHandles)
     array.Clear();
     EXPECT_EQ(deaths, 25);
     EXPECT_EQ(array.ptr(0), nullptr);
+}
+
+TEST(HostDynamicArray, TextsSurviveGrowthInsertAndRemove)
+{
+    // Short texts live inside the string object: moving them as bytes would corrupt them.
+    ZEMODynamicArray<Hb_String> texts;
+    for (int i = 0; i < 40; ++i)
+        texts.Add(Hb_String(std::to_string(i)));
+    texts.InsertAt(3, Hb_String("inserted"));
+    texts.RemoveAt(0);
+    ASSERT_EQ(texts.Count(), 40);
+    EXPECT_STREQ(texts[0].c_str(), "1");
+    EXPECT_STREQ(texts[2].c_str(), "inserted");
+    EXPECT_STREQ(texts[39].c_str(), "39");
 }
 
 TEST(HostDynamicArray, RawFunctions)
@@ -189,14 +204,16 @@ TEST(HostEvents, ListenersSeeSentEvents)
 
 TEST(HostOptions, TypedValues)
 {
-    ZEMOOption* o = Hb_OptionDoc::addOption("/Test/Flag");
+    static int run = 0; // a fresh option on every repetition of the test
+    std::string path = "/Test/Flag" + std::to_string(run++);
+    ZEMOOption* o = Hb_OptionDoc::addOption(path.c_str());
     bool b = true;
     EXPECT_FALSE(o->GetValue(b)); // no value yet: unchanged
     EXPECT_TRUE(b);
     o->SetValue(0);
     EXPECT_TRUE(o->GetValue(b));
     EXPECT_FALSE(b);
-    EXPECT_EQ(Hb_OptionDoc::fetchOption("/Test/Flag"), o);
+    EXPECT_EQ(Hb_OptionDoc::fetchOption(path.c_str()), o);
     EXPECT_EQ(Hb_OptionDoc::fetchOption("/Test/None"), nullptr);
 }
 
@@ -214,6 +231,22 @@ TEST(EngineProgress, ReadTicksReportEveryTenthCall)
     std::vector<long> reported(read->doneHistory.begin() + static_cast<long>(before), read->doneHistory.end());
     EXPECT_EQ(reported, (std::vector<long>{0, 10}));
     EXPECT_EQ(IGES_ObserverUtil::readPhaseCount, 15);
+}
+
+TEST(Engine, StartsRegisterObserversOnceAndStopReleasesStartText)
+{
+    IGES_System& engine = IGES_System::Instance;
+    int startCount = engine.startCount();
+    engine.startEngine();
+    engine.startEngine();
+    EXPECT_EQ(engine.startCount(), startCount + 2);
+    EXPECT_TRUE(IGES_ObserverUtil::IgesWritePhase.isValid());
+    iges_options::ir_start_section_str = new char[5]{'t', 'e', 'x', 't', '\0'};
+    engine.stopEngine();
+    EXPECT_EQ(iges_options::ir_start_section_str, nullptr);
+    EXPECT_EQ(engine.startCount(), startCount + 1);
+    engine.stopEngine();
+    EXPECT_EQ(engine.startCount(), startCount);
 }
 
 TEST(EngineSink, CapturedByInstalledStream)

@@ -4,7 +4,9 @@
 // destroy elements: callers build an element in the room that zemoArrayAdd/zemoArrayInsertAt
 // make, and destroy elements before clearing or freeing the array. Elements are moved by
 // copying their bytes, so they must not point into themselves (handles, numbers, plain records
-// and pointers are fine). ZEMODynamicArray<T> does the construction and destruction.
+// and pointers are fine). ZEMODynamicArray<T> does the construction and destruction, and moves
+// elements that are not trivially copyable (texts, records holding texts) through their own
+// move operations.
 #pragma once
 
 #include <cstddef>
@@ -79,6 +81,7 @@ public:
     int Add(const T& value) { return Add(T(value)); }
     int Add(T&& value)
     {
+        reserve(Count() + 1);
         zemoArrayAdd(m_block, sizeof(T));
         new (zemoArrayAt(m_block, Count() - 1)) T(std::move(value));
         return Count() - 1;
@@ -89,8 +92,14 @@ public:
         if (index < 0 || index > Count())
             return false;
         T copy(value); // `value` may live in the block that moves
-        zemoArrayInsertAt(m_block, index, sizeof(T));
-        new (zemoArrayAt(m_block, index)) T(std::move(copy));
+        if (kBytewise) {
+            zemoArrayInsertAt(m_block, index, sizeof(T));
+            new (zemoArrayAt(m_block, index)) T(std::move(copy));
+        } else {
+            Add(std::move(copy));
+            for (int i = Count() - 1; i > index; --i)
+                std::swap(*ptr(i), *ptr(i - 1));
+        }
         return true;
     }
     /// Removes element `index`; false when out of range.
@@ -99,8 +108,15 @@ public:
         T* element = ptr(index);
         if (!element)
             return false;
-        element->~T();
-        zemoArrayRemoveAt(m_block, index);
+        if (kBytewise) {
+            element->~T();
+            zemoArrayRemoveAt(m_block, index);
+        } else {
+            for (int i = index; i + 1 < Count(); ++i)
+                *ptr(i) = std::move(*ptr(i + 1));
+            ptr(Count() - 1)->~T();
+            zemoArrayRemoveAt(m_block, Count() - 1);
+        }
         return true;
     }
     void Clear()
@@ -124,5 +140,26 @@ public:
     void swap(ZEMODynamicArray& other) noexcept { std::swap(m_block, other.m_block); }
 
 private:
+    static constexpr bool kBytewise = std::is_trivially_copyable<T>::value;
+
+    // Makes room for `needed` elements; elements that cannot be moved as bytes are moved into
+    // a new block one by one.
+    void reserve(int needed)
+    {
+        if (kBytewise || !m_block || needed <= m_block->capacity)
+            return;
+        int capacity = m_block->capacity > 0 ? m_block->capacity : 10;
+        while (capacity < needed)
+            capacity = capacity > (1 << 29) ? needed : capacity * 2;
+        ZEMOArrayBlock* grown = zemoArrayAllocate(capacity, sizeof(T));
+        for (int i = 0; i < Count(); ++i) {
+            zemoArrayAdd(grown, sizeof(T));
+            new (zemoArrayAt(grown, i)) T(std::move(*ptr(i)));
+            ptr(i)->~T();
+        }
+        zemoArrayFree(m_block);
+        m_block = grown;
+    }
+
     ZEMOArrayBlock* m_block;
 };

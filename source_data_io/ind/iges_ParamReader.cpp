@@ -1,0 +1,488 @@
+// Reader of one entity's parameter-data record.
+#include "iges_ParamReader.h"
+
+#include "iges_numparse.h"
+#include "trax_mesg.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+/// Message: "No Parameter Delimitor found at PD Section Line: %d".
+constexpr int kMsgNoRecordDelimiter = 829;
+/// Columns of a line that hold data and back pointer (section letter excluded).
+constexpr int kTextColumns = 72;
+/// Columns of data on a P line.
+constexpr int kDataColumns = 64;
+/// Index of the P section in the scanner's section counts.
+constexpr int kPSection = 3;
+/// The text answered for a parameter that is not a Hollerith string.
+const char* const kUnknown = "Unknown";
+
+inline bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+inline bool isLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+/// Follows the parameters of a record text character by character to tell whether a
+/// character belongs to the body of a Hollerith string (count, "H", characters).
+class HollerithTracker {
+public:
+    HollerithTracker(char parameterDelim, char recordDelim)
+        : m_param(parameterDelim), m_record(recordDelim)
+    {
+    }
+
+    /// True when the next character fed belongs to a string's characters.
+    bool inBody() const { return m_state == Body; }
+
+    void feed(char c)
+    {
+        switch (m_state) {
+        case Start:
+            if (isDigit(c)) {
+                m_state = Count;
+                m_count = c - '0';
+            } else if (c != ' ' && c != m_param && c != m_record) {
+                m_state = Other;
+            }
+            break;
+        case Count:
+            if (isDigit(c)) {
+                if (m_count < (1LL << 40))
+                    m_count = m_count * 10 + (c - '0');
+            } else if (c == 'H') {
+                m_state = m_count > 0 ? Body : Other;
+            } else {
+                m_state = (c == m_param || c == m_record) ? Start : Other;
+            }
+            break;
+        case Body:
+            if (--m_count <= 0)
+                m_state = Other;
+            break;
+        case Other:
+            if (c == m_param || c == m_record)
+                m_state = Start;
+            break;
+        }
+    }
+
+private:
+    enum State { Start, Count, Body, Other };
+    char m_param;
+    char m_record;
+    State m_state = Start;
+    long long m_count = 0;
+};
+
+/// Byte position of P line n (from 1) of the scanner's file.
+long pLinePosition(iges_scan& scan, int n)
+{
+    const long long lineLength = 80 + scan.eol_char_len();
+    const long long before = static_cast<long long>(scan.section_line_count(0)) +
+                             scan.section_line_count(1) + scan.section_line_count(2) + n - 1;
+    return static_cast<long>(before * lineLength);
+}
+
+/// Reads up to `length` bytes at `position` of the stream into `buffer`; answers the number
+/// read.
+std::size_t readAt(FILE* stream, long position, char* buffer, std::size_t length)
+{
+    if (position < 0 || std::fseek(stream, position, SEEK_SET) != 0)
+        return 0;
+    return std::fread(buffer, 1, length, stream);
+}
+
+/// Length of a P line's contribution to the record text: walking from column 72 (or the last
+/// byte read) towards column 1, the walk stops at the first delimiter, or at the first
+/// non-blank character after a blank was passed; the contribution ends with that character.
+/// Without a stop it is the whole line.
+std::size_t contributionLength(const char* line, std::size_t got, char paramDelim, char recordDelim)
+{
+    const std::size_t end = got < static_cast<std::size_t>(kTextColumns) ? got : kTextColumns;
+    bool passedBlank = false;
+    for (std::size_t k = end; k-- > 0;) {
+        const char c = line[k];
+        if (c == paramDelim || c == recordDelim)
+            return k + 1;
+        if (c == ' ')
+            passedBlank = true;
+        else if (passedBlank)
+            return k + 1;
+    }
+    return end;
+}
+
+/// The decimal digits of a positive number.
+std::string decimal(int value)
+{
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%d", value);
+    return digits;
+}
+
+/// True when the line (cut after its "P") carries the back pointer `deDigits` right before
+/// the P, not preceded by another digit.
+bool carriesBackPointer(const std::string& line, const std::string& deDigits)
+{
+    if (line.size() < deDigits.size() + 1)
+        return false;
+    const std::size_t start = line.size() - 1 - deDigits.size();
+    if (line.compare(start, deDigits.size(), deDigits) != 0)
+        return false;
+    return start == 0 || !isDigit(line[start - 1]);
+}
+
+}  // namespace
+
+// ---- Loading ---------------------------------------------------------------------------------
+
+bool iges_readPDLine(int n, std::string& line, iges_scan& scan)
+{
+    line.clear();
+    FILE* stream = scan.iges_file_ptr();
+    if (!stream || n < 1 || n > scan.section_line_count(kPSection))
+        return false;
+    const std::size_t lineLength = 80 + static_cast<std::size_t>(scan.eol_char_len());
+    std::vector<char> buffer(lineLength);
+    const std::size_t got = readAt(stream, pLinePosition(scan, n), buffer.data(), lineLength);
+    std::size_t letter = got;
+    if (got > static_cast<std::size_t>(kTextColumns) && buffer[kTextColumns] == 'P') {
+        letter = kTextColumns;
+    } else {
+        for (std::size_t k = 0; k < got; ++k) {
+            if (buffer[k] == 'P') {
+                letter = k;
+                break;
+            }
+        }
+    }
+    if (letter >= got)
+        return false;
+    line.assign(buffer.data(), letter + 1);
+    return true;
+}
+
+int iges_loadPDLines(int pd, int lines, std::string& text, iges_scan& scan)
+{
+    text.clear();
+    FILE* stream = scan.iges_file_ptr();
+    const int pCount = scan.section_line_count(kPSection);
+    if (!stream || pd < 1 || lines < 1 || pd > pCount || lines > pCount - pd + 1)
+        return 0;
+
+    const char paramDelim = scan.param_delimitor();
+    const char recordDelim = scan.record_delimitor();
+    const std::size_t lineLength = 80 + static_cast<std::size_t>(scan.eol_char_len());
+    std::vector<char> line(lineLength);
+    HollerithTracker tracker(paramDelim, recordDelim);
+
+    long position = pLinePosition(scan, pd);
+    if (std::fseek(stream, position, SEEK_SET) != 0)
+        return 0;
+    int loaded = 0;
+    for (int i = 0; i < lines; ++i) {
+        std::size_t got = std::fread(line.data(), 1, lineLength, stream);
+        if (got > 0 && !(got > static_cast<std::size_t>(kTextColumns) && line[kTextColumns] == 'P')) {
+            // A line of another length: realign on its section letter and read it again.
+            const char* letter = static_cast<const char*>(std::memchr(line.data(), 'P', got));
+            if (letter && letter != line.data()) {
+                const long aligned = position + static_cast<long>(letter - line.data()) - kTextColumns;
+                if (aligned >= 0) {
+                    position = aligned;
+                    got = readAt(stream, position, line.data(), lineLength);
+                }
+            }
+        }
+        if (got == 0)
+            break;
+        position += static_cast<long>(got);
+
+        std::size_t length = contributionLength(line.data(), got, paramDelim, recordDelim);
+        // A line that ends inside a Hollerith string keeps the string's characters on it,
+        // blanks included.
+        HollerithTracker probe = tracker;
+        const std::size_t dataEnd = got < static_cast<std::size_t>(kDataColumns) ? got : kDataColumns;
+        for (std::size_t k = 0; k < dataEnd; ++k) {
+            if (probe.inBody() && k + 1 > length)
+                length = k + 1;
+            probe.feed(line[k]);
+        }
+        for (std::size_t k = 0; k < length; ++k)
+            tracker.feed(line[k]);
+        text.append(line.data(), length);
+        ++loaded;
+    }
+    return loaded;
+}
+
+// ---- Opening ---------------------------------------------------------------------------------
+
+iges_ParamReader::iges_ParamReader(iges_scan& scan, int pd, int lines, int de, int& ok)
+{
+    ok = 1;
+    m_scan = scan;
+    if (load(pd, lines)) {
+        m_cursor = 0;
+        m_index = 0;
+        return;
+    }
+    trax_MesgMgr::PrintMesg(kMsgNoRecordDelimiter, pd);
+    const int counted = countRecordLines(scan, pd, lines, de);
+    if (counted != 0 && counted != lines && load(pd, counted)) {
+        m_cursor = 0;
+        m_index = 0;
+        return;
+    }
+    if (counted != 0 && counted != lines)
+        trax_MesgMgr::PrintMesg(kMsgNoRecordDelimiter, pd);
+    ok = 0;
+    m_text.clear();
+    m_count = 0;
+    m_index = -1;
+}
+
+iges_ParamReader::~iges_ParamReader()
+{
+    m_text.clear();
+    m_size = 0;
+    m_index = -1;
+}
+
+bool iges_ParamReader::load(int pd, int lines)
+{
+    const int loaded = iges_loadPDLines(pd, lines, m_text, m_scan);
+    m_size = (81 + m_scan.eol_char_len()) * loaded;
+    m_count = 0;
+
+    const char paramDelim = m_scan.param_delimitor();
+    const char recordDelim = m_scan.record_delimitor();
+
+    // The record ends at the first record delimiter that is not a character of a Hollerith
+    // string; when the strings' counts lead past every delimiter, at the first one.
+    std::size_t end = std::string::npos;
+    HollerithTracker tracker(paramDelim, recordDelim);
+    for (std::size_t i = 0; i < m_text.size(); ++i) {
+        if (!tracker.inBody() && m_text[i] == recordDelim) {
+            end = i;
+            break;
+        }
+        tracker.feed(m_text[i]);
+    }
+    if (end == std::string::npos)
+        end = m_text.find(recordDelim);
+    if (end == std::string::npos)
+        return false;
+
+    for (std::size_t i = 0; i < end; ++i) {
+        if (m_text[i] == paramDelim)
+            ++m_count;
+    }
+    m_text[end] = paramDelim;
+    m_text.resize(end + 1);
+    return true;
+}
+
+int iges_ParamReader::countRecordLines(iges_scan& scan, int pd, int lines, int de)
+{
+    const std::string needle = decimal(de);
+    std::string line;
+    if (!iges_readPDLine(pd, line, scan))
+        return lines;
+    if (!carriesBackPointer(line, needle))
+        return 0;
+    int count = 1;
+    while (iges_readPDLine(pd + count, line, scan) && carriesBackPointer(line, needle))
+        ++count;
+    return count;
+}
+
+// ---- Moving ----------------------------------------------------------------------------------
+
+bool iges_ParamReader::moveTo(int n)
+{
+    if (m_text.empty() || n < 0 || n > m_count)
+        return false;
+    const char paramDelim = m_scan.param_delimitor();
+    while (m_index < n) {
+        const std::size_t next = m_text.find(paramDelim, m_cursor);
+        if (next == std::string::npos)
+            return false;
+        m_cursor = next + 1;
+        ++m_index;
+    }
+    while (m_index > n) {
+        // m_cursor - 1 is the delimiter that ends the previous parameter.
+        std::size_t start = 0;
+        if (m_cursor >= 2) {
+            const std::size_t before = m_text.rfind(paramDelim, m_cursor - 2);
+            if (before != std::string::npos)
+                start = before + 1;
+        }
+        m_cursor = start;
+        --m_index;
+    }
+    return true;
+}
+
+bool iges_ParamReader::currentSpan(std::size_t& begin, std::size_t& length) const
+{
+    if (m_index < 0 || m_index > m_count || m_cursor >= m_text.size())
+        return false;
+    const std::size_t next = m_text.find(m_scan.param_delimitor(), m_cursor);
+    if (next == std::string::npos)
+        return false;
+    begin = m_cursor;
+    length = next - m_cursor;
+    return true;
+}
+
+bool iges_ParamReader::nextParamText(char* buffer, int max)
+{
+    if (!buffer || max < 1)
+        return false;
+    buffer[0] = '\0';
+    std::size_t begin = 0;
+    std::size_t length = 0;
+    if (!currentSpan(begin, length) || length + 1 > static_cast<std::size_t>(max))
+        return false;
+    for (std::size_t k = 0; k < length; ++k) {
+        const char c = m_text[begin + k];
+        buffer[k] = isLetter(c) ? 'e' : c;
+    }
+    buffer[length] = '\0';
+    m_cursor = begin + length + 1;
+    ++m_index;
+    return true;
+}
+
+bool iges_ParamReader::paramText(int n, std::string& text)
+{
+    text.clear();
+    if (!moveTo(n))
+        return false;
+    char buffer[kMaxParamText + 1];
+    if (!nextParamText(buffer, sizeof buffer))
+        return false;
+    text = buffer;
+    return true;
+}
+
+// ---- Reads -----------------------------------------------------------------------------------
+
+int iges_ParamReader::getInt(int n)
+{
+    std::string text;
+    int value = 0;
+    if (paramText(n, text))
+        iges_parseInt(text.c_str(), nullptr, value);
+    return value;
+}
+
+int iges_ParamReader::nextInt()
+{
+    char buffer[kMaxParamText + 1];
+    int value = 0;
+    if (nextParamText(buffer, sizeof buffer))
+        iges_parseInt(buffer, nullptr, value);
+    return value;
+}
+
+double iges_ParamReader::getRealScanf(int n)
+{
+    std::string text;
+    double value = 0.0;
+    if (paramText(n, text))
+        iges_parseReal(text.c_str(), nullptr, value);
+    return value;
+}
+
+namespace {
+
+/// True for the texts that stand for a default value: empty, blanks only, or a lone point.
+bool isDefaultText(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return true;
+    const std::size_t last = text.find_last_not_of(' ');
+    return first == last && text[first] == '.';
+}
+
+}  // namespace
+
+bool iges_ParamReader::getReal(int n, double& value)
+{
+    value = 0.0;
+    std::string text;
+    if (!paramText(n, text))
+        return false;
+    if (isDefaultText(text))
+        return true;
+    return iges_parseReal(text.c_str(), nullptr, value);
+}
+
+bool iges_ParamReader::getIntChecked(int n, int& value)
+{
+    value = 0;
+    std::string text;
+    if (!paramText(n, text))
+        return false;
+    if (text.find_first_not_of(' ') == std::string::npos)
+        return true;
+    return iges_parseInt(text.c_str(), nullptr, value);
+}
+
+bool iges_ParamReader::hollerith(int n, std::size_t& begin, std::size_t& length)
+{
+    if (!moveTo(n) || m_cursor + 1 >= m_text.size())
+        return false;
+    const char* start = m_text.data() + m_cursor;
+    const char* end = m_text.data() + m_text.size();
+    int count = 0;
+    const char* body = nullptr;
+    if (!iges_parseHollerithCount(start, end, count, &body))
+        return false;
+    // The last character of the text is the delimiter that ends the record.
+    begin = static_cast<std::size_t>(body - m_text.data());
+    const std::size_t available = m_text.size() - 1 > begin ? m_text.size() - 1 - begin : 0;
+    length = static_cast<std::size_t>(count) < available ? static_cast<std::size_t>(count) : available;
+    return true;
+}
+
+char* iges_ParamReader::getString(int n)
+{
+    char* result = new char[kStringSize]();
+    std::size_t begin = 0;
+    std::size_t length = 0;
+    if (!hollerith(n, begin, length)) {
+        std::strcpy(result, kUnknown);
+        return result;
+    }
+    if (length > static_cast<std::size_t>(kStringSize - 1))
+        length = kStringSize - 1;
+    std::memcpy(result, m_text.data() + begin, length);
+    result[length] = '\0';
+    return result;
+}
+
+bool iges_ParamReader::getString(int n, std::string& text)
+{
+    std::size_t begin = 0;
+    std::size_t length = 0;
+    if (!hollerith(n, begin, length)) {
+        text = kUnknown;
+        return false;
+    }
+    text.assign(m_text, begin, length);
+    return true;
+}

@@ -1,0 +1,189 @@
+// Number and Hollerith parsing of IGES texts.
+#include "iges_numparse.h"
+
+#include <charconv>
+#include <climits>
+#include <string>
+#include <system_error>
+
+namespace {
+
+/// The character at `p`, or NUL at the end of the range.
+inline char at(const char* p, const char* end)
+{
+    return (end && p >= end) ? '\0' : *p;
+}
+
+inline bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+inline bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+}  // namespace
+
+std::size_t iges_boundedLength(const char* text, const char* end)
+{
+    if (!text)
+        return 0;
+    const char* p = text;
+    while (at(p, end) != '\0')
+        ++p;
+    return static_cast<std::size_t>(p - text);
+}
+
+bool iges_parseReal(const char* text, const char* end, double& value, const char** stop)
+{
+    value = 0.0;
+    if (stop)
+        *stop = text;
+    if (!text)
+        return false;
+
+    const char* p = text;
+    while (isBlank(at(p, end)))
+        ++p;
+
+    // The number is copied into `normal` in the form std::from_chars takes: no "+", the
+    // exponent letter "e". The decimal exponent is estimated alongside, to tell an overflow
+    // from an underflow when the value is out of range.
+    std::string normal;
+    bool negative = false;
+    if (at(p, end) == '+' || at(p, end) == '-') {
+        negative = at(p, end) == '-';
+        if (negative)
+            normal += '-';
+        ++p;
+    }
+
+    long magnitude = 0;      // decimal exponent of the leading significant digit, plus one
+    bool significant = false;
+    int digits = 0;
+    while (isDigit(at(p, end))) {
+        if (significant || *p != '0') {
+            significant = true;
+            if (magnitude < LONG_MAX / 4)
+                ++magnitude;
+        }
+        normal += *p++;
+        ++digits;
+    }
+    if (at(p, end) == '.') {
+        normal += '.';
+        ++p;
+        while (isDigit(at(p, end))) {
+            if (!significant) {
+                if (*p != '0')
+                    significant = true;
+                else if (magnitude > -LONG_MAX / 4)
+                    --magnitude;
+            }
+            normal += *p++;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return false;
+
+    const char c = at(p, end);
+    if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
+        const char* q = p + 1;
+        std::string exponent = "e";
+        bool expNegative = false;
+        if (at(q, end) == '+' || at(q, end) == '-') {
+            expNegative = at(q, end) == '-';
+            if (expNegative)
+                exponent += '-';
+            ++q;
+        }
+        if (isDigit(at(q, end))) {
+            long expValue = 0;
+            while (isDigit(at(q, end))) {
+                if (expValue < LONG_MAX / 20)
+                    expValue = expValue * 10 + (*q - '0');
+                exponent += *q++;
+            }
+            normal += exponent;
+            magnitude += expNegative ? -expValue : expValue;
+            p = q;
+        }
+    }
+
+    double result = 0.0;
+    const char* first = normal.data();
+    const char* last = normal.data() + normal.size();
+    const std::from_chars_result r = std::from_chars(first, last, result, std::chars_format::general);
+    if (r.ec == std::errc::result_out_of_range) {
+        if (significant && magnitude > 0)
+            return false;  // beyond the range of a double
+        result = negative ? -0.0 : 0.0;
+    } else if (r.ec != std::errc() || r.ptr != last) {
+        return false;
+    }
+    value = result;
+    if (stop)
+        *stop = p;
+    return true;
+}
+
+bool iges_parseInt(const char* text, const char* end, int& value, const char** stop)
+{
+    value = 0;
+    if (stop)
+        *stop = text;
+    if (!text)
+        return false;
+
+    const char* p = text;
+    while (isBlank(at(p, end)))
+        ++p;
+    bool negative = false;
+    if (at(p, end) == '+' || at(p, end) == '-') {
+        negative = at(p, end) == '-';
+        ++p;
+    }
+    if (!isDigit(at(p, end)))
+        return false;
+    long long result = 0;
+    while (isDigit(at(p, end))) {
+        result = result * 10 + (*p - '0');
+        if (result > static_cast<long long>(INT_MAX) + 1)
+            return false;
+        ++p;
+    }
+    if (negative)
+        result = -result;
+    if (result > INT_MAX || result < INT_MIN)
+        return false;
+    value = static_cast<int>(result);
+    if (stop)
+        *stop = p;
+    return true;
+}
+
+bool iges_parseHollerithCount(const char* text, const char* end, int& count, const char** body)
+{
+    count = 0;
+    if (body)
+        *body = text;
+    if (!text || !isDigit(at(text, end)))
+        return false;
+    const char* p = text;
+    long long n = 0;
+    while (isDigit(at(p, end))) {
+        n = n * 10 + (*p - '0');
+        if (n > INT_MAX)
+            return false;
+        ++p;
+    }
+    if (at(p, end) != 'H')
+        return false;
+    count = static_cast<int>(n);
+    if (body)
+        *body = p + 1;
+    return true;
+}

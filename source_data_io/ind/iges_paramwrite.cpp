@@ -1,0 +1,584 @@
+// Writing of parameter data: shared record buffer, real-number format, P line cutter, end of
+// line and temporary files.
+#include "iges_paramwrite.h"
+
+#include "Hb_ErrMgr.h"
+#include "IGES_System.h"
+#include "iges_numparse.h"
+#include "iges_options.h"
+#include "trax_mesg.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+/// Columns of data on a P line.
+constexpr int kDataColumns = 64;
+/// Capacity of the first shared buffer of the process.
+constexpr int kInitialCapacity = 1024;
+/// Real-number texts are checked to stay below this length.
+constexpr int kRealTextLimit = 128;
+/// Message: "Temporary Data File could not be opened for writing."
+constexpr int kMsgTempFile = 825;
+
+/// Process-wide state of the write under way.
+struct WriteState {
+    char* buffer = nullptr;
+    int length = 0;
+    int capacity = kInitialCapacity;
+    int paramLines = 0;
+    int dirEntries = 0;
+    bool recordFailed = false;
+    char* tempRecordName = nullptr;
+};
+
+WriteState& state()
+{
+    static WriteState s;
+    return s;
+}
+
+/// Offset of `cursor` in the shared buffer's text, or -1 when it does not point into it.
+long cursorOffset(const char* cursor)
+{
+    const WriteState& s = state();
+    if (!s.buffer || !cursor)
+        return -1;
+    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(s.buffer);
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(cursor);
+    if (at < begin || at > begin + static_cast<std::uintptr_t>(s.length))
+        return -1;
+    return static_cast<long>(at - begin);
+}
+
+/// Grows the shared buffer by doubling until `needed` + 1 bytes fit below capacity - 1,
+/// keeping the text. Answers false when the capacity cannot grow further.
+bool reserve(long needed)
+{
+    WriteState& s = state();
+    int capacity = s.capacity;
+    while (needed >= static_cast<long>(capacity) - 1) {
+        if (capacity > INT_MAX / 2)
+            return false;
+        capacity *= 2;
+    }
+    if (capacity == s.capacity)
+        return true;
+    char* grown = new char[static_cast<std::size_t>(capacity)]();
+    std::memcpy(grown, s.buffer, static_cast<std::size_t>(s.length));
+    delete[] s.buffer;
+    s.buffer = grown;
+    s.capacity = capacity;
+    return true;
+}
+
+/// Removes the trailing zeros of a number text that contains a decimal point; the point stays.
+void stripTrailingZeros(std::string& text)
+{
+    if (text.find('.') == std::string::npos)
+        return;
+    while (!text.empty() && text.back() == '0')
+        text.pop_back();
+}
+
+/// The real-number text of a finite value; `rawLength` receives the length of the printed
+/// text before its trailing zeros were removed.
+std::string realText(double value, std::size_t& rawLength)
+{
+    if (value >= -1e-24 && value <= 1e-24)
+        value = 0.0;
+
+    // The fixed text of the largest double has 309 digits before the point.
+    char fixed[400];
+    const std::to_chars_result r =
+        std::to_chars(fixed, fixed + sizeof fixed, value, std::chars_format::fixed, 14);
+    std::string text(fixed, r.ptr);
+    rawLength = text.size();
+    stripTrailingZeros(text);
+    // The text must fit one P line with the delimiter that follows it.
+    if (text.size() + 1 <= static_cast<std::size_t>(kDataColumns))
+        return text;
+
+    char sci[64];
+    const std::to_chars_result e =
+        std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 16);
+    std::string mantissa(sci, e.ptr);
+    const std::size_t mark = mantissa.find('e');
+    std::string exponent = mantissa.substr(mark + 1);
+    mantissa.resize(mark);
+    rawLength = mantissa.size() + 1 + exponent.size();
+    stripTrailingZeros(mantissa);
+    return mantissa + "D" + exponent;
+}
+
+/// The real-number text of `value` with the host's length checks (source and lines given by
+/// the caller); empty for a value that is not finite, which also marks the record failed.
+bool checkedRealText(double value, int lineBefore, int lineAfter, std::string& text)
+{
+    if (!std::isfinite(value)) {
+        state().recordFailed = true;
+        text.clear();
+        return false;
+    }
+    std::size_t rawLength = 0;
+    text = realText(value, rawLength);
+    Hb_ErrMgr::checkAbort();
+    if (rawLength >= static_cast<std::size_t>(kRealTextLimit))
+        Hb_ErrMgr::doAssert("iges_miscwrite", lineBefore);
+    Hb_ErrMgr::checkAbort();
+    if (text.size() >= static_cast<std::size_t>(kRealTextLimit))
+        Hb_ErrMgr::doAssert("iges_miscwrite", lineAfter);
+    return true;
+}
+
+/// Cuts a record text into P lines. Tokens: a Hollerith string marked by "*" (count, "H",
+/// characters and the delimiter after them), a lone "," or ";", or any other parameter up to
+/// and including the next "," or ";". A string may be split anywhere; any other token moves
+/// whole to the next line when it does not fit, unless it is longer than a whole line.
+class PLineCutter {
+public:
+    explicit PLineCutter(FILE* pd) : m_pd(pd), m_dePointer(2 * state().dirEntries + 1) {}
+
+    /// Cuts [text, text + length); with `stopAtLineEnd` a line feed or carriage return where a
+    /// token would start ends the text.
+    void cut(const char* text, std::size_t length, bool stopAtLineEnd)
+    {
+        std::size_t i = 0;
+        while (i < length) {
+            const char c = text[i];
+            if (stopAtLineEnd && (c == '\n' || c == '\r'))
+                break;
+            if (c == '*') {
+                ++i;
+                std::size_t digits = 0;
+                long long count = 0;
+                while (i + digits < length && text[i + digits] >= '0' && text[i + digits] <= '9') {
+                    if (count <= static_cast<long long>(length))
+                        count = count * 10 + (text[i + digits] - '0');
+                    ++digits;
+                }
+                const std::size_t want = digits + 2 + static_cast<std::size_t>(count);
+                const std::size_t take = want < length - i ? want : length - i;
+                writeSplit(text + i, take);
+                i += take;
+                continue;
+            }
+            std::size_t n = 1;
+            if (c != ',' && c != ';') {
+                while (i + n < length && text[i + n] != ',' && text[i + n] != ';')
+                    ++n;
+                if (i + n < length)
+                    ++n;  // the delimiter belongs to the token
+            }
+            writeWhole(text + i, n);
+            i += n;
+        }
+        if (m_column != 1)
+            endLine();
+        std::fflush(m_pd);
+    }
+
+    int lines() const { return m_lines; }
+
+private:
+    int spaceLeft() const { return kDataColumns + 1 - m_column; }
+
+    void put(const char* text, std::size_t n)
+    {
+        std::fwrite(text, 1, n, m_pd);
+        m_column += static_cast<int>(n);
+    }
+
+    /// Fills the line with blanks to column 64 and writes the DE pointer, "P", the sequence
+    /// number and the end of line.
+    void endLine()
+    {
+        for (; m_column <= kDataColumns; ++m_column)
+            std::fputc(' ', m_pd);
+        WriteState& s = state();
+        ++s.paramLines;
+        std::fprintf(m_pd, " %7dP%7d", m_dePointer, s.paramLines);
+        iges_writeEndOfLine(m_pd);
+        ++m_lines;
+        m_column = 1;
+    }
+
+    void writeSplit(const char* text, std::size_t n)
+    {
+        while (n > static_cast<std::size_t>(spaceLeft())) {
+            const std::size_t part = static_cast<std::size_t>(spaceLeft());
+            put(text, part);
+            text += part;
+            n -= part;
+            endLine();
+        }
+        put(text, n);
+    }
+
+    void writeWhole(const char* text, std::size_t n)
+    {
+        if (n > static_cast<std::size_t>(kDataColumns)) {
+            // Longer than a whole line: it cannot stay in one piece, so it starts a line.
+            if (m_column != 1)
+                endLine();
+            writeSplit(text, n);
+            return;
+        }
+        if (n > static_cast<std::size_t>(spaceLeft()))
+            endLine();
+        put(text, n);
+    }
+
+    FILE* m_pd;
+    int m_dePointer;
+    int m_column = 1;
+    int m_lines = 0;
+};
+
+/// Reports a record that is not written because it holds a value that cannot be written.
+void reportRefusedRecord(const char* text)
+{
+    int type = 0;
+    iges_parseInt(text, nullptr, type);
+    IGES_System::getSink() << "Parameter data of an entity of type " << type
+                           << " hold a real number that is not finite; the entity is not written"
+                           << ZEMOStreamFormatter::endl;
+}
+
+/// The folder for temporary files, without a trailing separator.
+std::string tempFolder()
+{
+    std::string folder;
+    if (const char* configured = iges_options::get_iw_temp_path())
+        folder = configured;
+    else if (const char* env = std::getenv("TMPDIR"); env && env[0] != '\0')
+        folder = env;
+    else
+        folder = "/tmp";
+    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\'))
+        folder.pop_back();
+    return folder;
+}
+
+char* copyText(const std::string& text)
+{
+    char* copy = new char[text.size() + 1];
+    std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
+/// Creates a fresh temporary file exclusively (mkstemp: O_CREAT | O_EXCL, never through a
+/// link); answers its descriptor and name, or -1.
+int createTempDescriptor(std::string& name)
+{
+    std::string pattern = tempFolder() + "/kigXXXXXX";
+    std::string buffer = pattern;
+    const int fd = ::mkstemp(&buffer[0]);
+    if (fd < 0)
+        return -1;
+    name = buffer;
+    return fd;
+}
+
+}  // namespace
+
+// ---- Shared buffer ---------------------------------------------------------------------------
+
+bool iges_createParamBuffer()
+{
+    WriteState& s = state();
+    if (!s.buffer) {
+        s.buffer = new char[static_cast<std::size_t>(s.capacity)]();
+        s.length = 0;
+    }
+    return true;
+}
+
+void iges_releaseParamBuffer()
+{
+    WriteState& s = state();
+    delete[] s.buffer;
+    s.buffer = nullptr;
+    s.length = 0;
+}
+
+bool iges_hasParamBuffer()
+{
+    return state().buffer != nullptr;
+}
+
+char* iges_beginParamRecord()
+{
+    WriteState& s = state();
+    if (!s.buffer)
+        return nullptr;
+    std::memset(s.buffer, 0, static_cast<std::size_t>(s.capacity));
+    s.length = 0;
+    s.recordFailed = false;
+    return s.buffer;
+}
+
+const char* iges_paramBufferText()
+{
+    return state().buffer;
+}
+
+int iges_paramBufferLength()
+{
+    return state().length;
+}
+
+int iges_paramBufferCapacity()
+{
+    return state().capacity;
+}
+
+bool iges_paramRecordFailed()
+{
+    return state().recordFailed;
+}
+
+// ---- Counters --------------------------------------------------------------------------------
+
+int iges_getParamLineCount()
+{
+    return state().paramLines;
+}
+
+void iges_setParamLineCount(int count)
+{
+    state().paramLines = count;
+}
+
+int iges_getDirEntryCount()
+{
+    return state().dirEntries;
+}
+
+void iges_setDirEntryCount(int count)
+{
+    state().dirEntries = count;
+}
+
+void iges_advanceDirEntryCount()
+{
+    ++state().dirEntries;
+}
+
+void iges_resetParamCounters()
+{
+    state().paramLines = 0;
+    state().dirEntries = 0;
+}
+
+// ---- Appending -------------------------------------------------------------------------------
+
+int iges_paramPrintf(char*& cursor, const char* format, ...)
+{
+    if (!cursor || !format)
+        return -1;
+    const long offset = cursorOffset(cursor);
+    if (offset < 0)
+        return -1;
+
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int n = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    if (n < 0 || !reserve(offset + n)) {
+        va_end(again);
+        return -1;
+    }
+    WriteState& s = state();
+    char* at = s.buffer + offset;
+    std::vsnprintf(at, static_cast<std::size_t>(s.capacity - offset), format, again);
+    va_end(again);
+    s.length = static_cast<int>(offset) + n;
+    cursor = s.buffer + s.length;
+    return n;
+}
+
+int iges_formatReal(double value, char* text)
+{
+    if (!text)
+        return -1;
+    text[0] = '\0';
+    if (!std::isfinite(value))
+        return -1;
+    std::size_t rawLength = 0;
+    const std::string t = realText(value, rawLength);
+    std::memcpy(text, t.c_str(), t.size() + 1);
+    return static_cast<int>(t.size());
+}
+
+int iges_paramReal(char*& cursor, double value)
+{
+    if (!cursor)
+        return -1;
+    std::string text;
+    if (!checkedRealText(value, 139, 148, text))
+        return -1;
+    return iges_paramPrintf(cursor, ",%s", text.c_str());
+}
+
+int iges_writeRealToFile(FILE* stream, double value)
+{
+    if (!stream)
+        return -1;
+    std::string text;
+    if (!checkedRealText(value, 112, 121, text))
+        return -1;
+    std::fputs(text.c_str(), stream);
+    return static_cast<int>(text.size());
+}
+
+// ---- Cutting ---------------------------------------------------------------------------------
+
+int iges_writePDRecord(const char* text, FILE* pd, int& firstLine, int& lineCount)
+{
+    firstLine = state().paramLines + 1;
+    lineCount = 0;
+    if (state().recordFailed) {
+        reportRefusedRecord(text);
+        return -1;
+    }
+    if (!pd)
+        return -1;
+    PLineCutter cutter(pd);
+    cutter.cut(text ? text : "", text ? std::strlen(text) : 0, false);
+    lineCount = cutter.lines();
+    return 0;
+}
+
+int iges_copyPDFromTempFile(FILE* source, FILE* pd, int& firstLine, int& lineCount)
+{
+    firstLine = state().paramLines + 1;
+    lineCount = 0;
+    if (!source || !pd)
+        return -1;
+    std::string text;
+    std::rewind(source);
+    char chunk[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, source)) > 0)
+        text.append(chunk, got);
+    if (state().recordFailed) {
+        reportRefusedRecord(text.c_str());
+        return -1;
+    }
+    PLineCutter cutter(pd);
+    cutter.cut(text.data(), text.size(), true);
+    lineCount = cutter.lines();
+    return 0;
+}
+
+void iges_writeEndOfLine(FILE* stream)
+{
+    if (!stream)
+        return;
+    const int n = iges_options::get_iw_EndLineChar_Len();
+    if (n < 1) {
+        std::fputs("\r\n", stream);
+        return;
+    }
+    for (int i = 1; i < n; ++i)
+        std::fputc('\r', stream);
+    std::fputc('\n', stream);
+}
+
+// ---- Temporary files -------------------------------------------------------------------------
+
+FILE* iges_createTempFile(char*& name)
+{
+    name = nullptr;
+    std::string path;
+    const int fd = createTempDescriptor(path);
+    if (fd < 0)
+        return nullptr;
+    FILE* stream = ::fdopen(fd, "wb+");
+    if (!stream) {
+        ::close(fd);
+        ::unlink(path.c_str());
+        return nullptr;
+    }
+    name = copyText(path);
+    return stream;
+}
+
+char* iges_makeTempFileName()
+{
+    std::string path;
+    const int fd = createTempDescriptor(path);
+    if (fd < 0)
+        return nullptr;
+    ::close(fd);
+    return copyText(path);
+}
+
+FILE* iges_openTempFile()
+{
+    WriteState& s = state();
+    delete[] s.tempRecordName;
+    s.tempRecordName = nullptr;
+    char* name = nullptr;
+    FILE* stream = iges_createTempFile(name);
+    if (!stream) {
+        trax_MesgMgr::PrintMesg(kMsgTempFile);
+        return nullptr;
+    }
+    s.tempRecordName = name;
+    return stream;
+}
+
+void iges_closeRemoveTempFile(FILE* stream)
+{
+    if (stream)
+        std::fclose(stream);
+    WriteState& s = state();
+    if (s.tempRecordName) {
+        std::remove(s.tempRecordName);
+        delete[] s.tempRecordName;
+        s.tempRecordName = nullptr;
+    }
+}
+
+iges_TempFile::~iges_TempFile()
+{
+    closeRemove();
+}
+
+bool iges_TempFile::open()
+{
+    closeRemove();
+    m_stream = iges_createTempFile(m_name);
+    if (!m_stream) {
+        trax_MesgMgr::PrintMesg(kMsgTempFile);
+        return false;
+    }
+    return true;
+}
+
+void iges_TempFile::closeRemove()
+{
+    if (m_stream)
+        std::fclose(m_stream);
+    m_stream = nullptr;
+    if (m_name) {
+        std::remove(m_name);
+        delete[] m_name;
+        m_name = nullptr;
+    }
+}
