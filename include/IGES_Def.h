@@ -11,13 +11,14 @@
 
 struct IGES_FILE_INFO;
 
-/// The process-wide values; static members only.
+/// The process-wide values; static members only. The enumerations have the underlying type
+/// int, so a value outside the named ones (an unrecognised id a client sets) is held as is.
 class IGES_Def {
 public:
     IGES_Def() = delete;
 
     /// IGES units flags (Global parameter 14).
-    enum IGES_UNIT {
+    enum IGES_UNIT : int {
         UNIT_INCH = 1,
         UNIT_MILLIMETRE = 2,
         UNIT_NAMED = 3, ///< the unit named by Global parameter 15
@@ -33,14 +34,14 @@ public:
 
     /// What the translator is doing. Tests of STATUS_WRITING mean "while writing"; a test of
     /// "not STATUS_READING" treats the initial STATUS_IDLE like writing.
-    enum STATUS {
+    enum STATUS : int {
         STATUS_READING = 0, ///< a document read has started
         STATUS_WRITING = 1, ///< a writer has built a body
         STATUS_IDLE = 2     ///< no translation yet (the value at load)
     };
 
     /// Systems recognised from the Global section of the file read.
-    enum SENDING_SYSTEM {
+    enum SENDING_SYSTEM : int {
         SENDING_UNKNOWN = 0,         ///< not recognised
         SENDING_CATIA = 1,           ///< native system "CATIA"
         SENDING_PRO_ENGINEER = 2,    ///< native system "Pro/ENGINEER"
@@ -55,7 +56,7 @@ public:
     };
 
     /// Receiving flavour named by the read option ir_processor.
-    enum RECEIVING_SYSTEM {
+    enum RECEIVING_SYSTEM : int {
         RECEIVING_NONE = 0,   ///< none named (the value at load)
         RECEIVING_ORMA = 1,   ///< ir_processor contains "ORMA"
         RECEIVING_GENERIC = 2 ///< ir_processor contains "GENERIC"

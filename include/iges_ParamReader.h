@@ -95,8 +95,6 @@ public:
     int paramCount() const { return m_count; }
     /// Index of the parameter at the cursor (0 after opening, -1 when empty).
     int currentIndex() const { return m_index; }
-    /// True when a record is loaded.
-    bool isLoaded() const { return !m_text.empty(); }
 
     /// Number of P lines from `pd` on that carry the back pointer `de` in columns 66-72 with
     /// "P" in column 73: `lines` when line `pd` cannot be read, 0 when it does not carry the

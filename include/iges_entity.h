@@ -67,11 +67,13 @@
 //       {
 //           v.real(s.m_zt);                            // 1 ZT
 //           v.real(s.m_x1); v.real(s.m_y1);            // 2-3 centre
+//           v.point(s.m_start);                        // 4-6 a point (x, y, z)
 //           ...
 //           v.ref(s.m_curve, iges_readCurve);          // a pointer, resolved by a factory
 //           v.count(s.m_n, 3);                         // a count, checked against the record
 //           v.size(s.m_points, s.m_n);                 // resized when read
-//           for (auto& p : s.m_points) { v.real(p.x); v.real(p.y); v.real(p.z); }
+//           for (auto& p : s.m_points)                 // the counted points
+//               v.point(p);
 //       }
 //   };
 //
@@ -97,6 +99,9 @@
 #include <string>
 
 class iges_scan;
+class iges_genpoint2Handle;
+class iges_genpoint3Handle;
+class iges_genpoint3;
 
 /// Entity use flag of the directory entry (status digits 5-6).
 enum Entity_Use_Status : short {
@@ -202,7 +207,10 @@ private:
 /// Options of a reading constructor (readRecord, readParameters).
 enum iges_readFlags : unsigned {
     /// Poll the client abort test first; an abort leaves the entity invalid.
-    IGES_READ_POLL_ABORT = 1u
+    IGES_READ_POLL_ABORT = 1u,
+    /// Leave the colour definition unread (iges_entity): the colour number and colour-entity
+    /// pointer stay as read, the colour-definition handle stays empty.
+    IGES_READ_NO_COLOUR = 2u
 };
 
 /// A walk check that accepts every record.
@@ -385,8 +393,14 @@ public:
     void real(double& value);
     /// A Hollerith string.
     void string(std::string& value);
-    /// A count of items of `perItem` parameters each; a negative count or one that the record
-    /// cannot hold reads as 0 and is counted as missing.
+    /// A point of three reals (x, y, z) or two (x, y): always a new point object.
+    void point(iges_genpoint3Handle& value);
+    void point(iges_genpoint2Handle& value);
+    /// A point held by value: three reals (x, y, z).
+    void point(iges_genpoint3& value);
+    /// A count of items of `perItem` parameters each (at least 1); a negative count or one
+    /// that the record cannot hold reads as 0 and is counted as missing. Containers sized from
+    /// the file are sized from such a count only.
     void count(int& n, int perItem = 1);
     /// Resizes a container to a count read before.
     template <class C>
@@ -406,7 +420,7 @@ public:
     int index() const { return m_index; }
     /// Continues at parameter `index`.
     void seek(int index) { m_index = index; }
-    /// True when `items` items of `perItem` parameters each fit into the record.
+    /// True when `items` items of `perItem` parameters each (at least 1) fit into the record.
     bool fits(long long items, int perItem = 1) const;
     int missing() const { return m_missing; }
     int badRefs() const { return m_badRefs; }
@@ -440,6 +454,11 @@ public:
         iges_paramPrintf(m_cursor, ",*%dH%s", static_cast<int>(std::strlen(value.c_str())),
                          value.c_str());
     }
+    /// A point through its own writer; an empty handle prints zeros, so that the record keeps
+    /// its layout.
+    void point(const iges_genpoint3Handle& value);
+    void point(const iges_genpoint2Handle& value);
+    void point(const iges_genpoint3& value);
     void count(int n, int = 1) { integer(n); }
     template <class C>
     void size(const C&, int)
@@ -475,6 +494,9 @@ public:
     }
     void real(double) {}
     void string(const std::string&) {}
+    void point(const iges_genpoint3Handle&) {}
+    void point(const iges_genpoint2Handle&) {}
+    void point(const iges_genpoint3&) {}
     void count(int, int = 1) {}
     template <class C>
     void size(const C&, int)
@@ -542,8 +564,9 @@ protected:
     int writeParameters(FILE* de, FILE* pd, int type, Fields&& fields);
 
     /// Resolves the transformation pointer (a 124) and the colour-entity pointer (a 314)
-    /// through the factory hooks; a pointer that fails its check leaves the handle empty.
-    void readReferences(iges_scan& scan);
+    /// through the factory hooks; a pointer that fails its check leaves the handle empty. With
+    /// IGES_READ_NO_COLOUR in `flags` the colour definition is not read.
+    void readReferences(iges_scan& scan, unsigned flags = 0);
     /// Writes the transformation and the colour definition and sets both pointers to the DE
     /// numbers they got, 0 for none, for a matrix not written (identity) and for a colour
     /// definition not written (invalid).
@@ -692,7 +715,7 @@ bool iges_entity::readRecord(iges_scan& scan, Body&& body, unsigned flags)
         [&](iges_ParamReader& reader) {
             if (!body(reader))
                 return false;
-            readReferences(scan);
+            readReferences(scan, flags);
             return true;
         },
         flags);

@@ -8,7 +8,7 @@ class iges_entity_attribs {
 public:
     /// IGES colour numbers: 0 no colour, 1 to 8 the standard colours, 9 a colour given by its
     /// components (in an entity: by a colour-definition entity 314).
-    enum IGES_COLOR {
+    enum IGES_COLOR : int {
         IGES_NO_COLOR = 0,
         IGES_BLACK = 1,
         IGES_RED = 2,

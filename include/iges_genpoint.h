@@ -17,6 +17,7 @@
 #pragma once
 
 #include "ZEMOReferenceCount.h"
+#include "iges_entityHandle.h"
 
 #include <cstdio>
 
@@ -68,9 +69,9 @@ protected:
 };
 
 /// Reference-counted handle on a point of either kind.
-class iges_genpointHandle : public ZEMOTypedHandle<iges_genpoint> {
+class iges_genpointHandle : public iges_handle<iges_genpoint> {
 public:
-    using ZEMOTypedHandle::ZEMOTypedHandle;
+    using iges_handle::iges_handle;
 };
 
 /// A point or vector of the plane.
@@ -104,9 +105,9 @@ public:
 };
 
 /// Reference-counted handle on a 2D point.
-class iges_genpoint2Handle : public ZEMOTypedHandle<iges_genpoint2> {
+class iges_genpoint2Handle : public iges_handle<iges_genpoint2> {
 public:
-    using ZEMOTypedHandle::ZEMOTypedHandle;
+    using iges_handle::iges_handle;
 };
 
 class iges_genpoint3Handle;
@@ -157,7 +158,7 @@ private:
 };
 
 /// Reference-counted handle on a 3D point.
-class iges_genpoint3Handle : public ZEMOTypedHandle<iges_genpoint3> {
+class iges_genpoint3Handle : public iges_handle<iges_genpoint3> {
 public:
-    using ZEMOTypedHandle::ZEMOTypedHandle;
+    using iges_handle::iges_handle;
 };

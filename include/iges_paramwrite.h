@@ -61,7 +61,8 @@ int iges_paramBufferLength();
 int iges_paramBufferCapacity();
 
 /// True when a value of the current record could not be written (a real that is not finite):
-/// the record must not be written, and iges_writePDRecord refuses it.
+/// the record must not be written, and iges_writePDRecord refuses it. The flag holds from the
+/// failed value until the record is refused or the next record begins.
 bool iges_paramRecordFailed();
 
 // ---------------------------------------------------------------------------------------------
@@ -128,13 +129,14 @@ int iges_formatReal(double value, char* text);
 /// the first line (P line counter + 1, taken before writing) and `lineCount` the number of
 /// lines written; the P line counter advances by that number. An empty or null text writes no
 /// line. Answers 0; answers -1 and writes nothing (lineCount 0) when the record-failure flag
-/// of the current record is set, reporting the refusal on the engine's log sink, or when `pd`
-/// is null.
+/// of the current record is set (the refusal is reported on the engine's log sink and clears
+/// the flag), or when `pd` is null. An entity writer that gets -1 writes no directory entry
+/// and answers 0.
 int iges_writePDRecord(const char* text, FILE* pd, int& firstLine, int& lineCount);
 
 /// The same cutting for a record text held in `source`, read from its beginning up to its end
 /// or up to a line feed or carriage return where a parameter would start. Answers 0; -1 when
-/// a stream is null.
+/// a stream is null or the record-failure flag is set (as for iges_writePDRecord).
 int iges_copyPDFromTempFile(FILE* source, FILE* pd, int& firstLine, int& lineCount);
 
 /// Writes the end of one written line: with N = iges_options::get_iw_EndLineChar_Len(), N < 1

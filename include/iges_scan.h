@@ -172,7 +172,7 @@ private:
     int determine_eol_char_length();
     int get_num_lines_from_terminate_section();
     int scan_sections();
-    int walk_start_and_global();
+    int walk_lines(bool wholeFile, bool& terminateFound);
     bool terminate_counts_fit(std::int64_t terminateOffset) const;
     int set_delimitors(std::string& globalText);
     iges_scan_infoHandle make_scan_list() const;
@@ -184,6 +184,7 @@ private:
     void add_ent_trait(int type, bool hidden, bool root, int masked);
     void fillIgesEntList(int type, int index);
     void print_read_options() const;
+    static int table_record(int type);
     iges_type_count* type_record(int type);
 
     // Global-section helpers (positions in `text`, std::string_view::npos for none).

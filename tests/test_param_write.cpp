@@ -128,7 +128,7 @@ std::vector<std::string> data_columns(const std::string& written, int dePointer,
         const std::string line = written.substr(pos, eol - pos);
         EXPECT_EQ(line.size(), 80u) << line;
         if (line.size() == 80) {
-            char tail[17];
+            char tail[32];
             std::snprintf(tail, sizeof tail, " %7dP%7d", dePointer, seq);
             EXPECT_EQ(line.substr(64), tail);
             data.push_back(line.substr(0, 64));
@@ -252,6 +252,7 @@ TEST(ParamWrite, NonFiniteRealRefusesTheRecord)
         EXPECT_EQ(s.text(), "");
         EXPECT_EQ(iges_getParamLineCount(), 0);
         EXPECT_NE(sink.text().find("type 116"), std::string::npos) << sink.text();
+        EXPECT_FALSE(iges_paramRecordFailed());  // the refusal used the flag up
 
         char text[IGES_REAL_TEXT_SIZE];
         EXPECT_EQ(iges_formatReal(v, text), -1);

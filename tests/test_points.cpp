@@ -175,6 +175,9 @@ TEST(Points, HandlesShareAndReleasePoints)
     EXPECT_EQ(base.get(), point.get());
     EXPECT_EQ(point->GetReferenceCount(), 2);
     EXPECT_FALSE(iges_genpoint3Handle().IsValid());
+    const iges_genpoint3* raw = point;
+    EXPECT_EQ(raw, point.get());
+    EXPECT_EQ(static_cast<iges_genpoint3*>(iges_genpoint3Handle()), nullptr);
 
     // Assignment copies the coordinates and leaves the holders as they are.
     *point = iges_genpoint3(4.0, 5.0, 6.0);

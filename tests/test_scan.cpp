@@ -685,3 +685,123 @@ TEST(ScanSamples, ProjectCube)
                   {504, 1},  {508, 6}, {510, 6}, {514, 1}};
     expectScanMatches(kiges_test::test_data_path("Cube_10x10.igs"), &cube);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Summary records and masks
+
+TEST(ScanInfo, RecordsCarryTheTypeNameAndFormAList)
+{
+    const iges_scan_info none;
+    EXPECT_EQ(none.iges_id(), -1);
+    EXPECT_FALSE(none.supported());
+    EXPECT_STREQ(none.name(), "");
+    EXPECT_EQ(none.count(), -1);
+    EXPECT_EQ(none.hidden(), -1);
+    EXPECT_EQ(none.roots(), -1);
+    EXPECT_EQ(none.masked(), -1);
+    EXPECT_FALSE(none.next_info().IsValid());
+
+    struct Case {
+        int type;
+        const char* name;
+        bool supported;
+    };
+    const Case cases[] = {
+        {100, "Circular Arc", true},          {124, "Transformation Matrix", true},
+        {186, "Manifold Solid B-Rep Object", true}, {212, "General Note", false},
+        {214, "Leader (Arrow) Entity", false}, {406, "Property Entity", false},
+        {412, "Rectangular Subfigure Instance", true}, {414, "Circular Subfigure Instance", true},
+        {514, "Shell", true},                 {0, "Unknown IGES Entity", false},
+        {101, "Unknown IGES Entity", false},  {-5, "Unknown IGES Entity", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const iges_scan_info record(c.type, 3, 2, 1, 0);
+        EXPECT_STREQ(record.name(), c.name);
+        EXPECT_EQ(record.supported(), c.supported);
+        EXPECT_EQ(record.count(), 3);
+        EXPECT_EQ(record.hidden(), 2);
+        EXPECT_EQ(record.roots(), 1);
+        EXPECT_EQ(record.masked(), 0);
+    }
+
+    iges_scan_infoHandle tail(new iges_scan_info(110, 1, 0, 1, 0));
+    iges_scan_infoHandle head(new iges_scan_info(100, 2, 0, 2, 0, tail));
+    const iges_scan_info copy(*head);
+    EXPECT_TRUE(copy.next_info() == tail);
+    EXPECT_EQ(copy.iges_id(), 100);
+    head->set_next(iges_scan_infoHandle());
+    EXPECT_FALSE(head->next_info().IsValid());
+    head->set_next(tail);
+    free_scan_list(head);
+    EXPECT_FALSE(head.IsValid());
+    EXPECT_EQ(tail->GetReferenceCount(), 2); // this handle and the copy's next
+
+    // A list far longer than any stack would allow recursive destruction of.
+    iges_scan_infoHandle longList;
+    for (int i = 0; i < 300000; ++i)
+        longList = iges_scan_infoHandle(new iges_scan_info(600 + i, 1, 0, 0, 0, longList));
+    longList = iges_scan_infoHandle();
+    EXPECT_FALSE(longList.IsValid());
+}
+
+TEST(ScanMasks, SetAndGetTheMaskLists)
+{
+    MaskReset reset;
+    struct Case {
+        const char* name;
+        int count;
+        std::vector<int> values;
+        int answer;
+        int countAfter;
+        bool arrayGiven;
+    };
+    const Case cases[] = {
+        {"two types", 2, {110, 126}, 1, 2, true},
+        {"count below the array", 1, {110, 126}, 1, 1, true},
+        {"count 0 empties", 0, {110}, 1, 0, false},
+        {"negative count", -3, {}, 1, -3, false},
+        {"positive count without array", 2, {}, 0, 0, false},
+    };
+    using Set = int (*)(int, const int*);
+    using Get = int (*)(int&, int*&);
+    const std::pair<Set, Get> lists[] = {{api_iges_mask_entities, api_iges_get_mask_entities},
+                                         {api_iges_mask_entities_with_DE, api_iges_get_mask_entities_with_DE}};
+    for (const auto& list : lists) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(list.first(c.count, c.values.empty() ? nullptr : c.values.data()), c.answer);
+            int count = 99;
+            int untouched = 0;
+            int* array = &untouched;
+            EXPECT_EQ(list.second(count, array), 1);
+            EXPECT_EQ(count, c.countAfter);
+            if (c.arrayGiven) {
+                ASSERT_NE(array, &untouched);
+                EXPECT_EQ(std::vector<int>(array, array + count),
+                          std::vector<int>(c.values.begin(), c.values.begin() + count));
+                delete[] array;
+            } else {
+                EXPECT_EQ(array, &untouched);
+            }
+        }
+    }
+
+    const int types[] = {126, 110};
+    api_iges_mask_entities(2, types);
+    EXPECT_TRUE(iges_typeMaskContains(110));
+    EXPECT_FALSE(iges_typeMaskContains(100));
+    EXPECT_FALSE(iges_typeMaskIsEmpty());
+    EXPECT_TRUE(iges_deMaskIsEmpty());
+    iges_releaseMaskLists();
+    int count = 5;
+    int* array = nullptr;
+    api_iges_get_mask_entities(count, array);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(array, nullptr);
+    EXPECT_FALSE(iges_typeMaskContains(110));
+    api_iges_mask_entities_with_DE(-2, nullptr);
+    iges_releaseMaskLists();
+    api_iges_get_mask_entities_with_DE(count, array);
+    EXPECT_EQ(count, -2); // no list existed, so the count stays
+}

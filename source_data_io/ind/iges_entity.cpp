@@ -2,6 +2,7 @@
 // attributes and the transformation and colour references.
 #include "iges_entity.h"
 
+#include "iges_genpoint.h"
 #include "iges_numparse.h"
 #include "iges_options.h"
 #include "iges_scan.h"
@@ -391,11 +392,43 @@ void iges_paramIn::string(std::string& value)
         ++m_missing;
 }
 
+void iges_paramIn::point(iges_genpoint3Handle& value)
+{
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+    real(x);
+    real(y);
+    real(z);
+    value = iges_genpoint3Handle(new iges_genpoint3(x, y, z));
+}
+
+void iges_paramIn::point(iges_genpoint3& value)
+{
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+    real(x);
+    real(y);
+    real(z);
+    value.set_geometry(x, y, z);
+}
+
+void iges_paramIn::point(iges_genpoint2Handle& value)
+{
+    double x = 0.0;
+    double y = 0.0;
+    real(x);
+    real(y);
+    value = iges_genpoint2Handle(new iges_genpoint2(x, y));
+}
+
 bool iges_paramIn::fits(long long items, int perItem) const
 {
-    if (items < 0 || perItem < 0)
+    if (items < 0)
         return false;
-    return items * perItem <= static_cast<long long>(m_reader.paramCount());
+    const long long width = perItem > 1 ? perItem : 1;
+    return items * width <= static_cast<long long>(m_reader.paramCount());
 }
 
 void iges_paramIn::count(int& n, int perItem)
@@ -405,6 +438,35 @@ void iges_paramIn::count(int& n, int perItem)
         n = 0;
         ++m_missing;
     }
+}
+
+// ---- iges_paramOut ---------------------------------------------------------------------------
+
+void iges_paramOut::point(const iges_genpoint3Handle& value)
+{
+    if (value.IsValid()) {
+        value->write_to_iges_file(m_cursor);
+        return;
+    }
+    for (int i = 0; i < 3; ++i)
+        real(0.0);
+}
+
+void iges_paramOut::point(const iges_genpoint3& value)
+{
+    real(value.x());
+    real(value.y());
+    real(value.z());
+}
+
+void iges_paramOut::point(const iges_genpoint2Handle& value)
+{
+    if (value.IsValid()) {
+        value->write_to_iges_file(m_cursor);
+        return;
+    }
+    for (int i = 0; i < 2; ++i)
+        real(0.0);
 }
 
 // ---- iges_entity -----------------------------------------------------------------------------
@@ -463,7 +525,7 @@ void iges_entity::setAttrib(iges_entity_attribs& a)
     setAttribflag(true);
 }
 
-void iges_entity::readReferences(iges_scan& scan)
+void iges_entity::readReferences(iges_scan& scan, unsigned flags)
 {
     const int xformPtr = get_xformPtr();
     if (xformPtr != 0 && iges_entityServices::readXform &&
@@ -471,7 +533,8 @@ void iges_entity::readReferences(iges_scan& scan)
         m_xform = iges_entityServices::readXform(xformPtr, scan);
 
     const int colourPtr = get_colorEntityPtr();
-    if (colourPtr != 0 && iges_entityServices::readColor &&
+    if ((flags & IGES_READ_NO_COLOUR) == 0 && colourPtr != 0 &&
+        iges_entityServices::readColor &&
         checkDEPointer(-colourPtr, scan, kTypeColor))
         m_color = iges_entityServices::readColor(-colourPtr, scan);
 }

@@ -18,7 +18,7 @@
 #include <string>
 #include <system_error>
 
-#include <fcntl.h>
+#include <locale.h>
 #include <unistd.h>
 
 namespace {
@@ -48,6 +48,27 @@ WriteState& state()
     static WriteState s;
     return s;
 }
+
+/// Makes the calling thread format numbers in the "C" locale while the object lives.
+class ClassicLocaleScope {
+public:
+    ClassicLocaleScope()
+    {
+        static const locale_t classic = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+        if (classic)
+            m_previous = ::uselocale(classic);
+    }
+    ~ClassicLocaleScope()
+    {
+        if (m_previous)
+            ::uselocale(m_previous);
+    }
+    ClassicLocaleScope(const ClassicLocaleScope&) = delete;
+    ClassicLocaleScope& operator=(const ClassicLocaleScope&) = delete;
+
+private:
+    locale_t m_previous = static_cast<locale_t>(0);
+};
 
 /// Offset of `cursor` in the shared buffer's text, or -1 when it does not point into it.
 long cursorOffset(const char* cursor)
@@ -392,6 +413,8 @@ int iges_paramPrintf(char*& cursor, const char* format, ...)
     if (offset < 0)
         return -1;
 
+    // Numbers are formatted with the decimal point ".", whatever locale the host set.
+    const ClassicLocaleScope classic;
     va_list args;
     va_start(args, format);
     va_list again;
@@ -453,6 +476,7 @@ int iges_writePDRecord(const char* text, FILE* pd, int& firstLine, int& lineCoun
     lineCount = 0;
     if (state().recordFailed) {
         reportRefusedRecord(text);
+        state().recordFailed = false;
         return -1;
     }
     if (!pd)
@@ -477,6 +501,7 @@ int iges_copyPDFromTempFile(FILE* source, FILE* pd, int& firstLine, int& lineCou
         text.append(chunk, got);
     if (state().recordFailed) {
         reportRefusedRecord(text.c_str());
+        state().recordFailed = false;
         return -1;
     }
     PLineCutter cutter(pd);

@@ -30,7 +30,6 @@ constexpr int kSectionG = 1;
 constexpr int kSectionD = 2;
 constexpr int kSectionP = 3;
 constexpr int kSectionT = 4;
-constexpr int kTypeTableSize = 500;
 constexpr int kFirstTableType = 100;
 constexpr int kLastTableType = 598;
 // Entries read with one read in the directory-entry pass.
@@ -78,6 +77,13 @@ void checkSequence(const char* digits, std::size_t length, int expected, std::in
     int value = 0;
     if (!iges_parseInt(digits, digits + length, value) || value != expected)
         trax_MesgMgr::PrintMesg(853, static_cast<int>(lineNumber));
+}
+
+// Element `index` of a table, null outside it.
+template <class Table>
+auto elementAt(Table& table, int index) -> decltype(table.data())
+{
+    return index >= 0 && static_cast<std::size_t>(index) < table.size() ? table.data() + index : nullptr;
 }
 
 // The value of the two status digits at `pair`, read as a number (blanks read as 0).
@@ -297,8 +303,10 @@ int iges_scan::get_num_lines_from_terminate_section()
         if (scan_sections() == 0)
             return 0;
     } else {
-        const int walked = walk_start_and_global();
-        if (walked == 0)
+        // Start and Global lines are walked and counted; D and P come from the Terminate line
+        // when the file agrees with them, else from walking every line.
+        bool terminateFound = false;
+        if (walk_lines(false, terminateFound) == 0)
             return 0;
         m_sectionLines[kSectionD] = fieldNumber(terminate + 17, 7);
         m_sectionLines[kSectionP] = fieldNumber(terminate + 25, 7);
@@ -309,16 +317,22 @@ int iges_scan::get_num_lines_from_terminate_section()
     return 1;
 }
 
-int iges_scan::walk_start_and_global()
+int iges_scan::walk_lines(bool wholeFile, bool& terminateFound)
 {
     m_sectionLines = {0, 0, 0, 0};
+    terminateFound = false;
     int current = kSectionS;
     char tail[kLineWidth - kLetterColumn];
     for (std::int64_t line = 0;; ++line) {
         Hb_ErrMgr::checkAbort();
         const std::size_t got = read_at(line_offset(line) + kLetterColumn, tail, sizeof tail);
-        if (got == 0)
+        if (got == 0) {
+            if (wholeFile)
+                trax_MesgMgr::PrintMesg(861);
             return 1;
+        }
+        if (wholeFile)
+            ++iges_options::ir_no_lines_scanned;
         const char letter = tail[0];
         const int section = sectionOf(letter);
         if (section < 0) {
@@ -326,7 +340,20 @@ int iges_scan::walk_start_and_global()
             return 0;
         }
         checkSectionOrder(current, section, letter, line + 1);
-        if (section >= kSectionD)
+        if (section == kSectionT) {
+            terminateFound = true;
+            if (wholeFile) {
+                char terminate[kDataWidth];
+                std::memset(terminate, ' ', sizeof terminate);
+                read_at(line_offset(line), terminate, sizeof terminate);
+                for (int i = 0; i < 4; ++i) {
+                    if (fieldNumber(terminate + 8 * i + 1, 7) != m_sectionLines[static_cast<std::size_t>(i)])
+                        trax_MesgMgr::PrintMesg(855);
+                }
+            }
+            return 1;
+        }
+        if (!wholeFile && section >= kSectionD)
             return 1;
         const int count = ++m_sectionLines[static_cast<std::size_t>(section)];
         checkSequence(tail + 1, got - 1, count, line + 1);
@@ -351,42 +378,10 @@ int iges_scan::scan_sections()
 {
     if (iges_isAborted())
         return 0;
-    m_sectionLines = {0, 0, 0, 0};
     iges_options::ir_no_lines_scanned = 0;
-
-    int current = kSectionS;
     bool terminateFound = false;
-    char tail[kLineWidth - kLetterColumn];
-    for (std::int64_t line = 0;; ++line) {
-        Hb_ErrMgr::checkAbort();
-        const std::size_t got = read_at(line_offset(line) + kLetterColumn, tail, sizeof tail);
-        if (got == 0) {
-            trax_MesgMgr::PrintMesg(861);
-            break;
-        }
-        ++iges_options::ir_no_lines_scanned;
-        const char letter = tail[0];
-        const int section = sectionOf(letter);
-        if (section < 0) {
-            trax_MesgMgr::PrintMesg(821, letter, static_cast<int>(line + 1));
-            return 0;
-        }
-        checkSectionOrder(current, section, letter, line + 1);
-        if (section == kSectionT) {
-            terminateFound = true;
-            char terminate[kLineWidth];
-            std::memset(terminate, ' ', sizeof terminate);
-            read_at(line_offset(line), terminate, kDataWidth);
-            for (int i = 0; i < 4; ++i) {
-                if (fieldNumber(terminate + 8 * i + 1, 7) != m_sectionLines[static_cast<std::size_t>(i)])
-                    trax_MesgMgr::PrintMesg(855);
-            }
-            break;
-        }
-        const int count = ++m_sectionLines[static_cast<std::size_t>(section)];
-        checkSequence(tail + 1, got - 1, count, line + 1);
-    }
-
+    if (walk_lines(true, terminateFound) == 0)
+        return 0;
     m_fileLineCount = m_sectionLines[kSectionS] + m_sectionLines[kSectionG] + m_sectionLines[kSectionD] +
                       m_sectionLines[kSectionP] + (terminateFound ? 1 : 0);
     if (m_file)
@@ -427,21 +422,26 @@ int iges_scan::ir_get_lines(int section, int first, int count, char* out)
 // ---------------------------------------------------------------------------------------------
 // Directory-entry pass
 
-iges_type_count* iges_scan::type_record(int type)
+int iges_scan::table_record(int type)
 {
     if (type == 0)
-        return &m_typeCounts[0];
+        return 0;
     if (type >= kFirstTableType && type <= kLastTableType)
-        return &m_typeCounts[static_cast<std::size_t>(type - 99)];
-    return &m_otherTypeCounts[type];
+        return type - 99;
+    return -1;
+}
+
+iges_type_count* iges_scan::type_record(int type)
+{
+    const int record = table_record(type);
+    return record >= 0 ? &m_typeCounts[static_cast<std::size_t>(record)] : &m_otherTypeCounts[type];
 }
 
 iges_type_count iges_scan::type_count(int type) const
 {
-    if (type == 0)
-        return m_typeCounts[0];
-    if (type >= kFirstTableType && type <= kLastTableType)
-        return m_typeCounts[static_cast<std::size_t>(type - 99)];
+    const int record = table_record(type);
+    if (record >= 0)
+        return m_typeCounts[static_cast<std::size_t>(record)];
     const auto found = m_otherTypeCounts.find(type);
     return found == m_otherTypeCounts.end() ? iges_type_count() : found->second;
 }
@@ -471,9 +471,8 @@ void iges_scan::add_ent_trait(int type, bool hidden, bool root, int masked)
 
 void iges_scan::fillIgesEntList(int type, int index)
 {
-    if (index < 0 || static_cast<std::size_t>(index) >= m_deTable.size())
-        return;
-    m_deTable[static_cast<std::size_t>(index)] = iges_de_entry{type, 0};
+    if (iges_de_entry* entry = elementAt(m_deTable, index))
+        *entry = iges_de_entry{type, 0};
 }
 
 bool iges_scan::isRoot(const char* status)
@@ -565,7 +564,7 @@ iges_scan_infoHandle iges_scan::make_scan_list() const
             head = iges_scan_infoHandle(new iges_scan_info(it->first, c.m_count, c.m_hidden, c.m_roots,
                                                            c.m_masked, head));
     }
-    for (int record = kTypeTableSize - 1; record >= 0; --record) {
+    for (int record = static_cast<int>(m_typeCounts.size()) - 1; record >= 0; --record) {
         const iges_type_count& c = m_typeCounts[static_cast<std::size_t>(record)];
         if (c.m_count > 0) {
             const int type = record == 0 ? 0 : record + 99;
@@ -614,23 +613,20 @@ void iges_scan::print_read_options() const
 
 int iges_scan::get_entity_type(int index) const
 {
-    if (index < 0 || static_cast<std::size_t>(index) >= m_deTable.size())
-        return 0;
-    return m_deTable[static_cast<std::size_t>(index)].m_type;
+    const iges_de_entry* entry = elementAt(m_deTable, index);
+    return entry ? entry->m_type : 0;
 }
 
 int iges_scan::is_processed(int index) const
 {
-    if (index < 0 || static_cast<std::size_t>(index) >= m_deTable.size())
-        return 0;
-    return m_deTable[static_cast<std::size_t>(index)].m_processed;
+    const iges_de_entry* entry = elementAt(m_deTable, index);
+    return entry ? entry->m_processed : 0;
 }
 
 void iges_scan::set_processed(int index, int processed)
 {
-    if (index < 0 || static_cast<std::size_t>(index) >= m_deTable.size())
-        return;
-    m_deTable[static_cast<std::size_t>(index)].m_processed = processed;
+    if (iges_de_entry* entry = elementAt(m_deTable, index))
+        entry->m_processed = processed;
 }
 
 void iges_scan::release_de_table()
@@ -646,9 +642,7 @@ void iges_scan::create_entity_table()
 
 iges_entity_slot* iges_scan::entity_slot(int index)
 {
-    if (index < 0 || static_cast<std::size_t>(index) >= m_slotTable.size())
-        return nullptr;
-    return &m_slotTable[static_cast<std::size_t>(index)];
+    return elementAt(m_slotTable, index);
 }
 
 void iges_scan::release_entity_table()

@@ -1,0 +1,64 @@
+// Base of the IGES curve entity classes: circular arc 100, composite curve 102, conic arc 104,
+// copious data 106, line 110, parametric spline curve 112, rational B-spline curve 126 and
+// offset curve 130.
+//
+// A curve is handled through these operations without knowing its type: its start and end
+// points and parameters, setting them, copying and reversing. Points are given in the curve's
+// own definition space (the entity's transformation is not applied; a caller that needs model
+// coordinates combines get_xform() with the answer); parameters are in the curve's own
+// parameterisation (0 to 1 where a class has none of its own).
+#pragma once
+
+#include "iges_entity.h"
+#include "iges_genpoint.h"
+
+class iges_curve;
+
+/// Handle on any curve entity: the currency for curves between the entity classes, the curve
+/// factory and the geometry tags.
+class iges_curveHandle : public iges_handle<iges_curve> {
+public:
+    using iges_handle::iges_handle;
+};
+
+/// Abstract base of every curve entity class.
+class iges_curve : public iges_entity {
+public:
+    /// Reads the directory entry of entry DE; the class's own reading constructor continues.
+    iges_curve(int DE, iges_scan& scan) : iges_entity(DE, scan) {}
+    /// Default directory entry, no transformation or colour definition; not valid.
+    iges_curve() = default;
+    /// Copies the directory entry and the flags; the copy shares the transformation and colour
+    /// objects.
+    iges_curve(const iges_curve& other) = default;
+    ~iges_curve() override = default;
+
+    /// Takes a transformation into the curve (composes it into the curve's own transformation
+    /// or moves the curve's defining points, class by class).
+    void apply(const iges_xform_124& transform) override = 0;
+    /// Pushes the curve's own transformation into what it references.
+    void apply() override = 0;
+    /// A copy of the curve in an entity handle.
+    iges_entityHandle copy() override = 0;
+
+    /// The start point in the definition space.
+    virtual iges_genpoint3 getStartPoint() const = 0;
+    /// The end point in the definition space.
+    virtual iges_genpoint3 getEndPoint() const = 0;
+    virtual double getStartParam() const = 0;
+    virtual double getEndParam() const = 0;
+    /// Sets the start by parameter.
+    virtual void setStartPoint(double parameter) = 0;
+    /// Sets the start by point.
+    virtual void setStartPoint(const iges_genpoint3& point) = 0;
+    /// Sets the end by parameter.
+    virtual void setEndPoint(double parameter) = 0;
+    /// Sets the end by point.
+    virtual void setEndPoint(const iges_genpoint3& point) = 0;
+    /// A copy of the curve in a curve handle.
+    virtual iges_curveHandle make_copy() const = 0;
+    /// Reverses the direction of the curve.
+    virtual void reverse() = 0;
+    /// True for a curve given by a parameterisation of its own; false here.
+    virtual bool isParametric() const { return false; }
+};

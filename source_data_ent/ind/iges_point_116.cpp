@@ -1,0 +1,61 @@
+// Point entity (116): reading, writing, transformation and copying.
+#include "iges_point_116.h"
+
+#include "iges_entity_registry.h"
+#include "iges_xform_124.h"
+
+namespace {
+
+/// p becomes T + s R p, with R, T and s those of `transform`.
+void transformPoint(iges_genpoint3& p, const iges_xform_124& transform)
+{
+    const double old[3] = {p.x(), p.y(), p.z()};
+    double moved[3];
+    for (int i = 0; i < 3; ++i) {
+        double rotated = 0.0;
+        for (int j = 0; j < 3; ++j)
+            rotated += transform.getElement(i, j) * old[j];
+        moved[i] = transform.getElement(i, 3) + transform.getScale() * rotated;
+    }
+    p.set_geometry(moved[0], moved[1], moved[2]);
+}
+
+const iges_entityRegistration kRow(iges_entityType::of<iges_point_116>(iges_point_116::kType, "iges_point_116"));
+
+} // namespace
+
+iges_point_116::iges_point_116() = default;
+
+iges_point_116::iges_point_116(int DE, iges_scan& scan) : iges_entity(DE, scan)
+{
+    readParameters(scan, [this](auto& v) { walk(*this, v); });
+}
+
+iges_point_116::iges_point_116(const iges_genpoint3& point, iges_xform_124* transform)
+    : m_point(point)
+{
+    setTransform(iges_xform_124Handle(transform));
+    setValidity(true);
+}
+
+iges_point_116::iges_point_116(const iges_point_116& other) = default;
+
+iges_point_116::~iges_point_116() = default;
+
+int iges_point_116::write_to_iges_file(FILE* de, FILE* pd)
+{
+    return writeParameters(de, pd, kType, [this](auto& v) { walk(*this, v); });
+}
+
+void iges_point_116::apply(const iges_xform_124& transform)
+{
+    transformPoint(m_point, transform);
+    const iges_xform_124Handle own = get_xform();
+    if (own.IsValid())
+        own->scaleTrans(transform.getScale());
+}
+
+iges_entityHandle iges_point_116::copy()
+{
+    return iges_entityHandle(new iges_point_116(*this));
+}
