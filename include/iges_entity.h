@@ -84,7 +84,7 @@
 // writes the transformation, the colour definition and every referenced entity first, prints
 // the type and the walk into the shared parameter buffer, cuts it into P lines and writes the
 // two D lines. A reference whose entity is missing, invalid or was not written is printed as
-// 0, never with a stale DE number. Classes whose Part reads or writes differently use the
+// 0, never with a stale DE number. Classes that read or write otherwise use the
 // lower-level steps readRecord, writeEntity and writeRecordText.
 #pragma once
 

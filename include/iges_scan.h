@@ -13,6 +13,11 @@
 // within the section. Every position is computed from this; nothing is searched but the
 // Terminate line.
 //
+// Section letters are checked in the order S, G, D, P, T (message 821 for a line out of
+// order): a line that jumps past the next section is reported once and the walk goes on in
+// that section; a line carrying the letter of an earlier section is reported and counted for
+// its letter.
+//
 // Damaged files: every read at a computed position is checked. A read that gets fewer bytes
 // than the layout promises gives message 826 and a failed answer. Terminate counts are
 // trusted only when they agree with the file (the D and P sections begin and end where the
@@ -105,7 +110,8 @@ public:
     int eol_char_len() const { return m_eolLength; }
     char param_delimitor() const { return m_paramDelimiter; }
     char record_delimitor() const { return m_recordDelimiter; }
-    /// Lines of the file; set by scan_file.
+    /// Lines of the file: the number of lines walked (the Terminate line included) when the
+    /// sections were counted by walking every line, else 1 + S + G + D + P once scan_file ran.
     int file_line_count() const { return m_fileLineCount; }
     /// Lines of section 0 (S), 1 (G), 2 (D) or 3 (P); 0 for any other section number.
     int section_line_count(int section) const;

@@ -8,8 +8,10 @@
 #include "iges_options.h"
 #include "trax_mesg.h"
 
+#include <algorithm>
 #include <cstring>
-#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
