@@ -113,10 +113,9 @@ protected:
     template <class Fields>
     bool readSurface(iges_scan& scan, Fields&& fields)
     {
-        return readParameters(scan, fields,
-                              [this](const iges_paramIn& in) {
-                                  return in.badRefs() == 0 && membersSound();
-                              });
+        return readParameters(scan, fields, [this](const iges_paramIn& in) {
+            return in.badRefs() == 0 && membersSound();
+        });
     }
     /// The common writer over `fields`.
     template <class Fields>
@@ -162,16 +161,16 @@ protected:
     iges_direction_123Handle m_axis;
     iges_direction_123Handle m_refdir;
 
+    /// The location is there, the axis when needed, the reference direction in form 1; every
+    /// member held is valid and every direction held longer than Hb_Def::FuzzReal.
+    bool membersSound() const;
+
 private:
     /// A new point entity read from the 116 of entry DE; empty for an entry of another type.
     static iges_point_116Handle readPoint(int DE, iges_scan& scan);
     /// A new direction entity read from the 123 of entry DE; empty for an entry of another
     /// type.
     static iges_direction_123Handle readDirection(int DE, iges_scan& scan);
-
-    /// The location is there, the axis when needed, the reference direction in form 1; every
-    /// member held is valid and every direction held longer than Hb_Def::FuzzReal.
-    bool membersSound() const;
 };
 
 /// The plane surface (type 190): a location point and a normal.
@@ -201,9 +200,9 @@ private:
     template <class Self, class V>
     static void walk(Self& s, V& v)
     {
-        pointField(v, s.m_location);              // 1 LOCATION
-        directionField(v, s.m_axis);              // 2 NORMAL
-        formOneDirectionField(v, s, s.m_refdir);  // 3 REFDIR
+        pointField(v, s.m_location);             // 1 LOCATION
+        directionField(v, s.m_axis);             // 2 NORMAL
+        formOneDirectionField(v, s, s.m_refdir); // 3 REFDIR
     }
 
     void scaleLengths(double) override {}
@@ -237,10 +236,10 @@ private:
     template <class Self, class V>
     static void walk(Self& s, V& v)
     {
-        pointField(v, s.m_location);              // 1 LOCATION
-        directionField(v, s.m_axis);              // 2 AXIS
-        v.real(s.m_radius);                       // 3 RADIUS
-        formOneDirectionField(v, s, s.m_refdir);  // 4 REFDIR
+        pointField(v, s.m_location);             // 1 LOCATION
+        directionField(v, s.m_axis);             // 2 AXIS
+        v.real(s.m_radius);                      // 3 RADIUS
+        formOneDirectionField(v, s, s.m_refdir); // 4 REFDIR
     }
 
     void scaleLengths(double factor) override { m_radius *= factor; }
@@ -279,11 +278,11 @@ private:
     template <class Self, class V>
     static void walk(Self& s, V& v)
     {
-        pointField(v, s.m_location);              // 1 LOCATION
-        directionField(v, s.m_axis);              // 2 AXIS
-        v.real(s.m_radius);                       // 3 RADIUS
-        v.real(s.m_angle);                        // 4 SANG
-        formOneDirectionField(v, s, s.m_refdir);  // 5 REFDIR
+        pointField(v, s.m_location);             // 1 LOCATION
+        directionField(v, s.m_axis);             // 2 AXIS
+        v.real(s.m_radius);                      // 3 RADIUS
+        v.real(s.m_angle);                       // 4 SANG
+        formOneDirectionField(v, s, s.m_refdir); // 5 REFDIR
     }
 
     void scaleLengths(double factor) override { m_radius *= factor; }
@@ -323,10 +322,10 @@ private:
     template <class Self, class V>
     static void walk(Self& s, V& v)
     {
-        pointField(v, s.m_location);              // 1 LOCATION (centre)
-        v.real(s.m_radius);                       // 2 RADIUS
-        formOneDirectionField(v, s, s.m_axis);    // 3 AXIS
-        formOneDirectionField(v, s, s.m_refdir);  // 4 REFDIR
+        pointField(v, s.m_location);             // 1 LOCATION (centre)
+        v.real(s.m_radius);                      // 2 RADIUS
+        formOneDirectionField(v, s, s.m_axis);   // 3 AXIS
+        formOneDirectionField(v, s, s.m_refdir); // 4 REFDIR
     }
 
     bool needsAxis() const override { return form() == 1; }
@@ -365,11 +364,11 @@ private:
     template <class Self, class V>
     static void walk(Self& s, V& v)
     {
-        pointField(v, s.m_location);              // 1 LOCATION (centre)
-        directionField(v, s.m_axis);              // 2 AXIS
-        v.real(s.m_majorRadius);                  // 3 MAJRAD
-        v.real(s.m_minorRadius);                  // 4 MINRAD
-        formOneDirectionField(v, s, s.m_refdir);  // 5 REFDIR
+        pointField(v, s.m_location);             // 1 LOCATION (centre)
+        directionField(v, s.m_axis);             // 2 AXIS
+        v.real(s.m_majorRadius);                 // 3 MAJRAD
+        v.real(s.m_minorRadius);                 // 4 MINRAD
+        formOneDirectionField(v, s, s.m_refdir); // 5 REFDIR
     }
 
     void scaleLengths(double factor) override

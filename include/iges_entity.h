@@ -275,8 +275,14 @@ public:
     void setInlist(bool inList) { m_inList = inList; }
     bool isAttribSet() const { return m_attribSet; }
     void setAttribflag(bool set) { m_attribSet = set; }
-    /// True once the entity's directory-entry lines have been written.
-    bool isWritten() const { return m_written; }
+    /// True once the entity's directory-entry lines have been written to the file being
+    /// written now (since the last startWriteNumbering).
+    bool isWritten() const { return m_writtenIn != 0 && m_writtenIn == s_writeNumbering; }
+
+    /// Starts the numbering of a new output file: from now on every entity counts as not
+    /// written, so each file gets every entity it needs, and a DE number an entity got in an
+    /// earlier file is never printed by its referrers. The file writer calls it once per file.
+    static void startWriteNumbering();
 
     /// A handle on this entity seen as its iges_ent_info part. The entity must be held by a
     /// handle already (it is deleted when the last handle lets go).
@@ -366,7 +372,8 @@ private:
     int m_pdLines = 0;
     int m_xformPtr = 0;
     int m_colorPtr = 0;
-    bool m_written = false;
+    /// Numbering (startWriteNumbering) in which the D lines were last written; 0 for never.
+    unsigned m_writtenIn = 0;
     bool m_valid = false;
     bool m_inList = false;
     bool m_attribSet = false;
@@ -374,6 +381,8 @@ private:
     bool m_deRead = false;
     /// The writer is running (guards against reference cycles).
     bool m_writing = false;
+    /// The numbering of the file being written; starts at 1.
+    static unsigned s_writeNumbering;
 };
 
 /// Reading visitor of a parameter walk: takes each field from the record, from parameter 1
@@ -586,7 +595,7 @@ public:
     {
         if (!entity.m_valid || entity.m_writing) {
             m_answer = 0;
-        } else if (entity.m_written) {
+        } else if (entity.isWritten()) {
             m_answer = 1;
         } else {
             entity.m_writing = true;

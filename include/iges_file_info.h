@@ -43,3 +43,8 @@ char* iges_stripHollerith(char* text);
 /// A new copy of `text` without its leading white space, allocated with new[] (the caller
 /// releases it with delete[]); null for null.
 char* iges_trimLeadingBlanks(const char* text);
+
+/// The IGES version named by a Global version flag: 1 "1.0", 2 "ANSI Y14.26M - 1981", 3 "2.0",
+/// 4 "3.0", 5 "ASME/ANSI Y14.26M - 1987", 6 "4.0", 7 "ASME Y14.26M - 1989", 8 "5.0", 9 "5.1",
+/// 10 "5.2", any other value "5.3".
+const char* iges_versionName(int versionFlag);

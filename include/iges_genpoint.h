@@ -51,6 +51,11 @@ public:
     virtual double length() const = 0;
     /// Multiplies every coordinate by `factor`.
     virtual void scale(double factor) = 0;
+    /// Moves the point by the matrix: each new coordinate i is t(i) + s * sum_j R(i, j) c(j),
+    /// from the old coordinates (R the rotation part, t the translation, s the scale).
+    virtual void apply(const iges_xform_124& transform) = 0;
+    /// The same without the translation (s * R c): for vectors and directions.
+    virtual void applyLinear(const iges_xform_124& transform) = 0;
 
     /// x and y each differ by at most 1e-10.
     bool operator==(const iges_genpoint& other) const;
@@ -93,6 +98,9 @@ public:
     /// sqrt(x^2 + y^2).
     double length() const override;
     void scale(double factor) override;
+    /// Rows and columns 0 and 1 of the matrix only.
+    void apply(const iges_xform_124& transform) override;
+    void applyLinear(const iges_xform_124& transform) override;
 
     /// Coordinate-wise sum, a new point.
     iges_genpoint2 operator+(const iges_genpoint2& other) const;
@@ -141,6 +149,8 @@ public:
     /// sqrt(x^2 + y^2 + z^2).
     double length() const override;
     void scale(double factor) override;
+    void apply(const iges_xform_124& transform) override;
+    void applyLinear(const iges_xform_124& transform) override;
     virtual double z() const { return m_z; }
 
     /// Coordinate-wise sum, a new point.

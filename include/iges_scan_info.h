@@ -26,8 +26,8 @@ public:
     /// The same, followed by `next` in the list.
     iges_scan_info(int type, int count, int hidden, int roots, int masked, iges_scan_infoHandle next);
     /// Copies every field; the copy shares the next record with its source.
-    iges_scan_info(const iges_scan_info& other);
-    iges_scan_info& operator=(const iges_scan_info& other);
+    iges_scan_info(const iges_scan_info& other) = default;
+    iges_scan_info& operator=(const iges_scan_info& other) = default;
     /// Releases the next record. The rest of the list is released iteratively, so that a long
     /// list cannot exhaust the stack.
     ~iges_scan_info() override;

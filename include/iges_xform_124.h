@@ -97,6 +97,9 @@ private:
     /// Follows the parent named by the transformation pointer and composes it after this one.
     void composeParent(iges_scan& scan);
 
-    double m_matrix[4][4];
+    double m_matrix[4][4] = {{1.0, 0.0, 0.0, 0.0},
+                             {0.0, 1.0, 0.0, 0.0},
+                             {0.0, 0.0, 1.0, 0.0},
+                             {0.0, 0.0, 0.0, 1.0}};
     double m_scale = 1.0;
 };

@@ -14,7 +14,10 @@
 
 #include "iges_file_builder.h"
 #include "iges_paramwrite.h"
+#include "iges_scan.h"
+#include "samples.h"
 #include "scan_fixture.h"
+#include "temp_files.h"
 
 #include <gtest/gtest.h>
 
@@ -141,5 +144,54 @@ private:
     FILE* m_de;
     FILE* m_pd;
 };
+
+/// Calls `visit(scan, entries)` for every sample file that scans, with the DE numbers of its
+/// entries of type `type` (none when it has no such entry), under a trace of the file's name.
+template <class Visit>
+void forEachSampleEntry(int type, Visit&& visit)
+{
+    for (const std::string& path : sample_files()) {
+        SCOPED_TRACE(path);
+        ScannedText text(read_file(path));
+        if (text.checkAndScan() != 1)
+            continue;
+        iges_scan& scan = text.scan();
+        std::vector<int> entries;
+        for (int index = 0; index < scan.get_no_of_entities(); ++index)
+            if (scan.get_entity_type(index) == type)
+                entries.push_back(2 * index + 1);
+        visit(scan, entries);
+    }
+}
+
+/// Reads every entry of type `type` of every sample file as a T; writes the valid ones into a
+/// new file, reads each written one back and calls `compare(first, second)`. Answers the
+/// number of entities compared.
+template <class T, class Compare>
+int roundTripSampleEntries(int type, Compare&& compare)
+{
+    int compared = 0;
+    forEachSampleEntry(type, [&](iges_scan& scan, const std::vector<int>& entries) {
+        std::vector<std::unique_ptr<T>> written;
+        EntityWriteSession session;
+        for (int de : entries) {
+            auto entity = std::make_unique<T>(de, scan);
+            if (entity->is_Valid() && entity->write_to_iges_file(session.de(), session.pd()) == 1)
+                written.push_back(std::move(entity));
+        }
+        if (written.empty())
+            return;
+        ScannedText again(session.fileText());
+        ASSERT_EQ(again.checkAndScan(), 1);
+        for (const auto& first : written) {
+            SCOPED_TRACE(first->DE_line());
+            T second(first->DE_line(), again.scan());
+            ASSERT_TRUE(second.is_Valid());
+            compare(*first, second);
+            ++compared;
+        }
+    });
+    return compared;
+}
 
 } // namespace kiges_test

@@ -9,9 +9,11 @@
 #include "iges_line_110.h"
 #include "iges_scan.h"
 #include "message_recorder.h"
+#include "samples.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
@@ -231,6 +233,20 @@ TEST(Color314, ColoursTheEntityThatNamesIt)
     EXPECT_EQ(d[0].substr(0, 8), "     314");
     EXPECT_EQ(d[3].substr(0, 8), "     110");
     EXPECT_EQ(d[3].substr(16, 8), "      -1");
+}
+
+TEST(Color314, SampleColoursRoundTrip)
+{
+    KIGES_SKIP_WITHOUT_SAMPLES();
+    const int compared = kiges_test::roundTripSampleEntries<iges_color_314>(
+        314, [](iges_color_314& a, iges_color_314& b) {
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(a.get_color_component(i), b.get_color_component(i),
+                            1e-13 * (1.0 + std::fabs(a.get_color_component(i))));
+            ASSERT_NE(b.get_color_name(), nullptr);
+            EXPECT_STREQ(a.get_color_name(), b.get_color_name());
+        });
+    EXPECT_GT(compared, 0);
 }
 
 } // namespace

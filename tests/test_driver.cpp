@@ -65,7 +65,7 @@ TEST(Driver, HelpListsTheCommands) {
     TempDir dir;
     DriverRun help = run_driver(dir, "--help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("kiges scan FILE"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("kiges scan [--stop-after N] FILE"), std::string::npos) << help.out;
     DriverRun none = run_driver(dir, "");
     EXPECT_EQ(none.status, 2);
     DriverRun unknown = run_driver(dir, "frobnicate");
@@ -152,4 +152,25 @@ TEST(Driver, ScansTheProjectCube) {
     EXPECT_NE(r.out.find("Entities: 36 directory entries, 3 independent\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(type_row(126, 12, 0, 0, 0).substr(0, 51)), std::string::npos) << r.out;
     EXPECT_FALSE(read_file(dir.file("Cube_10x10.log")).empty());
+    EXPECT_NE(r.out.find("Native system: Autodesk Inventor 2019\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Units: flag 2, name MM, 1 mm per unit\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("IGES version: 5.3 (flag 11)\n"), std::string::npos) << r.out;
+}
+
+TEST(Driver, StopAfterEndsTheScanThroughTheAbortCallback) {
+    TempDir dir;
+    const std::string cube = quoted(test_data_path("Cube_10x10.igs"));
+    struct Case { const char* count; int status; const char* err_text; };
+    const Case cases[] = {
+        {"5", 1, "scan stopped by the abort callback"},
+        {"0", 1, "scan stopped by the abort callback"},
+        {"36", 0, ""}, // the last poll comes before the 37th entry, which does not exist
+        {"x", 2, "usage"},
+        {"-1", 2, "usage"},
+    };
+    for (const Case& c : cases) {
+        DriverRun r = run_driver(dir, std::string("scan --stop-after ") + c.count + " " + cube);
+        EXPECT_EQ(r.status, c.status) << c.count << ": " << r.err;
+        EXPECT_NE(r.err.find(c.err_text), std::string::npos) << c.count << ": " << r.err;
+    }
 }

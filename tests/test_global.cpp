@@ -345,3 +345,11 @@ TEST(GlobalText, DefaultRecord)
     EXPECT_EQ(h.line_weight_grades, 1);
     EXPECT_EQ(h.max_line_width, 1.0);
 }
+
+TEST(GlobalText, VersionNames)
+{
+    const std::pair<int, const char*> cases[] = {{1, "1.0"}, {2, "ANSI Y14.26M - 1981"}, {7, "ASME Y14.26M - 1989"},
+                                                 {10, "5.2"}, {11, "5.3"}, {0, "5.3"}, {-3, "5.3"}};
+    for (const auto& c : cases)
+        EXPECT_STREQ(iges_versionName(c.first), c.second) << c.first;
+}

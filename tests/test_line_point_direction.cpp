@@ -12,9 +12,11 @@
 #include "iges_scan.h"
 #include "iges_xform_124.h"
 #include "message_recorder.h"
+#include "samples.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -25,6 +27,44 @@ using kiges_test::Entity;
 using kiges_test::EntityWriteSession;
 using kiges_test::IgesFileBuilder;
 using kiges_test::ScannedFixture;
+
+/// The written text of a real number keeps 14 decimals: values read back agree to that.
+void expectClose(double a, double b)
+{
+    EXPECT_NEAR(a, b, 1e-13 * (1.0 + std::fabs(a)));
+}
+
+void expectSamePoint(const iges_genpoint3& a, const iges_genpoint3& b)
+{
+    expectClose(a.x(), b.x());
+    expectClose(a.y(), b.y());
+    expectClose(a.z(), b.z());
+}
+
+/// The display attributes, transformation and colour definition of two entities agree.
+void expectSameEntityPart(const iges_entity& a, const iges_entity& b)
+{
+    EXPECT_EQ(a.form(), b.form());
+    EXPECT_EQ(a.level(), b.level());
+    EXPECT_EQ(a.hidden(), b.hidden());
+    // The writer keeps only whether the entity is dependent (status digits 01).
+    EXPECT_EQ(a.is_independent(), b.is_independent());
+    EXPECT_EQ(a.line_weight(), b.line_weight());
+    EXPECT_STREQ(a.GetLabel(), b.GetLabel());
+    EXPECT_EQ(a.get_colorEnt().IsValid(), b.get_colorEnt().IsValid());
+    if (a.get_colorEnt().IsValid() && b.get_colorEnt().IsValid())
+        for (int i = 0; i < 3; ++i)
+            expectClose(a.get_colorEnt()->get_color_component(i),
+                        b.get_colorEnt()->get_color_component(i));
+    // An identity matrix is not written, so the entity read back holds none.
+    const bool placed = a.get_xform().IsValid() && !a.get_xform()->isIdentity();
+    ASSERT_EQ(placed, b.get_xform().IsValid());
+    if (placed)
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 4; ++column)
+                expectClose(a.get_xform()->getElement(row, column),
+                            b.get_xform()->getElement(row, column));
+}
 
 void expectPoint(const iges_genpoint3& p, double x, double y, double z)
 {
@@ -335,7 +375,7 @@ TEST(Line110, RegistryRow)
     EXPECT_NE(iges_entityRegistry::find(123, 0), nullptr);
 }
 
-// ---- Point ---------------------------------------------------------------------------------------
+// ---- Point --------------------------------------------------------------------------------------
 
 TEST(Point116, ReadsAndRefuses)
 {
@@ -380,7 +420,8 @@ TEST(Point116, ReadsAndRefuses)
 
 TEST(Point116, TakesATransformationAndCopies)
 {
-    iges_point_116 point(iges_genpoint3(1, 1, 1), matrix({1, 0, 0, 4, 0, 1, 0, 0, 0, 0, 1, 0}).get());
+    iges_point_116 point(iges_genpoint3(1, 1, 1),
+                         matrix({1, 0, 0, 4, 0, 1, 0, 0, 0, 0, 1, 0}).get());
     point.SetLabel("P1");
     point.apply(*matrix({1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0}, 2.0));
     expectPoint(point.getPoint(), 3, 2, 2);
@@ -428,7 +469,7 @@ TEST(Point116, WritesAndRoundTrips)
     EXPECT_EQ(session.deLines().size(), 2u);
 }
 
-// ---- Direction -----------------------------------------------------------------------------------
+// ---- Direction ----------------------------------------------------------------------------------
 
 TEST(Direction123, ReadsWithoutColour)
 {
@@ -523,6 +564,44 @@ TEST(Direction123, WritesWithoutColourAndRoundTrips)
     EXPECT_EQ(second.z(), first.z());
     EXPECT_EQ(second.getIgesStatus(), 1);
     EXPECT_EQ(second.entity_use(), IGES_USE_DEFINITION);
+}
+
+// ---- Real files ---------------------------------------------------------------------------------
+
+TEST(Line110, SampleLinesRoundTrip)
+{
+    KIGES_SKIP_WITHOUT_SAMPLES();
+    const int compared = kiges_test::roundTripSampleEntries<iges_line_110>(
+        110, [](const iges_line_110& a, const iges_line_110& b) {
+            expectSamePoint(a.getStartPoint(), b.getStartPoint());
+            expectSamePoint(a.getEndPoint(), b.getEndPoint());
+            expectSameEntityPart(a, b);
+        });
+    EXPECT_GT(compared, 0);
+}
+
+TEST(Point116, SamplePointsRoundTrip)
+{
+    KIGES_SKIP_WITHOUT_SAMPLES();
+    const int compared = kiges_test::roundTripSampleEntries<iges_point_116>(
+        116, [](const iges_point_116& a, const iges_point_116& b) {
+            expectSamePoint(a.getPoint(), b.getPoint());
+            expectSameEntityPart(a, b);
+        });
+    EXPECT_GT(compared, 0);
+}
+
+TEST(Direction123, SampleDirectionsRoundTrip)
+{
+    KIGES_SKIP_WITHOUT_SAMPLES();
+    const int compared = kiges_test::roundTripSampleEntries<iges_direction_123>(
+        123, [](const iges_direction_123& a, const iges_direction_123& b) {
+            expectClose(a.x(), b.x());
+            expectClose(a.y(), b.y());
+            expectClose(a.z(), b.z());
+            expectSameEntityPart(a, b);
+        });
+    EXPECT_GT(compared, 0);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "iges_genpoint.h"
+#include "iges_xform_124.h"
 #include "iges_paramwrite.h"
 
 namespace {
@@ -276,4 +277,29 @@ TEST(Points, WritingWithoutARecordAnswersMinusOne)
         GTEST_SKIP() << "a write is under way";
     char* cursor = nullptr;
     EXPECT_EQ(iges_genpoint3(1.0, 2.0, 3.0).write_to_iges_file(cursor), -1);
+}
+
+TEST(Points, ApplyMovesByTheMatrixFromTheOldCoordinates)
+{
+    // Rotation of 90 degrees about z, translation (1, 0, 0), scale 2.
+    const double rotation[3][4] = {{0, -1, 0, 1}, {1, 0, 0, 0}, {0, 0, 1, 0}};
+    iges_xform_124 t(rotation);
+    t.setScale(2.0);
+
+    iges_genpoint3 p(1.0, 1.0, 1.0);
+    p.apply(t);
+    EXPECT_DOUBLE_EQ(p.x(), -1.0);
+    EXPECT_DOUBLE_EQ(p.y(), 2.0);
+    EXPECT_DOUBLE_EQ(p.z(), 2.0);
+
+    iges_genpoint3 v(1.0, 1.0, 1.0);
+    v.applyLinear(t);
+    EXPECT_DOUBLE_EQ(v.x(), -2.0);
+    EXPECT_DOUBLE_EQ(v.y(), 2.0);
+    EXPECT_DOUBLE_EQ(v.z(), 2.0);
+
+    iges_genpoint2 q(1.0, 1.0); // rows and columns 0 and 1 only
+    q.apply(t);
+    EXPECT_DOUBLE_EQ(q.x(), -1.0);
+    EXPECT_DOUBLE_EQ(q.y(), 2.0);
 }

@@ -13,6 +13,7 @@
 
 #include "Hb_ErrMgr.h"
 #include "IGES_TaskEvents.h"
+#include "IGES_ObserverUtil.h"
 #include "iges_abort.h"
 #include "iges_abort_testing.h"
 #include "iges_file_builder.h"
@@ -563,6 +564,16 @@ TEST(ScanEntries, AbortsStopTheScan)
         Hb_ErrMgr::setAbortRequested(true);
         EXPECT_THROW(t.checkAndScan(), ZEMOAbortException);
         Hb_ErrMgr::setAbortRequested(false);
+    }
+    {
+        // The client stops the directory-entry pass after two entries.
+        ScannedText t(smallFile().str());
+        IGES_ObserverUtil::readPhaseCount = 0;
+        iges_set_callback_function([]() { return IGES_ObserverUtil::readPhaseCount >= 2 ? 1 : 0; });
+        EXPECT_EQ(t.checkAndScan(), 0);
+        EXPECT_FALSE(t.info.IsValid());
+        EXPECT_EQ(IGES_ObserverUtil::readPhaseCount, 2);
+        iges_testing_resetAbort();
     }
     {
         // An abort requested during the directory-entry pass.

@@ -8,6 +8,7 @@
 #include "iges_line_110.h"
 #include "iges_scan.h"
 #include "message_recorder.h"
+#include "samples.h"
 #include "scan_fixture.h"
 
 #include <gtest/gtest.h>
@@ -406,6 +407,20 @@ TEST(Xform124, EntitiesGetTheirOwnMatrix)
     ASSERT_TRUE(c.get_xform().IsValid());
     EXPECT_FALSE(a.get_xform() == c.get_xform());
     EXPECT_EQ(a.get_xform()->getElement(0, 3), 5.0);
+}
+
+TEST(Xform124, SampleMatricesRoundTrip)
+{
+    KIGES_SKIP_WITHOUT_SAMPLES();
+    const int compared = kiges_test::roundTripSampleEntries<iges_xform_124>(
+        124, [](const iges_xform_124& a, const iges_xform_124& b) {
+            for (int row = 0; row < 4; ++row)
+                for (int column = 0; column < 4; ++column)
+                    EXPECT_NEAR(a.getElement(row, column), b.getElement(row, column),
+                                1e-13 * (1.0 + std::fabs(a.getElement(row, column))));
+            EXPECT_EQ(a.form(), b.form());
+        });
+    EXPECT_GT(compared, 0);
 }
 
 } // namespace

@@ -227,14 +227,19 @@ iges_sphsurf_196::iges_sphsurf_196(int DE, iges_scan& scan) : iges_analytic_surf
 
 namespace {
 
-const iges_genpoint3 kDefaultSphereAxis(0.0, 0.0, 1.0);
+/// The axis of a sphere built without one.
+const iges_genpoint3& defaultSphereAxis()
+{
+    static const iges_genpoint3 axis(0.0, 0.0, 1.0);
+    return axis;
+}
 
 } // namespace
 
 iges_sphsurf_196::iges_sphsurf_196(const iges_genpoint3& centre, double radius,
                                    const iges_genpoint3* axis, const iges_genpoint3* refdir,
                                    iges_xform_124Handle transform)
-    : iges_analytic_surface(centre, axis ? axis : &kDefaultSphereAxis, refdir, transform),
+    : iges_analytic_surface(centre, axis ? axis : &defaultSphereAxis(), refdir, transform),
       m_radius(radius)
 {
     setValidity(membersSound());

@@ -6,21 +6,8 @@
 
 namespace {
 
-/// p becomes T + s R p, with R, T and s those of `transform`.
-void transformPoint(iges_genpoint3& p, const iges_xform_124& transform)
-{
-    const double old[3] = {p.x(), p.y(), p.z()};
-    double moved[3];
-    for (int i = 0; i < 3; ++i) {
-        double rotated = 0.0;
-        for (int j = 0; j < 3; ++j)
-            rotated += transform.getElement(i, j) * old[j];
-        moved[i] = transform.getElement(i, 3) + transform.getScale() * rotated;
-    }
-    p.set_geometry(moved[0], moved[1], moved[2]);
-}
-
-const iges_entityRegistration kRow(iges_entityType::of<iges_direction_123>(iges_direction_123::kType, "iges_direction_123"));
+const iges_entityRegistration kRow(
+    iges_entityType::of<iges_direction_123>(iges_direction_123::kType, "iges_direction_123"));
 
 } // namespace
 
@@ -57,7 +44,5 @@ int iges_direction_123::write_to_iges_file(FILE* de, FILE* pd)
 
 void iges_direction_123::apply(const iges_xform_124& transform)
 {
-    iges_xform_124 rotation(transform);
-    rotation.scaleTrans(0.0);
-    transformPoint(m_vector, rotation);
+    m_vector.applyLinear(transform);
 }

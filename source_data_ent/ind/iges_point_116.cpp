@@ -6,21 +6,8 @@
 
 namespace {
 
-/// p becomes T + s R p, with R, T and s those of `transform`.
-void transformPoint(iges_genpoint3& p, const iges_xform_124& transform)
-{
-    const double old[3] = {p.x(), p.y(), p.z()};
-    double moved[3];
-    for (int i = 0; i < 3; ++i) {
-        double rotated = 0.0;
-        for (int j = 0; j < 3; ++j)
-            rotated += transform.getElement(i, j) * old[j];
-        moved[i] = transform.getElement(i, 3) + transform.getScale() * rotated;
-    }
-    p.set_geometry(moved[0], moved[1], moved[2]);
-}
-
-const iges_entityRegistration kRow(iges_entityType::of<iges_point_116>(iges_point_116::kType, "iges_point_116"));
+const iges_entityRegistration kRow(
+    iges_entityType::of<iges_point_116>(iges_point_116::kType, "iges_point_116"));
 
 } // namespace
 
@@ -49,7 +36,7 @@ int iges_point_116::write_to_iges_file(FILE* de, FILE* pd)
 
 void iges_point_116::apply(const iges_xform_124& transform)
 {
-    transformPoint(m_point, transform);
+    m_point.apply(transform);
     const iges_xform_124Handle own = get_xform();
     if (own.IsValid())
         own->scaleTrans(transform.getScale());

@@ -65,8 +65,8 @@ void product(const double (&a)[4][4], const double (&b)[4][4], double (&out)[4][
     std::memcpy(out, result, sizeof result);
 }
 
-/// The colour and transformation services of the base classes: a new matrix for every
-/// transformation pointer of an entity.
+/// The transformation service of the base classes: a new matrix for every transformation
+/// pointer of an entity.
 const bool g_servicesInstalled = [] {
     iges_entityServices::readXform = &iges_xform_124::read;
     return true;
@@ -76,12 +76,7 @@ const bool g_servicesInstalled = [] {
 
 // ---- Construction ----------------------------------------------------------------------------
 
-iges_xform_124::iges_xform_124()
-{
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column)
-            m_matrix[row][column] = row == column ? 1.0 : 0.0;
-}
+iges_xform_124::iges_xform_124() = default;
 
 iges_xform_124::iges_xform_124(const double (*rows)[4]) : iges_xform_124()
 {
@@ -101,10 +96,6 @@ iges_xform_124::~iges_xform_124() = default;
 
 iges_xform_124::iges_xform_124(int DE, iges_scan& scan) : iges_base_entity(DE, scan)
 {
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column)
-            m_matrix[row][column] = row == column ? 1.0 : 0.0;
-
     const bool read = readRecord(scan, [this, &scan](iges_ParamReader& reader) {
         if (reader.getRealScanf(0) != static_cast<double>(kType))
             return false;
@@ -118,8 +109,6 @@ iges_xform_124::iges_xform_124(int DE, iges_scan& scan) : iges_base_entity(DE, s
             }
         return true;
     });
-    resetLastRow();
-    m_scale = 1.0;
     if (!read)
         return;
 

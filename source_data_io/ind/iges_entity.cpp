@@ -139,7 +139,7 @@ iges_base_entity::iges_base_entity(const iges_base_entity& other)
       m_pdLines(other.m_pdLines),
       m_xformPtr(other.m_xformPtr),
       m_colorPtr(other.m_colorPtr),
-      m_written(other.m_written),
+      m_writtenIn(other.m_writtenIn),
       m_valid(other.m_valid),
       m_inList(other.m_inList),
       m_attribSet(other.m_attribSet),
@@ -335,11 +335,20 @@ void iges_base_entity::write_DE_section(FILE* de, int type)
 
     set_DE(static_cast<int>(2 * n + 1));
     iges_advanceDirEntryCount();
-    m_written = true;
+    m_writtenIn = s_writeNumbering;
     ++iges_options::n_entities_processed;
 }
 
 // ---- iges_base_entity: protocol helpers ------------------------------------------------------
+
+unsigned iges_base_entity::s_writeNumbering = 1;
+
+void iges_base_entity::startWriteNumbering()
+{
+    // 0 stands for "never written"; the numbering skips it when it wraps around.
+    if (++s_writeNumbering == 0)
+        s_writeNumbering = 1;
+}
 
 void iges_base_entity::completeRead(iges_scan& scan)
 {
@@ -349,7 +358,7 @@ void iges_base_entity::completeRead(iges_scan& scan)
 
 int iges_base_entity::writtenDE(const iges_base_entity* entity)
 {
-    return entity && entity->m_written ? entity->DE_line() : 0;
+    return entity && entity->isWritten() ? entity->DE_line() : 0;
 }
 
 int iges_base_entity::writeReference(iges_base_entity* entity, FILE* de, FILE* pd)

@@ -1,5 +1,7 @@
 #include "iges_genpoint.h"
 
+#include "iges_xform_124.h"
+
 #include "iges_paramwrite.h"
 
 #include <cmath>
@@ -228,4 +230,53 @@ bool iges_genpoint3::operator<(const iges_genpoint3& other) const
     const double a[] = {m_x, m_y, m_z};
     const double b[] = {other.m_x, other.m_y, other.m_z};
     return tolerantLess(a, b, 3, kTolerance, false);
+}
+
+namespace {
+
+// new c(i) = [t(i)] + s * sum_j R(i, j) c(j) over the first `dimension` rows and columns.
+template <int dimension>
+void transformCoordinates(double* c, const iges_xform_124& transform, bool translate)
+{
+    double moved[dimension];
+    for (int i = 0; i < dimension; ++i) {
+        double rotated = 0.0;
+        for (int j = 0; j < dimension; ++j)
+            rotated += transform.getElement(i, j) * c[j];
+        moved[i] = (translate ? transform.getElement(i, 3) : 0.0) + transform.getScale() * rotated;
+    }
+    for (int i = 0; i < dimension; ++i)
+        c[i] = moved[i];
+}
+
+} // namespace
+
+void iges_genpoint2::apply(const iges_xform_124& transform)
+{
+    double c[2] = {m_x, m_y};
+    transformCoordinates<2>(c, transform, true);
+    m_x = c[0];
+    m_y = c[1];
+}
+
+void iges_genpoint2::applyLinear(const iges_xform_124& transform)
+{
+    double c[2] = {m_x, m_y};
+    transformCoordinates<2>(c, transform, false);
+    m_x = c[0];
+    m_y = c[1];
+}
+
+void iges_genpoint3::apply(const iges_xform_124& transform)
+{
+    double c[3] = {m_x, m_y, m_z};
+    transformCoordinates<3>(c, transform, true);
+    set_geometry(c[0], c[1], c[2]);
+}
+
+void iges_genpoint3::applyLinear(const iges_xform_124& transform)
+{
+    double c[3] = {m_x, m_y, m_z};
+    transformCoordinates<3>(c, transform, false);
+    set_geometry(c[0], c[1], c[2]);
 }

@@ -273,3 +273,12 @@ int iges_scan::read_header(IGES_FILE_INFO& header)
     ZEMOEndIgesReadFileTaskEvt::Fire(&header, ZEMIResult(0));
     return 1;
 }
+
+const char* iges_versionName(int versionFlag)
+{
+    static const char* const kNames[] = {"1.0", "ANSI Y14.26M - 1981", "2.0", "3.0", "ASME/ANSI Y14.26M - 1987",
+                                         "4.0", "ASME Y14.26M - 1989", "5.0", "5.1", "5.2"};
+    if (versionFlag >= 1 && versionFlag <= 10)
+        return kNames[versionFlag - 1];
+    return "5.3";
+}

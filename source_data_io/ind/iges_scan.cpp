@@ -520,6 +520,9 @@ iges_scan_infoHandle iges_scan::scan_file(int& roots)
 
         for (int k = 0; k < inBlock; ++k) {
             Hb_ErrMgr::checkAbort();
+            // The client may stop the pass at any entry, not only before it starts.
+            if (iges_isAborted())
+                return iges_scan_infoHandle();
             ++iges_options::ir_no_lines_scanned;
             readPhaseTick();
 

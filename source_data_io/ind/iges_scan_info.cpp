@@ -107,34 +107,6 @@ iges_scan_info::iges_scan_info(int type, int count, int hidden, int roots, int m
 {
 }
 
-iges_scan_info::iges_scan_info(const iges_scan_info& other)
-    : ZEMOReferenceCount(other),
-      m_type(other.m_type),
-      m_supported(other.m_supported),
-      m_name(other.m_name),
-      m_count(other.m_count),
-      m_hidden(other.m_hidden),
-      m_roots(other.m_roots),
-      m_masked(other.m_masked),
-      m_next(other.m_next)
-{
-}
-
-iges_scan_info& iges_scan_info::operator=(const iges_scan_info& other)
-{
-    if (this != &other) {
-        m_type = other.m_type;
-        m_supported = other.m_supported;
-        m_name = other.m_name;
-        m_count = other.m_count;
-        m_hidden = other.m_hidden;
-        m_roots = other.m_roots;
-        m_masked = other.m_masked;
-        m_next = other.m_next;
-    }
-    return *this;
-}
-
 iges_scan_info::~iges_scan_info()
 {
     // Unlink the records that only this one holds before they go, so that each destructor
