@@ -149,13 +149,6 @@ void iges_arc_100::walk(Self& s, V& v)
     iges_walkXY(v, s.m_end);    // 6-7 X3 Y3
 }
 
-/// The common composition of a planar curve: `transform` composed into the entity's own
-/// transformation (iges_xform_124::apply without the scale), or, when it holds none, a new
-/// copy of `transform` with scale 1 as its transformation. A transformation object shared by
-/// several curves that take the same matrix in one pass (iges_curveApplyPass) is composed
-/// once.
-void iges_composeTransform(iges_entity& entity, const iges_xform_124& transform);
-
 /// Adds the reflection Q (rows 0 1 0 0 / 1 0 0 0 / 0 0 -1 0) on the right of the entity's
 /// transformation (iges_xform_124::reverse), or makes Q its transformation when it has none.
 void iges_addReflection(iges_entity& entity);

@@ -29,25 +29,6 @@ public:
     using iges_handle::iges_handle;
 };
 
-/// One transformation taken into several curves at once. A composite hands its matrix to
-/// every member, and members may share objects: the same curve listed twice or reached
-/// through a nested composite, control points shared between curves, one transformation
-/// object held by several curves. While a pass is open every such object is transformed once.
-/// The curve classes open (or join) a pass in their apply; passes nest, the outermost one
-/// decides. One translation runs at a time in a process.
-class iges_curveApplyPass {
-public:
-    /// Opens a pass, or joins the one already open.
-    iges_curveApplyPass();
-    /// Closes the pass when this object opened it.
-    ~iges_curveApplyPass();
-    iges_curveApplyPass(const iges_curveApplyPass&) = delete;
-    iges_curveApplyPass& operator=(const iges_curveApplyPass&) = delete;
-
-    /// True the first time `object` is asked about in the open pass; false afterwards.
-    bool firstVisit(const void* object);
-};
-
 /// The composite curve entity (type 102).
 class iges_compcur_102 : public iges_curve {
 public:

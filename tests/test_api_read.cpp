@@ -141,7 +141,8 @@ TEST(ApiRead, PathsThatCannotBeOpened)
              return api_iges_read(ZEMOFilePath(p), &h, 0, r, e);
          },
          true},
-        {"header", [](const std::string& p, IGES_FILE_INFO& h) { return api_iges_read_header(p, &h); },
+        {"header",
+         [](const std::string& p, IGES_FILE_INFO& h) { return api_iges_read_header(p, &h); },
          true},
         {"scan",
          [](const std::string& p, IGES_FILE_INFO& h) {
@@ -244,8 +245,12 @@ TEST(ApiRead, ReadsTheRootsAndReportsTheTotals)
         switch (c.form) {
         case 0: answer = api_iges_read(ZEMOFilePath(path), 0, roots, entities); break;
         case 1: answer = api_iges_read(ZEMOFilePath(path), &header, 0, roots, entities); break;
-        case 2: answer = api_iges_read(stream.get(), named.c_str(), &header, 0, roots, entities); break;
-        default: answer = api_iges_read(stream.get(), nullptr, &header, 0, roots, entities); break;
+        case 2:
+            answer = api_iges_read(stream.get(), named.c_str(), &header, 0, roots, entities);
+            break;
+        default:
+            answer = api_iges_read(stream.get(), nullptr, &header, 0, roots, entities);
+            break;
         }
         ASSERT_EQ(answer, 1);
         EXPECT_EQ(roots, 2);
@@ -254,7 +259,8 @@ TEST(ApiRead, ReadsTheRootsAndReportsTheTotals)
         EXPECT_EQ(iges_options::ir_no_lines, lines);
         if (c.logged) {
             ASSERT_TRUE(messages.has(875));
-            EXPECT_EQ(messages.last(875)->text, std::string("Log file generated for IGES file ") + c.logged);
+            EXPECT_EQ(messages.last(875)->text,
+                      std::string("Log file generated for IGES file ") + c.logged);
         } else {
             EXPECT_FALSE(messages.has(875));
         }
@@ -264,8 +270,9 @@ TEST(ApiRead, ReadsTheRootsAndReportsTheTotals)
                   "Total No. of Hidden Entities Read: " +
                       std::to_string(iges_options::n_root_entities_hidden));
         EXPECT_EQ(iges_options::n_root_entities_hidden, hidden);
-        EXPECT_EQ(messages.last(854)->text, "Total No. of Unsupported entities: " +
-                                                std::to_string(iges_options::ir_unsupported_entcount));
+        EXPECT_EQ(messages.last(854)->text,
+                  "Total No. of Unsupported entities: " +
+                      std::to_string(iges_options::ir_unsupported_entcount));
         if (c.form != 0) {
             EXPECT_STREQ(header.native_system_id, "kiges fixture builder");
         }
@@ -316,8 +323,9 @@ TEST(ApiRead, HeaderReads)
         bool logs;
     };
     const Case cases[] = {
-        {"header by path", [](const std::string& p, IGES_FILE_INFO* h) { return api_iges_read_header(p, h); },
-         true, true, true},
+        {"header by path",
+         [](const std::string& p, IGES_FILE_INFO* h) { return api_iges_read_header(p, h); }, true,
+         true, true},
         {"header by stream",
          [](const std::string& p, IGES_FILE_INFO* h) {
              Stream s(p);
@@ -420,19 +428,20 @@ TEST(ApiScan, EntitySummaryTable)
         iges_print_entity_summary(info);
         EXPECT_EQ(messages.ids(), (std::vector<int>{921, 895, 895, 895, 895}));
         ASSERT_EQ(messages.messages().size(), 5u);
-        const std::string head = std::string("\nEntity No.    Entity Type        Count    Support    "
-                                             "Roots    Hidden    ") +
-                                 (inclusive ? "Mask-In" : "Mask-Ex") + "\n";
-        char expectedHead[128];
-        std::snprintf(expectedHead, sizeof expectedHead, "%-80s", head.c_str());
-        EXPECT_EQ(messages.messages()[1].text, expectedHead);
-        char line[128];
-        std::snprintf(line, sizeof line, "%-80s",
-                      "100  Circular Arc                  2        Supported    1         0       0");
-        EXPECT_EQ(messages.messages()[2].text, line);
-        std::snprintf(line, sizeof line, "%-80s",
-                      "406  Property Entity               1    Not Supported    1         0       0");
-        EXPECT_EQ(messages.messages()[4].text, line);
+        // Every line is printed with "%-80s": padded to 80 characters, a longer one left as is.
+        auto padded = [](const std::string& text) {
+            return text.size() < 80 ? text + std::string(80 - text.size(), ' ') : text;
+        };
+        const std::string head = std::string("\nEntity No.    Entity Type        Count    Support") +
+                                 "    Roots    Hidden    " + (inclusive ? "Mask-In" : "Mask-Ex") +
+                                 "\n";
+        EXPECT_EQ(messages.messages()[1].text, padded(head));
+        const std::string arcs =
+            "100  Circular Arc                  2        Supported    1         0       0";
+        const std::string property =
+            "406  Property Entity               1    Not Supported    1         0       0";
+        EXPECT_EQ(messages.messages()[2].text, padded(arcs));
+        EXPECT_EQ(messages.messages()[4].text, padded(property));
         EXPECT_EQ(iges_options::ir_unsupported_entcount, unsupported + 1);
     }
     kiges_test::MessageRecorder& messages = kiges_test::record_messages();

@@ -61,8 +61,8 @@ double radiusOf(const iges_arc_100& arc)
 iges_genpoint3 modelPoint(const iges_arc_100& arc, double t)
 {
     const double r = radiusOf(arc);
-    const double p[3] = {arc.getCenter().x() + r * std::cos(t), arc.getCenter().y() + r * std::sin(t),
-                         arc.getZ()};
+    const double p[3] = {arc.getCenter().x() + r * std::cos(t),
+                         arc.getCenter().y() + r * std::sin(t), arc.getZ()};
     const iges_xform_124Handle x = arc.get_xform();
     if (!x.IsValid())
         return iges_genpoint3(p[0], p[1], p[2]);
@@ -86,7 +86,7 @@ std::vector<iges_genpoint3> modelTrace(const iges_arc_100& arc)
 
 const std::string kShift = "124,1.,0.,0.,5.,0.,1.,0.,0.,0.,0.,1.,0.;";
 
-// ---- Reading -------------------------------------------------------------------------------------
+// ---- Reading ------------------------------------------------------------------------------------
 
 struct ArcCase {
     const char* name;
@@ -108,8 +108,8 @@ TEST(Arc100, ReadsAndRefuses)
          {3, 1}, {3, 1}, 0, 2 * kPi, 2},
         {"from pi to three halves pi", Entity(100, "100,0.,0.,0.,-1.,0.,0.,-1.;"), true, 0, {0, 0},
          {-1, 0}, {0, -1}, kPi, 1.5 * kPi, 1},
-        {"D exponents, end off the circle", Entity(100, "100,1.5D0,1.,0.,3.D0,0.,1.,5.;"), true, 1.5,
-         {1, 0}, {3, 0}, {1, 5}, 0, kPi / 2, 2},
+        {"D exponents, end off the circle", Entity(100, "100,1.5D0,1.,0.,3.D0,0.,1.,5.;"), true,
+         1.5, {1, 0}, {3, 0}, {1, 5}, 0, kPi / 2, 2},
         {"absent parameters are 0", Entity(100, "100;"), true, 0, {0, 0}, {0, 0}, {0, 0}, 0,
          2 * kPi, 0},
         {"PD pointer beyond the P section", Entity(100, "100,0.,0.,0.,1.,0.,0.,1.;").pd_pointer(9),
@@ -145,7 +145,7 @@ TEST(Arc100, ReadsAndRefuses)
     }
 }
 
-// ---- Curve operations ----------------------------------------------------------------------------
+// ---- Curve operations ---------------------------------------------------------------------------
 
 TEST(Arc100, FullCircleIsCutByAngle)
 {
@@ -205,7 +205,7 @@ TEST(Arc100, PointSettersReportAndStore)
     Hb_ErrMgr::clearAssertionReports();
 }
 
-// ---- Transformation ------------------------------------------------------------------------------
+// ---- Transformation -----------------------------------------------------------------------------
 
 TEST(Arc100, TakesATransformation)
 {
@@ -234,7 +234,7 @@ TEST(Arc100, TakesATransformation)
     EXPECT_EQ(arc.get_xform()->getElement(0, 3), 13.0);
 }
 
-// ---- Reversal ------------------------------------------------------------------------------------
+// ---- Reversal -----------------------------------------------------------------------------------
 
 struct ReverseCase {
     const char* name;
@@ -317,7 +317,7 @@ TEST(Arc100, ReversedWritingSideCircleIsTheReflectedCircle)
     EXPECT_LT(cross, 0.0);
 }
 
-// ---- Copies --------------------------------------------------------------------------------------
+// ---- Copies -------------------------------------------------------------------------------------
 
 TEST(Arc100, CopiesTakeANewTransformationAndNoColour)
 {
@@ -351,7 +351,7 @@ TEST(Arc100, CopiesTakeANewTransformationAndNoColour)
     expectPoint(iges_arc_100().getStartPoint(), -11111.0, -11111.0, 0.0);
 }
 
-// ---- Writing -------------------------------------------------------------------------------------
+// ---- Writing ------------------------------------------------------------------------------------
 
 TEST(Arc100, WritesOnceAndRefusesWithoutAWrite)
 {
@@ -411,7 +411,7 @@ TEST(Arc100, RoundTripKeepsEveryField)
                       first.get_xform()->getElement(row, column));
 }
 
-// ---- Registry ------------------------------------------------------------------------------------
+// ---- Registry -----------------------------------------------------------------------------------
 
 TEST(Arc100, RegistryRowReadsCopiesAndTestsDegeneracy)
 {

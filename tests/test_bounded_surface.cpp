@@ -265,8 +265,10 @@ TEST(Boundary141, BuiltFromValuesWritesAndRoundTrips)
 {
     iges_surfaceHandle plane(new iges_plane_108(0, 0, 1, 0, iges_xform_124Handle(),
                                                 iges_curveHandle(), iges_genpoint3Handle(), 0, 1));
-    iges_curveHandle a(new iges_line_110(iges_genpoint3(0, 0, 0), iges_genpoint3(2, 0, 0), nullptr));
-    iges_curveHandle b(new iges_line_110(iges_genpoint3(2, 0, 0), iges_genpoint3(0, 0, 0), nullptr));
+    iges_curveHandle a(
+        new iges_line_110(iges_genpoint3(0, 0, 0), iges_genpoint3(2, 0, 0), nullptr));
+    iges_curveHandle b(
+        new iges_line_110(iges_genpoint3(2, 0, 0), iges_genpoint3(0, 0, 0), nullptr));
 
     iges_boundary_141 boundary;
     EXPECT_FALSE(boundary.is_Valid());
@@ -467,7 +469,8 @@ TEST(BoundedSurface143, BoundariesAreReadAnewForEachReader)
     ASSERT_EQ(bounded.get_no_of_boundaries(), 2);
     EXPECT_FALSE(bounded.get_boundary(0) == bounded.get_boundary(1));
     // Their curves and surface come through the cache and are shared.
-    EXPECT_TRUE(bounded.get_boundary(0)->get_3D_curve(0) == bounded.get_boundary(1)->get_3D_curve(0));
+    EXPECT_TRUE(bounded.get_boundary(0)->get_3D_curve(0) ==
+                bounded.get_boundary(1)->get_3D_curve(0));
     EXPECT_TRUE(bounded.get_boundary(0)->get_surface() == bounded.get_surface());
     EXPECT_FALSE(iges_getCachedEntity(f.scan(), kBoundaryGood).IsValid());
     EXPECT_FALSE(iges_getCachedEntity(f.scan(), kUnder).IsValid());

@@ -121,7 +121,7 @@ std::string record(int k, int m, const std::string& props, const std::string& ta
 const std::string kShift = "124,1.,0.,0.,5.,0.,1.,0.,0.,0.,0.,1.,0.;";
 const std::string kLine = "126,1,1,0,0,1,0,0.,0.,1.,1.,1.,1.,0.,0.,0.,1.,0.,0.";
 
-// ---- Reading -------------------------------------------------------------------------------------
+// ---- Reading ------------------------------------------------------------------------------------
 
 struct SplineCase {
     const char* name;
@@ -220,7 +220,7 @@ TEST(BSplineCurve126, AbortLeavesTheCurveInvalid)
     EXPECT_EQ(file.scan().is_processed((de - 1) / 2), 0);
 }
 
-// ---- Accessors and curve operations --------------------------------------------------------------
+// ---- Accessors and curve operations -------------------------------------------------------------
 
 TEST(BSplineCurve126, AccessorsAndCurveOperations)
 {
@@ -276,7 +276,7 @@ TEST(BSplineCurve126, AccessorsAndCurveOperations)
     EXPECT_FALSE(empty.GetControlPointAt(0).IsValid());
 }
 
-// ---- Transformation ------------------------------------------------------------------------------
+// ---- Transformation -----------------------------------------------------------------------------
 
 TEST(BSplineCurve126, TransformsEachSharedPointOnce)
 {
@@ -311,7 +311,7 @@ TEST(BSplineCurve126, TransformsEachSharedPointOnce)
     expectPoint(*a, 10, 2, 0);
 }
 
-// ---- Copies --------------------------------------------------------------------------------------
+// ---- Copies -------------------------------------------------------------------------------------
 
 TEST(BSplineCurve126, CopiesShareOrCopyPointsAndTransformation)
 {
@@ -351,7 +351,7 @@ TEST(BSplineCurve126, CopiesShareOrCopyPointsAndTransformation)
     EXPECT_FALSE(iges_bsplinecrv_126(iges_bsplinecrv_126()).is_Valid());
 }
 
-// ---- Writing -------------------------------------------------------------------------------------
+// ---- Writing ------------------------------------------------------------------------------------
 
 TEST(BSplineCurve126, WritesTheNormalOfAPlanarCurveOnly)
 {
@@ -477,7 +477,7 @@ TEST(BSplineCurve126, RoundTripKeepsEveryField)
     EXPECT_EQ(second.get_xform()->getElement(2, 3), -7.0);
 }
 
-// ---- Registry ------------------------------------------------------------------------------------
+// ---- Registry -----------------------------------------------------------------------------------
 
 TEST(BSplineCurve126, RegistryRowTestsDegeneracy)
 {

@@ -84,7 +84,7 @@ iges_curveHandle spline(const iges_genpoint3Handle& a, const iges_genpoint3Handl
 
 const std::string kLine = "110,0.,0.,0.,1.,0.,0.;";
 
-// ---- Reading -------------------------------------------------------------------------------------
+// ---- Reading ------------------------------------------------------------------------------------
 
 struct CompositeCase {
     const char* name;
@@ -191,7 +191,7 @@ TEST(CompositeCurve102, ACycleThroughAnotherCompositeEnds)
     EXPECT_EQ(session.deLines().size(), 8u);
 }
 
-// ---- Transformation ------------------------------------------------------------------------------
+// ---- Transformation -----------------------------------------------------------------------------
 
 TEST(CompositeCurve102, PushesItsTransformationIntoTheMembers)
 {
@@ -274,7 +274,7 @@ TEST(CompositeCurve102, PassesItsLevelToMembersWithout)
     EXPECT_EQ(composite.get_curve(1)->level(), 3);
 }
 
-// ---- Member list and curve operations ------------------------------------------------------------
+// ---- Member list and curve operations -----------------------------------------------------------
 
 TEST(CompositeCurve102, MemberListAndCurveOperations)
 {
@@ -368,7 +368,7 @@ TEST(CompositeCurve102, Copies)
     EXPECT_FALSE(none->is_Valid());
 }
 
-// ---- Writing -------------------------------------------------------------------------------------
+// ---- Writing ------------------------------------------------------------------------------------
 
 TEST(CompositeCurve102, WritesItsMembersFirst)
 {
@@ -429,7 +429,7 @@ TEST(CompositeCurve102, RoundTrip)
     EXPECT_EQ(second.get_curve(1)->get_xform()->getElement(0, 3), 1.0);
 }
 
-// ---- Registry ------------------------------------------------------------------------------------
+// ---- Registry -----------------------------------------------------------------------------------
 
 TEST(CompositeCurve102, RegistryRowRemovesDegenerateMembers)
 {
@@ -457,7 +457,7 @@ TEST(CompositeCurve102, RegistryRowRemovesDegenerateMembers)
     EXPECT_EQ(copy->entity_id(), 102);
 }
 
-// ---- Real samples --------------------------------------------------------------------------------
+// ---- Real samples -------------------------------------------------------------------------------
 
 /// Everything a curve of one of the four classes holds, as numbers, for comparing two reads.
 std::vector<double> fieldsOf(iges_curve& curve)

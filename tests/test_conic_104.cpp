@@ -49,7 +49,8 @@ void expectPoint(const iges_genpoint3& p, double x, double y, double z)
 void expectCoefficients(const iges_conicarc_104& conic, const std::vector<double>& expected)
 {
     for (int i = 0; i < 6; ++i)
-        EXPECT_DOUBLE_EQ(conic.getCoeff()[i], expected[static_cast<std::size_t>(i)]) << "coefficient " << i;
+        EXPECT_DOUBLE_EQ(conic.getCoeff()[i], expected[static_cast<std::size_t>(i)])
+            << "coefficient " << i;
 }
 
 /// p mapped by the rotation and translation of `x` (none: p itself).
@@ -74,7 +75,7 @@ double equationAt(const iges_conicarc_104& conic, double x, double y)
 
 const std::string kShift = "124,1.,0.,0.,5.,0.,1.,0.,0.,0.,0.,1.,0.;";
 
-// ---- Reading -------------------------------------------------------------------------------------
+// ---- Reading ------------------------------------------------------------------------------------
 
 struct ConicCase {
     const char* name;
@@ -90,8 +91,9 @@ TEST(ConicArc104, ReadsAndRefuses)
     const ConicCase cases[] = {
         {"unit circle", Entity(104, "104,1.,0.,1.,0.,0.,-1.,0.,1.,0.,0.,1.;").form(1), true,
          {1, 0, 1, 0, 0, -1}, 0, {1, 0}, {0, 1}},
-        {"ellipse of negative coefficients", Entity(104, "104,-1.,0.,-4.,0.,0.,4.,2.5,2.,0.,0.,1.;"),
-         true, {-1, 0, -4, 0, 0, 4}, 2.5, {2, 0}, {0, 1}},
+        {"ellipse of negative coefficients",
+         Entity(104, "104,-1.,0.,-4.,0.,0.,4.,2.5,2.,0.,0.,1.;"), true, {-1, 0, -4, 0, 0, 4}, 2.5,
+         {2, 0}, {0, 1}},
         {"hyperbola", Entity(104, "104,1.,0.,-1.,0.,0.,-1.,0.,1.,0.,1.4142135623731,1.;").form(2),
          true, {1, 0, -1, 0, 0, -1}, 0, {1, 0}, {1.4142135623731, 1}},
         {"parabola", Entity(104, "104,0.,0.,1.,-4.,0.,0.,0.,0.,0.,1.,2.;").form(3), true,
@@ -146,7 +148,7 @@ TEST(ConicArc104, KeepsTheFormOfTheFile)
     EXPECT_EQ(conic.form(), 1);
 }
 
-// ---- Curve operations ----------------------------------------------------------------------------
+// ---- Curve operations ---------------------------------------------------------------------------
 
 TEST(ConicArc104, CurveOperations)
 {
@@ -176,7 +178,7 @@ TEST(ConicArc104, CurveOperations)
     EXPECT_FALSE(iges_conicarc_104().is_Valid());
 }
 
-// ---- Transformation ------------------------------------------------------------------------------
+// ---- Transformation -----------------------------------------------------------------------------
 
 TEST(ConicArc104, ScalingKeepsTheEquationAndZeroIsRefused)
 {
@@ -216,7 +218,7 @@ TEST(ConicArc104, ScalingKeepsTheEquationAndZeroIsRefused)
     }
 }
 
-// ---- Reversal ------------------------------------------------------------------------------------
+// ---- Reversal -----------------------------------------------------------------------------------
 
 TEST(ConicArc104, ReversalKeepsTheConicInPlaceAndTurnsItsDirection)
 {
@@ -271,7 +273,7 @@ TEST(ConicArc104, ReversalKeepsTheConicInPlaceAndTurnsItsDirection)
     }
 }
 
-// ---- Copies --------------------------------------------------------------------------------------
+// ---- Copies -------------------------------------------------------------------------------------
 
 TEST(ConicArc104, CopiesTakeANewTransformationAndNoColour)
 {
@@ -301,7 +303,7 @@ TEST(ConicArc104, CopiesTakeANewTransformationAndNoColour)
     EXPECT_FALSE(iges_conicarc_104(iges_conicarc_104()).is_Valid());
 }
 
-// ---- Writing -------------------------------------------------------------------------------------
+// ---- Writing ------------------------------------------------------------------------------------
 
 TEST(ConicArc104, WritesAndRoundTrips)
 {

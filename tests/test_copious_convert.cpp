@@ -233,26 +233,32 @@ TEST(CopiousConvert, SpatialMembersShareThePointObjects)
 
 TEST(CopiousConvert, ResultsTakeATransformationOnce)
 {
-    // Members share the entity's points and transformation: each object moves once.
+    // Members share the entity's points and transformation: a matrix taken by the composite
+    // moves each point object once and composes into the shared transformation once.
+    struct ApplyCase {
+        const char* name;
+        iges_curveHandle (*convert)(iges_curveHandle);
+        Segments moved;
+        double translation; // of the shared transformation afterwards
+    };
+    const ApplyCase cases[] = {
+        // B-splines move their control points to T + s p and scale the translation: 5 * 2.
+        {"B-splines", &iges_copiousToBSplineCompCurve, {{1, 0, 0, 3, 0, 0}, {3, 0, 0, 3, 2, 0}},
+         10.0},
+        // Lines scale their points by s and compose the matrix: 5 * 2 + 1.
+        {"lines", &iges_copiousToLineCompCurve, {{0, 0, 0, 2, 0, 0}, {2, 0, 0, 2, 2, 0}}, 11.0},
+    };
     const iges_xform_124Handle doubling = matrix({1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0}, 2.0);
-    {
+    for (const ApplyCase& c : cases) {
+        SCOPED_TRACE(c.name);
         CopiousFixture f(12, "106,2,3,0.,0.,0.,1.,0.,0.,1.,1.,0.;");
-        const iges_curveHandle splines = iges_copiousToBSplineCompCurve(f.entity);
-        ASSERT_TRUE(splines.IsValid());
-        splines->apply(*doubling);
-        expectSegments(splines, {{1, 0, 0, 3, 0, 0}, {3, 0, 0, 3, 2, 0}});
-        // The shared matrix had its translation scaled once.
-        EXPECT_EQ(splines->get_xform()->getElement(0, 3), 10.0);
-    }
-    {
-        CopiousFixture f(12, "106,2,3,0.,0.,0.,1.,0.,0.,1.,1.,0.;");
-        const iges_curveHandle lines = iges_copiousToLineCompCurve(f.entity);
-        ASSERT_TRUE(lines.IsValid());
-        const iges_xform_124Handle shared = lines->get_xform();
-        lines->apply(*doubling);
-        expectSegments(lines, {{0, 0, 0, 2, 0, 0}, {2, 0, 0, 2, 2, 0}});
-        // Composed once: translation (5 * 2) + 1.
-        EXPECT_EQ(shared->getElement(0, 3), 11.0);
+        const iges_curveHandle composite = c.convert(f.entity);
+        ASSERT_TRUE(composite.IsValid());
+        const iges_xform_124Handle shared = composite->get_xform();
+        ASSERT_TRUE(shared.IsValid());
+        composite->apply(*doubling);
+        expectSegments(composite, c.moved);
+        EXPECT_EQ(shared->getElement(0, 3), c.translation);
         EXPECT_EQ(shared->getScale(), 1.0);
     }
 }

@@ -4,8 +4,10 @@
 #include "iges_read.h"
 
 #include "Hb_ErrMgr.h"
+#include "IGES_Def.h"
 #include "iges_abort.h"
 #include "iges_abort_testing.h"
+#include "iges_compcur_102.h"
 #include "iges_factories.h"
 #include "iges_file_builder.h"
 #include "iges_mask.h"
@@ -574,20 +576,48 @@ bool alwaysDegenerate(iges_entity&, double tol)
 
 TEST(ReadDriver, DegenerateCurvesByTheRuleOfTheirClass)
 {
-    ScopedRows rows({curveRow(126).degenerate(&alwaysDegenerate), curveRow(130)});
+    ScopedRows rows({curveRow(112).degenerate(&alwaysDegenerate), curveRow(130)});
+    // Composite members are tested with the geometry tolerance.
+    const double geomTolerance = IGES_Def::geomtolerance;
+    IGES_Def::geomtolerance = 0.001;
     IgesFileBuilder b;
-    const int tested = b.entity(126, "126,1,0;");
+    const int tested = b.entity(112, "112,1,0;");
     const int untested = b.entity(130, "130,1,0;");
     const int shortLine = b.entity(110, "110,0.,0.,0.,0.,0.,0.0005;");
     const int longLine = b.entity(110, "110,0.,0.,0.,0.,0.,0.002;");
+    const int flatBSpline =
+        b.entity(126, "126,1,1,0,0,1,0,0.,0.,1.,1.,1.,1.,0.,0.,0.,0.,0.,0.005,0.,1.;");
+    const int bspline =
+        b.entity(126, "126,1,1,0,0,1,0,0.,0.,1.,1.,1.,1.,0.,0.,0.,0.,0.02,0.005,0.,1.;");
+    const int composite = b.entity(102, "102,2," + std::to_string(shortLine) + "," +
+                                            std::to_string(longLine) + ";");
     PassFixture f(b);
+    struct Case {
+        const char* name;
+        int pointer;
+        bool degenerate;
+    };
+    const Case cases[] = {
+        {"class with a rule", tested, true},
+        {"class without a rule", untested, false},
+        {"line within the tolerance", shortLine, true},
+        {"line beyond the tolerance", longLine, false},
+        {"B-spline within ten times the tolerance in one coordinate", flatBSpline, true},
+        {"B-spline beyond the tolerance in two coordinates", bspline, false},
+        {"composite with one good member", composite, false},
+    };
     EXPECT_TRUE(iges_removeDegenerateCompCurveMembers(iges_curveHandle(), 0.001));
-    EXPECT_TRUE(iges_removeDegenerateCompCurveMembers(iges_readCurve(tested, f.scan()), 0.001));
-    EXPECT_FALSE(iges_removeDegenerateCompCurveMembers(iges_readCurve(untested, f.scan()), 0.001));
-    iges_curveHandle line = iges_readCurve(shortLine, f.scan());
-    ASSERT_TRUE(line.IsValid());
-    EXPECT_TRUE(iges_removeDegenerateCompCurveMembers(line, 0.001));
-    EXPECT_FALSE(iges_removeDegenerateCompCurveMembers(iges_readCurve(longLine, f.scan()), 0.001));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        iges_curveHandle curve = iges_readCurve(c.pointer, f.scan());
+        ASSERT_TRUE(curve.IsValid());
+        EXPECT_EQ(iges_removeDegenerateCompCurveMembers(curve, 0.001), c.degenerate);
+    }
+    // The degenerate member was removed from the composite.
+    auto* members = dynamic_cast<iges_compcur_102*>(iges_readCurve(composite, f.scan()).get());
+    ASSERT_NE(members, nullptr);
+    EXPECT_EQ(members->GetCount(), 1);
+    IGES_Def::geomtolerance = geomTolerance;
 }
 
 } // namespace

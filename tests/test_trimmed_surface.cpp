@@ -16,6 +16,7 @@
 #include "iges_entity_registry.h"
 #include "iges_file_builder.h"
 #include "iges_line_110.h"
+#include "iges_options.h"
 #include "iges_plane_108.h"
 #include "iges_read.h"
 #include "iges_scan.h"
@@ -76,15 +77,17 @@ constexpr int kPoint = 11;  // a point: not a curve
 constexpr int kArc = 13;    // a quarter circle
 constexpr int kUnder = 15;  // the entity under test
 
-void addMembers(IgesFileBuilder& b)
+/// The members, physically dependent unless `status` says otherwise (line P is a
+/// parameter-space curve either way).
+void addMembers(IgesFileBuilder& b, const char* status = "00010000")
 {
-    b.entity(Entity(108, "108,0.,0.,1.,0.,0,0.,0.,0.,0.;").status("00010000"));
-    b.entity(Entity(128, kBilinear128).status("00010000"));
-    b.entity(Entity(110, "110,0.,0.,0.,1.,0.,0.;").status("00010000"));
-    b.entity(Entity(110, "110,1.,0.,0.,1.,1.,0.;").status("00010000"));
+    b.entity(Entity(108, "108,0.,0.,1.,0.,0,0.,0.,0.,0.;").status(status));
+    b.entity(Entity(128, kBilinear128).status(status));
+    b.entity(Entity(110, "110,0.,0.,0.,1.,0.,0.;").status(status));
+    b.entity(Entity(110, "110,1.,0.,0.,1.,1.,0.;").status(status));
     b.entity(Entity(110, "110,0.,0.,0.,0.5,0.5,0.;").status("00010500"));
-    b.entity(Entity(116, "116,1.,2.,3.;").status("00010000"));
-    b.entity(Entity(100, "100,0.,0.,0.,1.,0.,0.,1.;").status("00010000"));
+    b.entity(Entity(116, "116,1.,2.,3.;").status(status));
+    b.entity(Entity(100, "100,0.,0.,0.,1.,0.,0.,1.;").status(status));
 }
 
 /// A fixture of the members and `under` at DE 15 (and `more` after it), scanned with its
@@ -617,34 +620,30 @@ TEST(TrimmedSurface144, CopyAndRoundTrip)
     EXPECT_EQ(session2.fileText(), session.fileText());
 }
 
-TEST(TrimmedSurface144, ReadDriverHandsOutTrimmedSurfacesOnly)
+TEST(TrimmedSurface144, ReadDriverTakesTheMembersOfTrimmedSurfaces)
 {
     kiges_test::ScopedReadOptions options;
     iges_options::set_ir_read_TrimSurf(1);
     iges_options::set_ir_read_FreeSurf(1);
     iges_options::set_ir_read_FreeCrv(1);
     iges_options::set_ir_read_Wires(1);
+    iges_options::set_ir_read_FreePoint(0);
+    // Independent members: the plane, line A and line P that the 144 uses are not handed out
+    // again; the B-spline surface, line B and the arc are free.
     IgesFileBuilder b;
-    addMembers(b);
+    addMembers(b, "00000000");
     b.entity(Entity(144, "144,1,1,0,17;"));
-    for (const Entity& e : kLoops)
-        b.entity(e);
+    b.entity(kLoops[0]);
     kiges_test::ScannedText text(b.str());
     ASSERT_EQ(text.checkAndScan(), 1);
     int roots = 0;
     ZEMODynamicArray<iges_entityHandle> out;
     ASSERT_EQ(iges_readEntities(text.scan(), roots, out), 1);
-    // The 144 and the curves its boundaries do not use (line B, the arc); the plane and the
-    // curves of the boundary are taken by the 144.
-    std::vector<int> types;
+    std::vector<int> des;
     for (int i = 0; i < out.Count(); ++i)
-        types.push_back(out[i]->entity_id());
-    ASSERT_FALSE(types.empty());
-    EXPECT_EQ(types[0], 144);
-    for (int i = 1; i < out.Count(); ++i)
-        EXPECT_NE(out[i]->DE_line(), kLineA);
-    for (int i = 0; i < out.Count(); ++i)
-        EXPECT_NE(out[i]->DE_line(), kPlane);
+        des.push_back(out[i]->DE_line());
+    EXPECT_EQ(des, (std::vector<int>{kUnder, kSpline, kLineB, kArc}));
+    EXPECT_EQ(roots, 4);
 }
 
 // ---- Real samples ------------------------------------------------------------------------------

@@ -53,20 +53,6 @@ const iges_entityRegistration kRow(iges_entityType::of<iges_arc_100>(iges_arc_10
 
 // ---- Helpers of the planar curves --------------------------------------------------------------
 
-void iges_composeTransform(iges_entity& entity, const iges_xform_124& transform)
-{
-    iges_curveApplyPass pass;
-    const iges_xform_124Handle own = entity.get_xform();
-    if (own.IsValid()) {
-        if (pass.firstVisit(own.get()))
-            own->apply(transform, false);
-        return;
-    }
-    iges_xform_124Handle composed(new iges_xform_124(transform));
-    composed->setScale(1.0);
-    entity.setTransform(composed);
-}
-
 void iges_addReflection(iges_entity& entity)
 {
     const iges_xform_124Handle own = entity.get_xform();

@@ -14,21 +14,6 @@
 
 namespace {
 
-/// p becomes T + s R p, with R, T and s those of `transform`; with `translate` false the
-/// translation is left out (a direction).
-void transformPoint(iges_genpoint3& p, const iges_xform_124& transform, bool translate)
-{
-    const double old[3] = {p.x(), p.y(), p.z()};
-    double moved[3];
-    for (int i = 0; i < 3; ++i) {
-        double rotated = 0.0;
-        for (int j = 0; j < 3; ++j)
-            rotated += transform.getElement(i, j) * old[j];
-        moved[i] = (translate ? transform.getElement(i, 3) : 0.0) + transform.getScale() * rotated;
-    }
-    p.set_geometry(moved[0], moved[1], moved[2]);
-}
-
 /// Reading visitor for parameters that the record may leave out: a parameter that is there
 /// replaces the field, one that is absent leaves the field as it is.
 class OptionalIn {
@@ -100,7 +85,7 @@ const iges_entityRegistration kRow(iges_entityType::of<iges_bsplinecrv_126>(
 
 } // namespace
 
-// ---- Construction --------------------------------------------------------------------------------
+// ---- Construction -------------------------------------------------------------------------------
 
 iges_bsplinecrv_126::iges_bsplinecrv_126() = default;
 
@@ -161,7 +146,7 @@ iges_bsplinecrv_126::iges_bsplinecrv_126(const iges_bsplinecrv_126& other)
 
 iges_bsplinecrv_126::~iges_bsplinecrv_126() = default;
 
-// ---- Reading -------------------------------------------------------------------------------------
+// ---- Reading ------------------------------------------------------------------------------------
 
 bool iges_bsplinecrv_126::readRecordBody(iges_paramIn& in)
 {
@@ -259,7 +244,7 @@ void iges_bsplinecrv_126::normaliseRange()
     }
 }
 
-// ---- Writing and transformation ------------------------------------------------------------------
+// ---- Writing and transformation -----------------------------------------------------------------
 
 void iges_bsplinecrv_126::mirrorData()
 {
@@ -289,15 +274,15 @@ void iges_bsplinecrv_126::apply(const iges_xform_124& transform)
     for (int i = 0; i < m_points.Count(); ++i) {
         const iges_genpoint3Handle& p = m_points[i];
         if (p.IsValid() && pass.firstVisit(p.get()))
-            transformPoint(*p, transform, true);
+            p->apply(transform);
     }
-    transformPoint(m_normal, transform, false);
+    m_normal.applyLinear(transform);
     const iges_xform_124Handle own = get_xform();
     if (own.IsValid() && pass.firstVisit(own.get()))
         own->scaleTrans(transform.getScale());
 }
 
-// ---- Copies and accessors ------------------------------------------------------------------------
+// ---- Copies and accessors -----------------------------------------------------------------------
 
 iges_entityHandle iges_bsplinecrv_126::copy()
 {
@@ -346,7 +331,7 @@ iges_genpoint3Handle iges_bsplinecrv_126::GetControlPointAt(int i) const
     return m_points[i];
 }
 
-// ---- Curve operations ----------------------------------------------------------------------------
+// ---- Curve operations ---------------------------------------------------------------------------
 
 iges_genpoint3 iges_bsplinecrv_126::getStartPoint() const
 {

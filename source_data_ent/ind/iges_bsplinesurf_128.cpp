@@ -11,20 +11,6 @@
 
 namespace {
 
-/// p becomes T + s R p, with R, T and s those of `transform`.
-void transformPoint(iges_genpoint3& p, const iges_xform_124& transform)
-{
-    const double old[3] = {p.x(), p.y(), p.z()};
-    double moved[3];
-    for (int i = 0; i < 3; ++i) {
-        double rotated = 0.0;
-        for (int j = 0; j < 3; ++j)
-            rotated += transform.getElement(i, j) * old[j];
-        moved[i] = transform.getElement(i, 3) + transform.getScale() * rotated;
-    }
-    p.set_geometry(moved[0], moved[1], moved[2]);
-}
-
 /// False when every value equals the first one (also for a single value).
 bool knotsSpread(const ZEMODynamicArray<double>& knots)
 {
@@ -202,7 +188,7 @@ void iges_bsplinesurf_128::apply(const iges_xform_124& transform)
     for (int i = 0; i < m_points.Count(); ++i) {
         iges_genpoint3* p = m_points[i].get();
         if (p && moved.insert(p).second)
-            transformPoint(*p, transform);
+            p->apply(transform);
     }
     const iges_xform_124Handle own = get_xform();
     if (own.IsValid())

@@ -8,21 +8,8 @@
 #include "iges_read.h"
 #include "iges_xform_124.h"
 
-#include <unordered_set>
 
 namespace {
-
-/// The objects transformed in the open pass, and how many pass objects are open.
-struct PassState {
-    std::unordered_set<const void*> visited;
-    int depth = 0;
-};
-
-PassState& passState()
-{
-    static PassState state;
-    return state;
-}
 
 /// The composite has no extent: each member is tested with the geometry tolerance and removed
 /// when degenerate; degenerate when no member is left.
@@ -48,26 +35,7 @@ const iges_entityRegistration kRow(iges_entityType::of<iges_compcur_102>(iges_co
 
 } // namespace
 
-// ---- Pass ----------------------------------------------------------------------------------------
-
-iges_curveApplyPass::iges_curveApplyPass()
-{
-    ++passState().depth;
-}
-
-iges_curveApplyPass::~iges_curveApplyPass()
-{
-    PassState& state = passState();
-    if (--state.depth == 0)
-        state.visited.clear();
-}
-
-bool iges_curveApplyPass::firstVisit(const void* object)
-{
-    return passState().visited.insert(object).second;
-}
-
-// ---- Construction --------------------------------------------------------------------------------
+// ---- Construction -------------------------------------------------------------------------------
 
 iges_compcur_102::iges_compcur_102() = default;
 
@@ -124,7 +92,7 @@ bool iges_compcur_102::readMembers(iges_ParamReader& reader, iges_scan& scan)
     return true;
 }
 
-// ---- Members -------------------------------------------------------------------------------------
+// ---- Members ------------------------------------------------------------------------------------
 
 bool iges_compcur_102::reaches(const iges_curve* curve, const iges_compcur_102* composite)
 {
@@ -174,7 +142,7 @@ void iges_compcur_102::TransmitAttributes()
             m_curves[i]->set_level(level());
 }
 
-// ---- Writing and transformation ------------------------------------------------------------------
+// ---- Writing and transformation -----------------------------------------------------------------
 
 int iges_compcur_102::write_to_iges_file(FILE* de, FILE* pd)
 {
@@ -208,7 +176,7 @@ void iges_compcur_102::apply()
     apply(matrix);
 }
 
-// ---- Copies and curve operations -----------------------------------------------------------------
+// ---- Copies and curve operations ----------------------------------------------------------------
 
 iges_compcur_102* iges_compcur_102::copyOfMembers() const
 {

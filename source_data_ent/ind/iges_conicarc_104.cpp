@@ -29,7 +29,7 @@ void iges_conicarc_104::walk(Self& s, V& v)
     iges_walkXY(v, s.m_end);    // 10-11 X2 Y2
 }
 
-// ---- Construction --------------------------------------------------------------------------------
+// ---- Construction -------------------------------------------------------------------------------
 
 iges_conicarc_104::iges_conicarc_104() = default;
 
@@ -71,7 +71,7 @@ bool iges_conicarc_104::hasRealPoints() const
     return !(q > 0.0 && m_coeff[kF] >= 0.0 && (a + c) * q > 0.0);
 }
 
-// ---- Writing and transformation ------------------------------------------------------------------
+// ---- Writing and transformation -----------------------------------------------------------------
 
 int iges_conicarc_104::write_to_iges_file(FILE* de, FILE* pd)
 {
@@ -102,7 +102,7 @@ iges_entityHandle iges_conicarc_104::copy()
     return iges_entityHandle(new iges_conicarc_104(*this));
 }
 
-// ---- Curve operations ----------------------------------------------------------------------------
+// ---- Curve operations ---------------------------------------------------------------------------
 
 iges_genpoint3 iges_conicarc_104::getStartPoint() const
 {

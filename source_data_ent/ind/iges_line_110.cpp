@@ -103,20 +103,14 @@ int iges_line_110::write_to_iges_file(FILE* de, FILE* pd)
 
 void iges_line_110::apply(const iges_xform_124& transform)
 {
-    const iges_xform_124Handle own = get_xform();
-    if (own.IsValid()) {
-        own->apply(transform, false);
-    } else {
-        iges_xform_124Handle composed(new iges_xform_124(transform));
-        composed->setScale(1.0);
-        setTransform(composed);
-    }
+    iges_curveApplyPass pass; // end points and matrices shared with other lines move once
+    iges_composeTransform(*this, transform);
     const double s = transform.getScale();
     if (s == 1.0)
         return;
-    if (m_start.IsValid())
+    if (m_start.IsValid() && pass.firstVisit(m_start.get()))
         m_start->scale(s);
-    if (m_end.IsValid() && m_end != m_start)
+    if (m_end.IsValid() && pass.firstVisit(m_end.get()))
         m_end->scale(s);
 }
 

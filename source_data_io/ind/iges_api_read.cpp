@@ -247,8 +247,9 @@ void iges_print_entity_summary(iges_scan_infoHandle list)
 
     const char* const gap = "    ";
     char line[256];
-    std::snprintf(line, sizeof line, "\nEntity No.%sEntity Type%s%sCount%sSupport%sRoots%sHidden%s%s\n",
-                  gap, gap, gap, gap, gap, gap, gap,
+    std::snprintf(line, sizeof line,
+                  "\nEntity No.%sEntity Type%s%sCount%sSupport%sRoots%sHidden%s%s\n", gap, gap, gap,
+                  gap, gap, gap, gap,
                   iges_options::get_ir_mask_inclusive() != 0 ? "Mask-In" : "Mask-Ex");
     trax_MesgMgr::PrintMesg(kMessageLine, line);
 

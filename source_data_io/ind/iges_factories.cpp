@@ -117,9 +117,9 @@ public:
             return;
         }
         if (static_cast<int>(builds.size()) >= kMaxReadNesting) {
-            IGES_System::getSink() << "Entity (DE: " << firstLine(index) << ") is nested deeper than "
-                                   << kMaxReadNesting << " entities. Reference ignored."
-                                   << ZEMOStreamFormatter::endl;
+            IGES_System::getSink() << "Entity (DE: " << firstLine(index)
+                                   << ") is nested deeper than " << kMaxReadNesting
+                                   << " entities. Reference ignored." << ZEMOStreamFormatter::endl;
             return;
         }
         builds.push_back(entry);

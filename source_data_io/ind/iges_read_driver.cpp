@@ -223,8 +223,9 @@ int iges_readSubfigureInstancesPass(iges_scan& scan, int& roots,
 {
     for (int i = 0; i < scan.get_no_of_entities(); ++i) {
         const int type = scan.get_entity_type(i);
-        if ((type != kTypeInstance && type != kTypeRectangularArray && type != kTypeCircularArray) ||
-            isMasked(scan, i))
+        const bool instances = type == kTypeInstance || type == kTypeRectangularArray ||
+                               type == kTypeCircularArray;
+        if (!instances || isMasked(scan, i))
             continue;
         if (type == kTypeInstance)
             readStructure(buildDirect(scan, i), roots, out);

@@ -1,0 +1,54 @@
+// Services shared by the curve classes: the transformation pass and the composition of a
+// matrix into a curve's own transformation.
+#include "iges_curve.h"
+
+#include "iges_xform_124.h"
+
+#include <unordered_set>
+
+namespace {
+
+/// The objects transformed in the open pass, and how many pass objects are open.
+struct PassState {
+    std::unordered_set<const void*> visited;
+    int depth = 0;
+};
+
+PassState& passState()
+{
+    static PassState state;
+    return state;
+}
+
+} // namespace
+
+iges_curveApplyPass::iges_curveApplyPass()
+{
+    ++passState().depth;
+}
+
+iges_curveApplyPass::~iges_curveApplyPass()
+{
+    PassState& state = passState();
+    if (--state.depth == 0)
+        state.visited.clear();
+}
+
+bool iges_curveApplyPass::firstVisit(const void* object)
+{
+    return passState().visited.insert(object).second;
+}
+
+void iges_composeTransform(iges_entity& entity, const iges_xform_124& transform)
+{
+    iges_curveApplyPass pass;
+    const iges_xform_124Handle own = entity.get_xform();
+    if (own.IsValid()) {
+        if (pass.firstVisit(own.get()))
+            own->apply(transform, false);
+        return;
+    }
+    iges_xform_124Handle composed(new iges_xform_124(transform));
+    composed->setScale(1.0);
+    entity.setTransform(composed);
+}
