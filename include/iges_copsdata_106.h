@@ -76,8 +76,9 @@ public:
     int convert() override { return 1; }
 
     /// Composes `transform` into the entity's own transformation (a copy of it, scale
-    /// included, when the entity has none; otherwise iges_xform_124::apply(transform, true)).
-    /// The points are not touched.
+    /// included, when the entity has none; otherwise iges_xform_124::apply(transform, true),
+    /// once per iges_curveApplyPass for an object shared with other curves). The points are
+    /// not touched.
     void apply(const iges_xform_124& transform) override;
     /// Copious data never pushes its transformation down.
     void apply() override {}
@@ -235,7 +236,8 @@ public:
     using iges_copsdata_106::apply;
     /// Every distinct point object is moved once to T + s R p; then the entity's own
     /// transformation, when it holds one, has its translation multiplied by s. Copies and
-    /// curves that share the points move with them.
+    /// curves that share the points move with them; within one iges_curveApplyPass each
+    /// shared point and transformation object is transformed once.
     void apply(const iges_xform_124& transform) override;
     iges_entityHandle copy() override;
     iges_curveHandle make_copy() const override;

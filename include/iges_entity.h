@@ -184,9 +184,7 @@ public:
     void set_line_font(int font) { m_lineFont = font; }
     int line_weight() const { return m_lineWeight; }
     void set_line_weight(int weight) { m_lineWeight = weight; }
-
-protected:
-    /// Sets the entity use; for classes whose objects have a use of their own.
+    /// Sets the entity use (status digits 5-6).
     void set_entity_use(Entity_Use_Status use) { m_use = use; }
 
 private:

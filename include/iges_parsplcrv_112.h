@@ -56,7 +56,8 @@ public:
     int convert() override { return 1; }
 
     /// Composes `transform` into the spline's own transformation, scales included: a copy of it
-    /// when the spline has none, else iges_xform_124::apply(transform, true). The spline data
+    /// when the spline has none, else iges_xform_124::apply(transform, true) (once per
+    /// iges_curveApplyPass for a shared transformation object). The spline data
     /// never change.
     void apply(const iges_xform_124& transform) override;
     /// Nothing to push down.

@@ -263,6 +263,41 @@ TEST(CopiousConvert, ResultsTakeATransformationOnce)
     }
 }
 
+TEST(CopiousConvert, PushingTheCompositeMatrixDownPlacesEachMemberOnce)
+{
+    // The composite and its members carry the entity's matrix (a translation by 5 in x); after
+    // the push-down every member is placed by it exactly once in model space.
+    for (auto convert : {&iges_copiousToLineCompCurve, &iges_copiousToBSplineCompCurve}) {
+        CopiousFixture f(12, "106,2,3,0.,0.,0.,1.,0.,0.,1.,1.,0.;");
+        const iges_curveHandle composite = convert(f.entity);
+        ASSERT_TRUE(composite.IsValid());
+        composite->apply();
+        EXPECT_FALSE(composite->get_xform().IsValid());
+        Segments model;
+        for (const auto& segment : ends(composite)) {
+            iges_genpoint3 a = segment.first, b = segment.second;
+            model.push_back({a.x(), a.y(), a.z(), b.x(), b.y(), b.z()});
+        }
+        const auto* c = dynamic_cast<const iges_compcur_102*>(composite.get());
+        ASSERT_NE(c, nullptr);
+        for (std::size_t i = 0; i < model.size(); ++i) {
+            const iges_xform_124Handle x = c->get_curve(static_cast<int>(i))->get_xform();
+            if (x.IsValid())
+                for (int k : {0, 3}) {
+                    iges_genpoint3 p(model[i][k], model[i][k + 1], model[i][k + 2]);
+                    p.apply(*x);
+                    model[i][k] = p.x();
+                    model[i][k + 1] = p.y();
+                    model[i][k + 2] = p.z();
+                }
+        }
+        const Segments expected = {{5, 0, 0, 6, 0, 0}, {6, 0, 0, 6, 1, 0}};
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            for (int k = 0; k < 6; ++k)
+                EXPECT_DOUBLE_EQ(model[i][k], expected[i][k]) << "member " << i << " value " << k;
+    }
+}
+
 // ---- Annotation lines ------------------------------------------------------------------------
 
 struct AnnotCase {

@@ -5,11 +5,9 @@
 
 #include "entity_fixture.h"
 #include "iges_color_314.h"
-#include "iges_compcur_102.h"
 #include "iges_entity_registry.h"
 #include "iges_factories.h"
 #include "iges_file_builder.h"
-#include "iges_line_110.h"
 #include "iges_scan.h"
 #include "iges_xform_124.h"
 #include "message_recorder.h"

@@ -170,9 +170,17 @@ void iges_compcur_102::apply()
     if (!own.IsValid())
         return;
     // The composite lets go of its matrix first: a member may hold the same object, which the
-    // member then composes with itself, and nothing may scale it afterwards.
+    // member then composes with itself, and nothing may scale it afterwards. Members made by
+    // the copious-data conversions carry the composite's own matrix object so that each places
+    // itself alone; the push-down brings that matrix to them, so they let go of it too rather
+    // than taking it twice.
     const iges_xform_124 matrix(*own);
     setTransform(iges_xform_124Handle());
+    for (int i = 0; i < m_curves.Count(); ++i) {
+        const iges_curveHandle& member = m_curves[i];
+        if (member.IsValid() && member->get_xform() == own)
+            member->setTransform(iges_xform_124Handle());
+    }
     apply(matrix);
 }
 

@@ -20,20 +20,6 @@ double distance(const iges_genpoint3& a, const iges_genpoint3& b)
     return (a - b).length();
 }
 
-/// p becomes T + s R p, with R, T and s those of `transform`.
-void movePoint(iges_genpoint3& p, const iges_xform_124& transform)
-{
-    const double old[3] = {p.x(), p.y(), p.z()};
-    double moved[3];
-    for (int i = 0; i < 3; ++i) {
-        double rotated = 0.0;
-        for (int j = 0; j < 3; ++j)
-            rotated += transform.getElement(i, j) * old[j];
-        moved[i] = transform.getElement(i, 3) + transform.getScale() * rotated;
-    }
-    p.set_geometry(moved[0], moved[1], moved[2]);
-}
-
 iges_genpoint3 asSpacePoint(const iges_genpoint2Handle& p, double zt)
 {
     return p.IsValid() ? iges_genpoint3(p->x(), p->y(), zt) : iges_genpoint3();
@@ -353,7 +339,7 @@ void iges_copsdata_106_form12::apply(const iges_xform_124& transform)
     iges_curveApplyPass pass;
     for (const iges_genpoint3Handle& p : m_points)
         if (p.IsValid() && pass.firstVisit(p.get()))
-            movePoint(*p, transform);
+            p->apply(transform);
     const iges_xform_124Handle own = get_xform();
     if (own.IsValid() && pass.firstVisit(own.get()))
         own->scaleTrans(transform.getScale());

@@ -241,17 +241,6 @@ void setSlot(iges_scan& scan, int index, const iges_entityHandle& entity)
     iges_setEntitySlot(scan.entity_slot(index), entity);
 }
 
-/// Gives `to` the entity use of `from`. The use has no public setter; the pointer to the
-/// protected member is formed through a derived class that makes it public.
-void copyEntityUse(const iges_ent_info& from, iges_ent_info& to)
-{
-    struct UseAccess : iges_ent_info {
-        using iges_ent_info::set_entity_use;
-    };
-    void (iges_ent_info::*setUse)(Entity_Use_Status) = &UseAccess::set_entity_use;
-    (to.*setUse)(from.entity_use());
-}
-
 } // namespace
 
 // ---- Cache -----------------------------------------------------------------------------------
@@ -527,7 +516,7 @@ void iges_copyDEAttributes(iges_entityHandle from, iges_entityHandle to)
     target.set_line_font(source.line_font());
     target.set_line_weight(source.line_weight());
     target.set_blank_status(source.hidden());
-    copyEntityUse(source, target);
+    target.set_entity_use(source.entity_use());
     target.setValidity(source.is_Valid());
     target.SetLabel(source.GetLabel());
     target.setTransform(source.get_xform());

@@ -1,13 +1,12 @@
 // Offset curve 130: reading (values, pointers that give no curve, a curve based on itself,
 // damaged records), the operations forwarded to the base curve, transformation, copies,
 // writing, the read-write-read round trip and the registry row.
-#include "iges_offsetcurve_130.h"
+#include "iges_offsetcrv_130.h"
 
 #include "entity_fixture.h"
 #include "iges_entity_registry.h"
 #include "iges_factories.h"
 #include "iges_file_builder.h"
-#include "iges_line_110.h"
 #include "iges_scan.h"
 #include "iges_xform_124.h"
 #include "message_recorder.h"

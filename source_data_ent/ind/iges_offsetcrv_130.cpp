@@ -1,6 +1,6 @@
 // Offset curve entity (130): reading, writing, transformation, copying and the curve
 // operations forwarded to the base curve.
-#include "iges_offsetcurve_130.h"
+#include "iges_offsetcrv_130.h"
 
 #include "iges_arc_100.h"
 #include "iges_entity_registry.h"
