@@ -9,6 +9,7 @@
 #include "ZEMOFilePath.h"
 #include "iges_api_read.h"
 #include "iges_api_write.h"
+#include "iges_entity.h"
 #include "iges_abort.h"
 #include "iges_entity_attribs.h"
 #include "iges_file_info.h"
@@ -20,8 +21,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -38,6 +41,7 @@ struct Command {
 
 int run_help(int argc, char** argv);
 int run_scan(int argc, char** argv);
+int run_read(int argc, char** argv);
 int run_copy(int argc, char** argv);
 int run_dump(int argc, char** argv);
 
@@ -48,6 +52,10 @@ const Command kCommands[] = {
      "      and the number of entities of each type; --stop-after N stops the scan through\n"
      "      the abort callback once N directory entries are read",
      run_scan},
+    {"read", "kiges read FILE",
+     "read an IGES file into its root entities and list them by type with their directory-\n"
+     "      entry numbers (an invalid entity marked *), with the totals",
+     run_read},
     {"copy", "kiges copy IN OUT",
      "read the root entities of the IGES file IN and write them, with everything they\n"
      "      reference, to the new IGES file OUT",
@@ -260,6 +268,44 @@ int check_input(const char* path) {
 // " (messages in LOG)" for an open message log, else "".
 std::string log_note(const MessageLog& log) {
     return log.path().empty() ? std::string() : " (messages in " + log.path() + ")";
+}
+
+int run_read(int argc, char** argv) {
+    if (argc != 1) return usage_error(*find_command("read"));
+    const char* in = argv[0];
+    if (const int refused = check_input(in)) return refused;
+    MessageLog log(in);
+
+    ZEMODynamicArray<iges_entityHandle> roots;
+    int count = 0;
+    if (api_iges_read(ZEMOFilePath(in), 1, count, roots) != 1) {
+        std::fprintf(stderr, "kiges: %s: not a readable IGES file%s\n", in, log_note(log).c_str());
+        return kExitRefused;
+    }
+    // Roots by type, in ascending type order, each with its DE numbers in read order.
+    std::map<int, std::vector<const iges_entity*>> byType;
+    int invalid = 0;
+    for (const iges_entityHandle& root : roots) {
+        if (!root.IsValid()) continue;
+        byType[root->entity_id()].push_back(root.get());
+        if (!root->is_Valid()) ++invalid;
+    }
+    std::printf("File: %s\n\n%5s  %-32s %6s  %s\n", in, "Type", "Name", "Count",
+                "DE numbers (* invalid)");
+    for (const auto& [type, entities] : byType) {
+        std::string numbers;
+        for (const iges_entity* e : entities) {
+            if (!numbers.empty()) numbers += ' ';
+            numbers += std::to_string(e->DE_line());
+            if (!e->is_Valid()) numbers += '*';
+        }
+        std::printf("%5d  %-32s %6zu  %s\n", type, iges_scan_info::type_name(type), entities.size(),
+                    numbers.c_str());
+    }
+    std::printf("\nRoot entities: %d (%d valid, %d invalid)\n", roots.Count(), roots.Count() - invalid,
+                invalid);
+    if (!log.path().empty()) std::printf("Message log: %s\n", log.path().c_str());
+    return kExitOk;
 }
 
 int run_copy(int argc, char** argv) {

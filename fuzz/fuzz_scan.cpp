@@ -3,47 +3,15 @@
 // The bytes go into an in-memory file (or a temporary file where memory files are not
 // available) and the whole scan runs over it: file check, Global section, directory-entry pass,
 // then the tables the scan built are read back.
+#include "fuzz_stream.h"
 #include "iges_file_info.h"
 #include "iges_scan.h"
-#include "trax_mesg.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <cstdint>
-#include <cstdio>
 #include <vector>
 
-namespace {
+using kiges_fuzz::discardMessage;
+using kiges_fuzz::streamOf;
 
-int discardMessage(const traxMesg&)
-{
-    return 0;
-}
-
-// A stream holding `data`, positioned at its start; null when none could be made.
-FILE* streamOf(const std::uint8_t* data, std::size_t size)
-{
-    FILE* file = nullptr;
-    const int fd = memfd_create("fuzz_scan", MFD_CLOEXEC);
-    if (fd >= 0) {
-        file = fdopen(fd, "w+b");
-        if (!file)
-            close(fd);
-    }
-    if (!file)
-        file = std::tmpfile();
-    if (!file)
-        return nullptr;
-    if (size > 0 && std::fwrite(data, 1, size, file) != size) {
-        std::fclose(file);
-        return nullptr;
-    }
-    std::rewind(file);
-    return file;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

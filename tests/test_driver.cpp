@@ -174,3 +174,23 @@ TEST(Driver, StopAfterEndsTheScanThroughTheAbortCallback) {
         EXPECT_NE(r.err.find(c.err_text), std::string::npos) << c.count << ": " << r.err;
     }
 }
+
+TEST(Driver, ReadListsTheRootsByTypeWithTheirNumbersAndTotals) {
+    TempDir dir;
+    IgesFileBuilder b;
+    b.entity(110, "110,0.,0.,0.,1.,0.,0.;");
+    b.entity(116, "116,1.,2.,3.;");
+    b.entity(110, "110,0.,0.,0.,0.,1.,0.;");
+    b.entity(110, "110,0.,0.,0.,0.,1.,0.;", 0, "00010000"); // dependent: not a root
+    const std::string file = b.write(dir, "part.igs");
+
+    DriverRun r = run_driver(dir, "read " + quoted(file));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("  110  Line                                  2  1 5\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("  116  "), std::string::npos) << r.out; // free points are not read by default
+    EXPECT_NE(r.out.find("Root entities: 2 (2 valid, 0 invalid)\n"), std::string::npos) << r.out;
+
+    DriverRun missing = run_driver(dir, "read " + quoted(dir.file("none.igs")));
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(count_lines(missing.err), 1) << missing.err;
+}

@@ -1,22 +1,32 @@
 // State of the writer tests: every option, text and record the file writer reads is saved
 // before a test and given back after it, the date is fixed, temporary files go to a folder of
-// the test's own, and helpers split written files into their lines.
+// the test's own, and helpers split written files into their lines and compare the entries of
+// two files (EntryComparer).
 #pragma once
 
 #include "IGES_OptionDoc.h"
+#include "iges_ParamReader.h"
+#include "iges_entity.h"
 #include "iges_file_info.h"
+#include "iges_numparse.h"
 #include "iges_options.h"
+#include "iges_scan.h"
 #include "iges_writer.h"
 #include "message_recorder.h"
 #include "temp_files.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <dirent.h>
@@ -228,5 +238,262 @@ inline void expectSectionLines(const std::vector<std::string>& lines, char lette
         EXPECT_EQ(lines[i].substr(73), sequence);
     }
 }
+
+// ---- Entries compared across files -----------------------------------------------------------
+
+/// One parameter of an entry: a Hollerith string or a number.
+struct EntryParam {
+    bool isString = false;
+    std::string text;
+    double value = 0.0;
+};
+
+/// What an entry of a file says: its directory-entry fields as the library keeps them and its
+/// parameters. The status digits, line font and colour are given as a writer writes them back:
+/// blank status 1 or 0, subordinate switch 0 or 1, entity use 2 or 5 of a dependent entity and
+/// 0 otherwise, a negative line font (a pointer) as 0, a colour above 8 as 0.
+struct EntryRecord {
+    bool ok = false;
+    int type = 0, form = 0, level = 0, font = 0, weight = 0, colour = 0, xform = 0;
+    int blank = 0, subordinate = 0, use = 0;
+    std::string label;
+    std::vector<EntryParam> params;
+};
+
+/// Reads entry `de` of a scanned file; `ok` is false when its lines or record cannot be read.
+/// A Hollerith string holding the file's parameter delimiter is one parameter.
+inline EntryRecord readEntryRecord(iges_scan& scan, int de)
+{
+    EntryRecord r;
+    char lines[iges_base_entity::kDELinesSize];
+    if (!iges_base_entity::ir_read_DE_lines(de, scan, lines))
+        return r;
+    auto field = [&](int n) {
+        char text[16];
+        iges_base_entity::ir_get_DE_parameter(n, lines, text, scan);
+        return std::string(text);
+    };
+    auto number = [&](int n, std::size_t from = 0, std::size_t count = 8) {
+        int value = 0;
+        iges_parseInt(field(n).substr(from, count).c_str(), nullptr, value);
+        return value;
+    };
+    r.type = number(1);
+    r.font = std::max(number(4), 0);
+    r.level = number(5);
+    r.xform = number(7);
+    r.blank = number(9, 0, 2) == 1 ? 1 : 0;
+    r.subordinate = number(9, 2, 2) != 0 ? 1 : 0;
+    const int use = number(9, 4, 2);
+    r.use = r.subordinate != 0 && (use == 2 || use == 5) ? use : 0;
+    r.weight = number(12);
+    r.colour = number(13) <= 8 ? number(13) : 0;
+    r.form = number(15);
+    r.label = field(18);
+    if (r.label == "        ")
+        r.label.clear();
+    int ok = 0;
+    iges_ParamReader reader(scan, number(2), number(14), de, ok);
+    if (!ok)
+        return r;
+    const char delimiter = scan.param_delimitor();
+    for (int n = 1; n <= reader.paramCount(); ++n) {
+        EntryParam p;
+        if (reader.getString(n, p.text)) {
+            p.isString = true;
+            n += static_cast<int>(std::count(p.text.begin(), p.text.end(), delimiter));
+        } else if (!reader.getReal(n, p.value)) {
+            ADD_FAILURE() << "DE " << de << " type " << r.type << ": parameter " << n
+                          << " is neither a number nor a string";
+        }
+        r.params.push_back(p);
+    }
+    r.ok = true;
+    return r;
+}
+
+/// Indices (from 0) of the parameters of `r` that are pointers to other entries, for the types
+/// the library reads; none for other types.
+inline std::vector<std::size_t> entryPointerParams(const EntryRecord& r)
+{
+    std::vector<std::size_t> at;
+    const std::size_t size = r.params.size();
+    auto count = [&](std::size_t i) {
+        return i < size ? static_cast<std::size_t>(std::max(0.0, r.params[i].value)) : 0u;
+    };
+    auto add = [&](std::initializer_list<std::size_t> list) {
+        for (std::size_t i : list)
+            at.push_back(i);
+    };
+    // n pointers from parameter index `first` on, `stride` apart.
+    auto run = [&](std::size_t first, std::size_t n, std::size_t stride = 1) {
+        for (std::size_t k = 0; k < n && first + k * stride < size; ++k)
+            at.push_back(first + k * stride);
+    };
+    switch (r.type) {
+    case 102: run(1, count(0)); break;                      // N, curves
+    case 108: add({4}); break;                              // A, B, C, D, bounding curve
+    case 116: add({3}); break;                              // X, Y, Z, display symbol
+    case 118: add({0, 1}); break;                           // two rails
+    case 120: add({0, 1}); break;                           // axis, generatrix
+    case 122: add({0}); break;                              // directrix
+    case 130: add({0, 2}); break;                           // base curve, offset function
+    case 140: add({4}); break;                              // N, D, surface
+    case 141: {                                             // type, pref, surface, N, curves
+        add({2});
+        std::size_t i = 4;
+        for (std::size_t c = 0; c < count(3) && i < size; ++c) {
+            at.push_back(i);                                // model-space curve
+            const std::size_t k = count(i + 2);
+            run(i + 3, k);                                  // parameter-space curves
+            i += 3 + k;
+        }
+        break;
+    }
+    case 142: add({1, 2, 3}); break;                        // surface, B, C
+    case 143: add({1}); run(3, count(2)); break;            // type, surface, N, boundaries
+    case 144: add({0, 3}); run(4, count(2)); break;         // surface, N1, N2, outer, inner
+    case 186: add({0}); run(3, count(2), 2); break;         // shell, flag, N, voids
+    case 190: add({0, 1, 2}); break;                        // location, normal, reference
+    case 192: add({0, 1, 3}); break;                        // location, axis, R, reference
+    case 194: add({0, 1, 4}); break;                        // location, axis, R, angle, ref.
+    case 196: add({0, 2, 3}); break;                        // centre, R, axis, reference
+    case 198: add({0, 1, 4}); break;                        // centre, axis, R1, R2, reference
+    case 308: run(3, count(2)); break;                      // depth, name, N, members
+    case 402: run(1, count(0)); break;                      // N, members
+    case 408: add({0}); break;                              // definition, X, Y, Z, scale
+    case 412: case 414: add({0}); break;                    // base entity
+    case 504:                                               // N, (curve, start, v, end, v)
+        for (std::size_t e = 0; e < count(0); ++e)
+            for (std::size_t j : {0u, 1u, 3u})
+                if (1 + 5 * e + j < size)
+                    at.push_back(1 + 5 * e + j);
+        break;
+    case 508: {                                             // N, (type, edge, v, orient, K,
+        std::size_t i = 1;                                  //     K x (isoparametric, curve))
+        for (std::size_t e = 0; e < count(0) && i + 4 < size; ++e) {
+            at.push_back(i + 1);
+            const std::size_t k = count(i + 4);
+            run(i + 6, k, 2);
+            i += 5 + 2 * k;
+        }
+        break;
+    }
+    case 510: add({0}); run(3, count(1)); break;            // surface, N, flag, loops
+    case 514: run(1, count(0), 2); break;                   // N, (face, orientation)
+    default: break;
+    }
+    at.erase(std::remove_if(at.begin(), at.end(), [&](std::size_t i) { return i >= size; }),
+             at.end());
+    return at;
+}
+
+/// Compares entries of two scanned files, following the transformation, the colour definition
+/// and the pointer parameters (entryPointerParams) of each into the entries they name; every
+/// pair is compared once. Reals agree within 1e-12 relative (the writer prints 14 decimals).
+///
+/// File B is a rewrite of what was read from file A. With `dropped` set, a pointer of A to an
+/// entry that the library does not read (dropped(type) is true) may be 0 in B, and a record of
+/// B may end before the record of A where A's rest is such pointers only. `missing` collects the
+/// types of A that B left out that way.
+class EntryComparer {
+public:
+    EntryComparer(iges_scan& a, iges_scan& b) : m_a(a), m_b(b) {}
+
+    void allowDropped(std::function<bool(int type)> dropped) { m_dropped = std::move(dropped); }
+
+    void expectSame(int deA, int deB, const std::string& trace)
+    {
+        if (!m_seen.insert({deA, deB}).second)
+            return;
+        SCOPED_TRACE(trace + ": DE " + std::to_string(deA) + " / " + std::to_string(deB));
+        const EntryRecord ra = readEntryRecord(m_a, deA);
+        const EntryRecord rb = readEntryRecord(m_b, deB);
+        ASSERT_TRUE(ra.ok);
+        ASSERT_TRUE(rb.ok);
+        ++m_compared;
+        ASSERT_EQ(ra.type, rb.type);
+        EXPECT_EQ(ra.form, rb.form);
+        EXPECT_EQ(ra.level, rb.level);
+        EXPECT_EQ(ra.font, rb.font);
+        EXPECT_EQ(ra.weight, rb.weight);
+        EXPECT_EQ(ra.blank, rb.blank);
+        EXPECT_EQ(ra.subordinate, rb.subordinate);
+        EXPECT_EQ(ra.use, rb.use);
+        EXPECT_EQ(ra.label, rb.label);
+        const std::string type = " of " + std::to_string(ra.type);
+        follow(ra.xform, rb.xform, trace + " > transformation" + type);
+        if (ra.colour < 0 || rb.colour < 0)
+            follow(-ra.colour, -rb.colour, trace + " > colour" + type);
+        else
+            EXPECT_EQ(ra.colour, rb.colour);
+
+        const std::vector<std::size_t> pointers = entryPointerParams(ra);
+        EXPECT_EQ(pointers, entryPointerParams(rb)) << "pointer layout" << type;
+        std::size_t shared = ra.params.size();
+        if (rb.params.size() < ra.params.size() && droppedFrom(ra, rb.params.size(), pointers))
+            shared = rb.params.size();
+        ASSERT_EQ(rb.params.size(), shared) << "parameter count" << type;
+        for (std::size_t i = 0; i < shared; ++i) {
+            SCOPED_TRACE("parameter " + std::to_string(i + 1) + type);
+            const EntryParam& pa = ra.params[i];
+            const EntryParam& pb = rb.params[i];
+            ASSERT_EQ(pa.isString, pb.isString);
+            if (pa.isString)
+                EXPECT_EQ(pa.text, pb.text);
+            else if (std::find(pointers.begin(), pointers.end(), i) != pointers.end())
+                follow(static_cast<int>(pa.value), static_cast<int>(pb.value),
+                       trace + " > parameter " + std::to_string(i + 1) + type);
+            else
+                EXPECT_NEAR(pa.value, pb.value, 1e-12 * std::max(1.0, std::fabs(pa.value)));
+        }
+    }
+
+    /// Number of entry pairs compared.
+    int compared() const { return m_compared; }
+    /// Types of A whose entries B left out as entries the library does not read.
+    const std::set<int>& missing() const { return m_missing; }
+
+private:
+    int typeOfA(int de) const
+    {
+        return de > 0 && de % 2 == 1 ? m_a.get_entity_type((de - 1) / 2) : 0;
+    }
+    bool isDropped(int deA)
+    {
+        const int type = typeOfA(deA);
+        if (!m_dropped || type == 0 || !m_dropped(type))
+            return false;
+        m_missing.insert(type);
+        return true;
+    }
+    /// True when every parameter of A from `from` on is a pointer to a dropped entry or 0.
+    bool droppedFrom(const EntryRecord& ra, std::size_t from,
+                     const std::vector<std::size_t>& pointers)
+    {
+        for (std::size_t i = from; i < ra.params.size(); ++i) {
+            const bool pointer = std::find(pointers.begin(), pointers.end(), i) != pointers.end();
+            const int value = static_cast<int>(ra.params[i].value);
+            if (!pointer || (value != 0 && !isDropped(value)))
+                return false;
+        }
+        return true;
+    }
+    void follow(int deA, int deB, const std::string& trace)
+    {
+        if (deA != 0 && deB == 0 && isDropped(deA))
+            return;
+        EXPECT_EQ(deA == 0, deB == 0) << trace << ": pointer " << deA << " / " << deB;
+        if (deA != 0 && deB != 0)
+            expectSame(deA, deB, trace);
+    }
+
+    iges_scan& m_a;
+    iges_scan& m_b;
+    std::function<bool(int)> m_dropped;
+    std::set<std::pair<int, int>> m_seen;
+    std::set<int> m_missing;
+    int m_compared = 0;
+};
 
 } // namespace kiges_test

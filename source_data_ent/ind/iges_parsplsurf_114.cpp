@@ -141,7 +141,6 @@ bool iges_parsplsurf_114::readRecordBody(iges_ParamReader& reader, iges_scan& sc
     if (!in.complete() || !ascending(m_breakS) || !ascending(m_breakT))
         return false;
 
-    in.seek(static_cast<int>(kFirstCoefficientBase + m + n));
     walkCoefficients(*this, in);
     return in.complete();
 }

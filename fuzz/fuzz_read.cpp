@@ -1,0 +1,39 @@
+// libFuzzer target: reads arbitrary bytes as an IGES file with the plain read interface.
+//
+// The whole read runs on the stream: file check, Global section, directory-entry pass,
+// sending-system recognition and every pass of the read driver through the entity classes.
+// Free points and hidden entities are read too, so that every class is reached. The roots are
+// then walked through their common accessors.
+#include "fuzz_stream.h"
+#include "iges_api_read.h"
+#include "iges_entity.h"
+#include "iges_file_info.h"
+#include "iges_options.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    trax_MesgMgr::InitDatMesg(kiges_fuzz::discardMessage);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    FILE* file = kiges_fuzz::streamOf(data, size);
+    if (!file)
+        return 0;
+    iges_options::reset_all_options();
+    iges_options::set_ir_read_FreePoint(1);
+    {
+        ZEMODynamicArray<iges_entityHandle> roots;
+        int count = 0;
+        IGES_FILE_INFO header;
+        api_iges_read(file, "fuzz.igs", &header, 0, count, roots);
+        long sum = 0;
+        for (const iges_entityHandle& root : roots)
+            if (root.IsValid())
+                sum += root->entity_id() + root->DE_line() + root->form() + (root->is_Valid() ? 1 : 0);
+        (void)sum;
+    }
+    std::fclose(file);
+    return 0;
+}
