@@ -26,7 +26,8 @@ public:
     /// Default directory entry, components 0, no name; not valid.
     iges_color_314();
     /// Reads the definition of entry DE; valid when the entry has parameter lines and its
-    /// record could be opened.
+    /// record could be opened. An entry of another type is not read (nor marked processed):
+    /// a line on the engine's log sink says so and the definition stays invalid.
     iges_color_314(int DE, iges_scan& scan);
     /// Red, green and blue from `rgb` (percent); the name is the standard name of the colour
     /// (getColorNameFromRGB: "Red", ..., or "MixedColor"); valid.

@@ -41,9 +41,10 @@
 // Every written D line has exactly 80 columns followed by the writer's end of line: a value
 // that does not fit its 8 columns is written as 0, control characters of a label as blanks.
 //
-// Written status number: 1 for an independent entity (subordinate switch 0); otherwise 10501
-// for entity use 5, 10201 for use 2 and 10001 for any other use; plus 1000000 when the blank
-// status is 1. JAMA mode (iges_options::get_iw_write_for_JAMA) drops the hierarchy digit 1 of
+// Written status number: 1 for an independent entity (subordinate switch 0); otherwise
+// s0501 for entity use 5, s0201 for use 2 and s0001 for any other use, s being the
+// subordinate switch (1 physically, 2 logically, 3 both dependent; any other value 1); plus
+// 1000000 when the blank status is 1. JAMA mode (iges_options::get_iw_write_for_JAMA) drops the hierarchy digit 1 of
 // an odd status and writes 0 for a transformation matrix (type 124).
 //
 // The common shape of an entity class (all pointer checks, references and protocol steps live

@@ -13,7 +13,7 @@
 //                                     16 X, 16 Y, 16 Z, the coefficient of s^m t^k being the
 //                                     (4k + m)-th of its group; after the N blocks of a row an
 //                                     artificial block of 48 (at j = N), and after the last row
-//                                     a row of N + 1 artificial blocks
+//                                     a row of N + 1 artificial blocks; none without patches
 // CTYPE 1 gives patches of order 2, CTYPE 2 order 3, every other value order 4, in both
 // directions. Every integer, breakpoint and real coefficient is required; a negative count,
 // counts that the record cannot hold or a decreasing breakpoint refuse the record, and the
@@ -202,7 +202,8 @@ private:
     template <class Self, class V>
     static void walkCoefficients(Self& s, V& v)
     {
-        if (s.m_countS < 1)
+        // A surface without patches has no blocks, real or artificial.
+        if (s.m_countS < 1 || s.m_countT < 1)
             return;
         for (int i = 0; i < s.m_countS; ++i) {
             for (int j = 0; j < s.m_countT; ++j) {

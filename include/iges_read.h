@@ -41,7 +41,8 @@ class iges_curveHandle;
 int iges_readEntities(iges_scan& scan, int& roots, ZEMODynamicArray<iges_entityHandle>& out);
 
 /// Pass 1: each 408 (a readable root is converted and handed out) and each 412 and 414 (their
-/// singular instances are appended and counted as roots). Processed entries are not skipped.
+/// valid singular instances are appended and counted as roots). Processed entries are not
+/// skipped.
 int iges_readSubfigureInstancesPass(iges_scan& scan, int& roots,
                                     ZEMODynamicArray<iges_entityHandle>& out);
 /// Pass 2: each unprocessed 514 read as a solid from its own pointer; a readable root is

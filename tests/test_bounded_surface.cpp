@@ -488,15 +488,15 @@ TEST(BoundedSurface143, AbortLeavesItInvalid)
     EXPECT_EQ(f.scan().is_processed((kBoundaryGood - 1) / 2), 0);
 }
 
-TEST(BoundedSurface143, WritesSubordinateSwitchAsOne)
+TEST(BoundedSurface143, WritesSubordinateSwitchAsHeld)
 {
     struct SwitchCase {
         const char* status;
         const char* written;
     };
     const SwitchCase cases[] = {
-        {"00000000", "00000001"}, {"00010000", "00010001"}, {"00020000", "00010001"},
-        {"00030000", "00010001"}};
+        {"00000000", "00000001"}, {"00010000", "00010001"}, {"00020000", "00020001"},
+        {"00030000", "00030001"}};
     for (const SwitchCase& c : cases) {
         SCOPED_TRACE(c.status);
         Fixture f(Entity(143, "143,0,1,1,17;").status(c.status), kBoundaries);

@@ -165,7 +165,7 @@ const RealCase kRealCases[] = {
     {"-1e-24 is zero", -1e-24, "0."},
     {"just above 1e-24 rounds to zero", 2e-24, "0."},
     {"below the 14th decimal", 0.000000000000004, "0."},
-    {"negative below the 14th decimal", -0.000000000000004, "-0."},
+    {"negative below the 14th decimal", -0.000000000000004, "0."},
     {"small value keeps 14 decimals", 1.234e-10, "0.0000000001234"},
     {"negative", -2.5, "-2.5"},
     {"hundred", 100.0, "100."},

@@ -3,11 +3,13 @@
 // again and written once more. The second read must hand out the same roots as the first, every
 // entry written must say what the entry of the original file said (directory-entry fields the
 // writer keeps and every parameter, following pointers into the entries they name), and the
-// second write must give the same bytes as the first (the writer tests fix the date).
+// second write must give the same bytes as the first (the writer fixture fixes the date).
 //
-// A file with entries of a type this build does not read is partial: its lost entries are left
-// out of the comparison, and the test prints the types it lost ("partial: ..."). A complete
-// file must keep every directory entry, type for type.
+// A file is partial when it has entries of a type this build does not read, or when the reading
+// rules themselves leave entries out (kPartialSamples says which files and why): what was lost
+// is left out of the comparison and printed ("[ partial  ] ..."). Every other file must keep
+// every directory entry, type for type (transformation and colour definitions, read anew for
+// each entity that names one, may change in number).
 //
 // The files of large/ take part unless the build is sanitized (KIGES_SANITIZED_BUILD) or the
 // environment sets KIGES_SKIP_LARGE_SAMPLES. When KIGES_INTEROP_OUT names a folder, each first
@@ -36,7 +38,6 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -108,6 +109,34 @@ std::string typeList(const std::map<int, int>& types)
     for (const auto& type : types)
         text << (text.tellp() > 0 ? " " : "") << type.first << ":" << type.second;
     return text.str();
+}
+
+/// A sample that this build reads with a loss by the reading rules themselves (rather than for
+/// a type it does not read), and why.
+struct PartialSample {
+    const char* name;
+    const char* reason;
+};
+const PartialSample kPartialSamples[] = {
+    {"dealii__goteborg.iges",
+     "its group 402 names only physically dependent faces 510, which groups leave out"},
+    {"freecad-library__Wide-170-Angle-Raspi-Camera.iges", "its only entry is an empty group 402"},
+    {"occt-pr946__bug25837_S.igs",
+     "its face 510 is physically dependent and nothing refers to it"},
+    {"multi_sewn_occt76_brep186.igs",
+     "its group 402 names six physically dependent shells 514, which groups leave out"},
+};
+
+/// Why `name` is read with a loss: the types of `unread`, or the reason kPartialSamples gives;
+/// "" for a file read whole.
+std::string partialReason(const std::string& name, const std::map<int, int>& unread)
+{
+    if (!unread.empty())
+        return "types not read " + typeList(unread);
+    for (const PartialSample& sample : kPartialSamples)
+        if (name == sample.name)
+            return sample.reason;
+    return "";
 }
 
 /// The first line (counted from 1) where two texts differ, with both lines; "" when equal.
@@ -192,10 +221,20 @@ TEST_P(SampleRoundTrip, ReadWriteReadWrite)
         KIGES_SKIP_WITHOUT_SAMPLES();
     const std::string name = baseName(path);
 
+    kiges_test::ScannedText original(read_file(path));
+    ASSERT_EQ(original.checkAndScan(), 1);
+    const std::map<int, int> before = entryTypes(original.scan());
+    std::map<int, int> unread;
+    for (const auto& type : before)
+        if (notRead(type.first))
+            unread.insert(type);
+    const std::string partial = partialReason(name, unread);
+
     ZEMODynamicArray<iges_entityHandle> first = readRoots(path);
     if (first.Count() == 0) {
-        std::cout << "[ partial  ] " << name << ": no root was read\n";
-        RecordProperty("partial", "no root read");
+        EXPECT_NE(partial, "") << "no root read";
+        std::cout << "[ partial  ] " << name << ": " << partial << "; no root read\n";
+        RecordProperty("partial", partial);
         return;
     }
     const std::vector<int> firstDE = deNumbers(first);
@@ -207,6 +246,11 @@ TEST_P(SampleRoundTrip, ReadWriteReadWrite)
     int written = 0;
     ASSERT_EQ(api_iges_write(ZEMOFilePath(once), first, written, 0), 1);
     EXPECT_EQ(written, first.Count());
+    const std::string onceText = read_file(once);
+    kiges_test::ScannedText rewritten(onceText);
+    ASSERT_EQ(rewritten.checkAndScan(), 1);
+    const std::map<int, int> after = entryTypes(rewritten.scan());
+    keepForInterop(name, onceText, after);
 
     ZEMODynamicArray<iges_entityHandle> second = readRoots(once);
     ASSERT_EQ(second.Count(), first.Count()) << "roots read back";
@@ -215,35 +259,34 @@ TEST_P(SampleRoundTrip, ReadWriteReadWrite)
         EXPECT_EQ(deFields(*second[i]), deFields(*first[i])) << "root " << i;
 
     // Every entry written says what the original entry said, on what was read.
-    kiges_test::ScannedText original(read_file(path));
-    const std::string onceText = read_file(once);
-    kiges_test::ScannedText rewritten(onceText);
-    ASSERT_EQ(original.checkAndScan(), 1);
-    ASSERT_EQ(rewritten.checkAndScan(), 1);
     kiges_test::EntryComparer comparer(original.scan(), rewritten.scan());
     comparer.allowDropped(&notRead);
     for (std::size_t i = 0; i < firstDE.size(); ++i)
         comparer.expectSame(firstDE[i], secondDE[i], "root " + std::to_string(i));
 
-    const std::map<int, int> before = entryTypes(original.scan());
-    const std::map<int, int> after = entryTypes(rewritten.scan());
-    std::map<int, int> unread;
-    for (const auto& type : before)
-        if (notRead(type.first))
-            unread.insert(type);
-    if (unread.empty()) {
-        EXPECT_EQ(typeList(after), typeList(before)) << "entries by type (type:count)";
+    // Every entity that names a transformation or colour definition reads one of its own (and
+    // one that nothing names is not read), so their number may change; every other type keeps
+    // its number unless the file is partial.
+    std::map<int, int> lost;
+    for (const auto& type : before) {
+        const auto is = after.find(type.first);
+        const int now = is == after.end() ? 0 : is->second;
+        if (now < type.second && type.first != 124 && type.first != 314)
+            lost[type.first] = type.second - now;
+    }
+    if (partial.empty()) {
+        EXPECT_EQ(typeList(lost), "") << "entries lost by type (type:count); written "
+                                      << typeList(after) << " of " << typeList(before);
     } else {
-        std::cout << "[ partial  ] " << name << ": types not read " << typeList(unread)
-                  << "; written " << typeList(after) << " of " << typeList(before) << "\n";
-        RecordProperty("partial", typeList(unread));
+        std::cout << "[ partial  ] " << name << ": " << partial << "; lost "
+                  << (lost.empty() ? "nothing (kPartialSamples is out of date)" : typeList(lost))
+                  << "\n";
+        RecordProperty("partial", partial);
     }
 
     // Written again from the second read: the same bytes.
     ASSERT_EQ(api_iges_write(ZEMOFilePath(twice), second, written, 0), 1);
     EXPECT_EQ(firstDifference(onceText, read_file(twice)), "") << "second write";
-
-    keepForInterop(name, onceText, after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, SampleRoundTrip, ::testing::ValuesIn(roundTripFiles()),

@@ -484,15 +484,15 @@ TEST(TrimmedSurface144, AbortLeavesItInvalid)
     EXPECT_EQ(f.scan().is_processed((17 - 1) / 2), 0);
 }
 
-TEST(TrimmedSurface144, WritesSubordinateSwitchAsOne)
+TEST(TrimmedSurface144, WritesSubordinateSwitchAsHeld)
 {
     struct SwitchCase {
         const char* status;
         const char* written;
     };
     const SwitchCase cases[] = {
-        {"00000000", "00000001"}, {"00010000", "00010001"}, {"00020000", "00010001"},
-        {"01030000", "01010001"}};
+        {"00000000", "00000001"}, {"00010000", "00010001"}, {"00020000", "00020001"},
+        {"01030000", "01030001"}};
     for (const SwitchCase& c : cases) {
         SCOPED_TRACE(c.status);
         Fixture f(Entity(144, "144,1,1,0,21;").status(c.status), kLoops);

@@ -392,10 +392,13 @@ inline std::vector<std::size_t> entryPointerParams(const EntryRecord& r)
 /// and the pointer parameters (entryPointerParams) of each into the entries they name; every
 /// pair is compared once. Reals agree within 1e-12 relative (the writer prints 14 decimals).
 ///
-/// File B is a rewrite of what was read from file A. With `dropped` set, a pointer of A to an
-/// entry that the library does not read (dropped(type) is true) may be 0 in B, and a record of
-/// B may end before the record of A where A's rest is such pointers only. `missing` collects the
-/// types of A that B left out that way.
+/// File B is a rewrite of what was read from file A, so B holds what the library keeps:
+/// - a record of B may end before the record of A where A's rest is not kept (notKeptFrom);
+/// - an empty string parameter of A may come back as the reader's default text "Unknown", and
+///   a parameter that B adds must be such a default (0 or "Unknown");
+/// - a group 402 may keep only some of its members, in their order;
+/// - with `dropped` set, a pointer of A to an entry that the library does not read
+///   (dropped(type) is true) may be 0 in B.
 class EntryComparer {
 public:
     EntryComparer(iges_scan& a, iges_scan& b) : m_a(a), m_b(b) {}
@@ -411,7 +414,6 @@ public:
         const EntryRecord rb = readEntryRecord(m_b, deB);
         ASSERT_TRUE(ra.ok);
         ASSERT_TRUE(rb.ok);
-        ++m_compared;
         ASSERT_EQ(ra.type, rb.type);
         EXPECT_EQ(ra.form, rb.form);
         EXPECT_EQ(ra.level, rb.level);
@@ -428,16 +430,32 @@ public:
         else
             EXPECT_EQ(ra.colour, rb.colour);
 
+        if (ra.type == 402 && !ra.params.empty() && !rb.params.empty() &&
+            ra.params[0].value != rb.params[0].value) {
+            expectSameMembers(ra, rb, trace + type);
+            return;
+        }
+        const std::size_t sizeA = ra.params.size();
+        const std::size_t sizeB = rb.params.size();
+        const std::size_t shared = std::min(sizeA, sizeB);
         const std::vector<std::size_t> pointers = entryPointerParams(ra);
-        EXPECT_EQ(pointers, entryPointerParams(rb)) << "pointer layout" << type;
-        std::size_t shared = ra.params.size();
-        if (rb.params.size() < ra.params.size() && droppedFrom(ra, rb.params.size(), pointers))
-            shared = rb.params.size();
-        ASSERT_EQ(rb.params.size(), shared) << "parameter count" << type;
+        EXPECT_EQ(before(pointers, shared), before(entryPointerParams(rb), shared))
+            << "pointer layout" << type;
+        if (sizeA > sizeB) {
+            EXPECT_TRUE(notKeptFrom(ra, sizeB, pointers))
+                << "parameter count" << type << ": " << sizeA << " / " << sizeB;
+        }
+        for (std::size_t i = sizeA; i < sizeB; ++i) {
+            const EntryParam& extra = rb.params[i];
+            EXPECT_TRUE(extra.isString ? extra.text == "Unknown" : extra.value == 0.0)
+                << "parameter " << i + 1 << type << " is not in the original";
+        }
         for (std::size_t i = 0; i < shared; ++i) {
             SCOPED_TRACE("parameter " + std::to_string(i + 1) + type);
             const EntryParam& pa = ra.params[i];
             const EntryParam& pb = rb.params[i];
+            if (!pa.isString && pa.value == 0.0 && pb.isString && pb.text == "Unknown")
+                continue; // an empty string parameter reads as the reader's default text
             ASSERT_EQ(pa.isString, pb.isString);
             if (pa.isString)
                 EXPECT_EQ(pa.text, pb.text);
@@ -449,33 +467,77 @@ public:
         }
     }
 
-    /// Number of entry pairs compared.
-    int compared() const { return m_compared; }
-    /// Types of A whose entries B left out as entries the library does not read.
-    const std::set<int>& missing() const { return m_missing; }
-
 private:
-    int typeOfA(int de) const
-    {
-        return de > 0 && de % 2 == 1 ? m_a.get_entity_type((de - 1) / 2) : 0;
-    }
-    bool isDropped(int deA)
+    bool isDropped(int deA) const
     {
         const int type = typeOfA(deA);
-        if (!m_dropped || type == 0 || !m_dropped(type))
-            return false;
-        m_missing.insert(type);
-        return true;
+        return m_dropped && type != 0 && m_dropped(type);
     }
-    /// True when every parameter of A from `from` on is a pointer to a dropped entry or 0.
-    bool droppedFrom(const EntryRecord& ra, std::size_t from,
-                     const std::vector<std::size_t>& pointers)
+    static int typeIn(const iges_scan& scan, int de)
     {
-        for (std::size_t i = from; i < ra.params.size(); ++i) {
-            const bool pointer = std::find(pointers.begin(), pointers.end(), i) != pointers.end();
-            const int value = static_cast<int>(ra.params[i].value);
-            if (!pointer || (value != 0 && !isDropped(value)))
+        return de > 0 && de % 2 == 1 ? scan.get_entity_type((de - 1) / 2) : 0;
+    }
+    int typeOfA(int de) const { return typeIn(m_a, de); }
+    /// A group 402 that B wrote with fewer members than A names (a group leaves some members
+    /// out when it is read): B's members must be A's members in A's order, some left out.
+    void expectSameMembers(const EntryRecord& ra, const EntryRecord& rb, const std::string& trace)
+    {
+        const std::vector<std::size_t> inA = entryPointerParams(ra);
+        const std::vector<std::size_t> inB = entryPointerParams(rb);
+        std::size_t j = 0;
+        for (std::size_t i : inB) {
+            const int member = static_cast<int>(rb.params[i].value);
+            while (j < inA.size() &&
+                   typeOfA(static_cast<int>(ra.params[inA[j]].value)) != typeIn(m_b, member))
+                ++j;
+            if (j == inA.size()) {
+                ADD_FAILURE() << trace << ": member " << member << " of B is not in A";
+                return;
+            }
+            follow(static_cast<int>(ra.params[inA[j]].value), member,
+                   trace + " > member " + std::to_string(j + 1));
+            ++j;
+        }
+    }
+    static std::vector<std::size_t> before(std::vector<std::size_t> at, std::size_t end)
+    {
+        at.erase(std::remove_if(at.begin(), at.end(), [&](std::size_t i) { return i >= end; }),
+                 at.end());
+        return at;
+    }
+    /// True when A's parameters from `from` on are ones the library does not keep: the normal
+    /// of a non-planar B-spline curve 126, pointers to entries it does not read, empty or zero
+    /// parameters, and the additional pointers that may end any record (a count of
+    /// associativities and their pointers, a count of properties and theirs).
+    bool notKeptFrom(const EntryRecord& ra, std::size_t from,
+                     const std::vector<std::size_t>& pointers) const
+    {
+        const std::vector<EntryParam>& p = ra.params;
+        std::size_t i = from;
+        if (ra.type == 126 && p.size() > 2 && p[2].value == 0.0) {
+            const std::size_t k = static_cast<std::size_t>(std::max(0.0, p[0].value));
+            const std::size_t m = static_cast<std::size_t>(std::max(0.0, p[1].value));
+            // K, M, PROP1-4, knots, weights, points, V0, V1: then XNORM, YNORM, ZNORM.
+            if (i == 6 + (k + m + 2) + 4 * (k + 1) + 2)
+                i += 3;
+        }
+        while (i < p.size()) {
+            if (p[i].isString)
                 return false;
+            const int value = static_cast<int>(p[i].value);
+            const bool pointer = std::find(pointers.begin(), pointers.end(), i) != pointers.end();
+            if (value == 0 || (pointer && isDropped(value))) {
+                ++i;
+                continue;
+            }
+            if (pointer || value < 0 || i + static_cast<std::size_t>(value) >= p.size())
+                return false;
+            for (std::size_t k = 1; k <= static_cast<std::size_t>(value); ++k) {
+                const double de = p[i + k].value;
+                if (p[i + k].isString || de < 1.0 || static_cast<int>(de) % 2 != 1)
+                    return false;
+            }
+            i += 1 + static_cast<std::size_t>(value);
         }
         return true;
     }
@@ -492,8 +554,6 @@ private:
     iges_scan& m_b;
     std::function<bool(int)> m_dropped;
     std::set<std::pair<int, int>> m_seen;
-    std::set<int> m_missing;
-    int m_compared = 0;
 };
 
 } // namespace kiges_test

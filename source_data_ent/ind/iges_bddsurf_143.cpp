@@ -53,8 +53,8 @@ void iges_bddsurf_143::dropUnread()
 
 int iges_bddsurf_143::write_to_iges_file(FILE* de, FILE* pd)
 {
-    if (getIgesStatus() != 0)
-        set_iges_status(1);
+    // The subordinate switch is written as held: a trimmed surface that a group holds
+    // (logically dependent) stays a member of that group when the file is read again.
     return writeParameters(de, pd, kType, [this](auto& v) { walk(*this, v); });
 }
 

@@ -1,7 +1,9 @@
 // Colour definition entity (314): reading, naming from components and writing.
 #include "iges_color_314.h"
 
+#include "IGES_System.h"
 #include "iges_entity_attribs.h"
+#include "iges_scan.h"
 
 namespace {
 
@@ -23,6 +25,22 @@ const bool g_servicesInstalled = [] {
     return true;
 }();
 
+/// True when entry DE is a colour definition in the directory-entry table, or when there is no
+/// table. Otherwise the entry is not read: reading another entity's record as components would
+/// also mark that entry processed and so hide a root from the read driver.
+bool isColourEntry(int DE, const iges_scan& scan)
+{
+    if (!scan.has_de_table() || DE < 1)
+        return true;
+    const int found = scan.get_entity_type((DE - 1) / 2);
+    if (found == iges_color_314::kType)
+        return true;
+    IGES_System::getSink() << "Entity #" << found << " (DE: " << DE
+                           << ") is not of type 314 (Color Definition). Ignored."
+                           << ZEMOStreamFormatter::endl;
+    return false;
+}
+
 } // namespace
 
 iges_color_314::iges_color_314() = default;
@@ -43,7 +61,7 @@ iges_color_314::~iges_color_314() = default;
 
 iges_color_314::iges_color_314(int DE, iges_scan& scan) : iges_base_entity(DE, scan)
 {
-    if (getNumparlines() < 1)
+    if (!isColourEntry(DE, scan) || getNumparlines() < 1)
         return;
     readParameters(scan, [this](auto& v) { walk(*this, v); },
                    [this](const iges_paramIn&) {

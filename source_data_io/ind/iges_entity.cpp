@@ -263,13 +263,17 @@ void iges_base_entity::ir_get_DE_parameter(int n, char* lines, char* out, iges_s
 int iges_base_entity::statusNumber() const
 {
     int status = 1;
-    if (getIgesStatus() != 0) {
+    const int subordinate = getIgesStatus();
+    if (subordinate != 0) {
+        // The switch is written as held (1 physically, 2 logically, 3 both dependent): writing
+        // a logical dependence as physical would drop group members when the file is read.
+        const int digits = subordinate >= 1 && subordinate <= 3 ? subordinate : 1;
         if (entity_use() == IGES_USE_2D_PARAMETRIC)
-            status = 10501;
+            status = digits * 10000 + 501;
         else if (entity_use() == IGES_USE_DEFINITION)
-            status = 10201;
+            status = digits * 10000 + 201;
         else
-            status = 10001;
+            status = digits * 10000 + 1;
     }
     if (hidden() == 1)
         status += 1000000;

@@ -127,6 +127,10 @@ std::string realText(double value, std::size_t& rawLength)
     std::string text(fixed, r.ptr);
     rawLength = text.size();
     stripTrailingZeros(text);
+    // A negative value that rounds to zero is written as zero, so that a value read back
+    // is written the same way again.
+    if (text == "-0.")
+        text = "0.";
     // The text must fit one P line with the delimiter that follows it.
     if (text.size() + 1 <= static_cast<std::size_t>(kDataColumns))
         return text;

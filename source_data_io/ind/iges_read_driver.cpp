@@ -146,9 +146,11 @@ void readInstanceArray(iges_scan& scan, int index, int& roots,
     ZEMODynamicArray<iges_entityHandle> instances;
     row->m_expandArray(*array, instances);
     // The roots are the instances the array actually places: a DO-DON'T list with repeated
-    // or out-of-range positions selects fewer positions than its count says.
+    // or out-of-range positions selects fewer positions than its count says. Instances over a
+    // definition that could not be read are invalid and, like every invalid entity, not
+    // handed out.
     for (int k = 0; k < instances.Count(); ++k)
-        if (instances[k].IsValid())
+        if (instances[k].IsValid() && instances[k]->is_Valid())
             append(instances[k], roots, out);
     Hb_ErrMgr::checkAbort();
 }
