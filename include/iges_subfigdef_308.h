@@ -34,7 +34,7 @@
 #include "Hb_String.h"
 #include "ZEMODynamicArray.h"
 #include "iges_entity.h"
-#include "iges_group_402.h"
+#include "iges_associate_402.h"
 
 class iges_subfigdef_308;
 class iges_subfiginst_408;

@@ -1,13 +1,13 @@
 // Arrays of subfigure instances 412 and 414: the positions they place (with the columns and
 // rows where the file has them), the DO-DON'T selection, the singular instances they expand
 // into, arrays too large to expand, writing, and the roots the read driver counts for them.
-#include "iges_circarray_414.h"
-#include "iges_rectarray_412.h"
+#include "iges_circular_subfiginst_414.h"
+#include "iges_rectangular_subfiginst_412.h"
 
 #include "entity_fixture.h"
 #include "iges_api_read.h"
 #include "iges_file_builder.h"
-#include "iges_singsubfig_408.h"
+#include "iges_subfiginst_408.h"
 #include "iges_subfigdef_308.h"
 #include "scan_fixture.h"
 #include "temp_files.h"

@@ -2,7 +2,7 @@
 // beside the referencing file), a definition taking the referenced roots, references back to
 // files being read (a pair and a ring of files), depth, names that are no regular file, the
 // process-wide state around the nested read, and writing the name back.
-#include "iges_extref_416.h"
+#include "iges_externalref_416.h"
 
 #include "IGES_Def.h"
 #include "entity_fixture.h"
@@ -11,7 +11,7 @@
 #include "iges_mask.h"
 #include "iges_options.h"
 #include "iges_scan.h"
-#include "iges_singsubfig_408.h"
+#include "iges_subfiginst_408.h"
 #include "iges_subfigdef_308.h"
 #include "message_recorder.h"
 #include "scan_fixture.h"

@@ -2,7 +2,7 @@
 // the record cannot hold, groups sharing members, the member list, pushing a transformation
 // down, writing and reading back, the groups pass of the read driver, and the real samples'
 // groups.
-#include "iges_group_402.h"
+#include "iges_associate_402.h"
 
 #include "entity_fixture.h"
 #include "iges_abort.h"
@@ -14,7 +14,7 @@
 #include "iges_line_110.h"
 #include "iges_options.h"
 #include "iges_scan.h"
-#include "iges_singsubfig_408.h"
+#include "iges_subfiginst_408.h"
 #include "iges_xform_124.h"
 #include "samples.h"
 #include "scan_fixture.h"

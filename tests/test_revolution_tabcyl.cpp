@@ -2,7 +2,7 @@
 // composite curves of roots and dependents, the degeneracy test, an axis without length,
 // damaged records), the parameter bounds, transformation, copies, writing (members first,
 // refused writes) and round trips, also of the real samples' surfaces.
-#include "iges_revolvsurf_120.h"
+#include "iges_revsurf_120.h"
 #include "iges_tabcyl_122.h"
 
 #include "Hb_Def.h"

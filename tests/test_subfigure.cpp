@@ -2,7 +2,7 @@
 // members a definition takes, definitions that reach themselves, shared definitions, the
 // scale, colours, the member list, transformations and unit changes, writing, an assembly read,
 // written and read again, and the real samples' subfigures.
-#include "iges_singsubfig_408.h"
+#include "iges_subfiginst_408.h"
 #include "iges_subfigdef_308.h"
 
 #include "entity_fixture.h"
@@ -13,7 +13,7 @@
 #include "iges_color_314.h"
 #include "iges_factories.h"
 #include "iges_file_builder.h"
-#include "iges_group_402.h"
+#include "iges_associate_402.h"
 #include "iges_line_110.h"
 #include "iges_options.h"
 #include "iges_scan.h"

@@ -7,10 +7,10 @@
 #include "iges_copious_convert.h"
 #include "iges_curve.h"
 #include "iges_entity_registry.h"
-#include "iges_extref_416.h"
+#include "iges_externalref_416.h"
 #include "iges_factories.h"
 #include "iges_scan.h"
-#include "iges_singsubfig_408.h"
+#include "iges_subfiginst_408.h"
 #include "iges_xform_124.h"
 
 #include <algorithm>

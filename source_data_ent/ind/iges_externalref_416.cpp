@@ -1,6 +1,6 @@
 // External reference (416): the nested read of the referenced file with its guards, the state
 // a read sets saved around it, and the writer.
-#include "iges_extref_416.h"
+#include "iges_externalref_416.h"
 
 #include "IGES_Def.h"
 #include "IGES_OptionDoc.h"

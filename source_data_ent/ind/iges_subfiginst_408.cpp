@@ -1,6 +1,6 @@
 // Singular subfigure instance (408): reading, the instance of a group, writing,
 // transformations and unit changes.
-#include "iges_singsubfig_408.h"
+#include "iges_subfiginst_408.h"
 
 #include "iges_curve.h"
 #include "iges_entity_registry.h"

@@ -17,7 +17,7 @@
 #pragma once
 
 #include "iges_entity.h"
-#include "iges_group_402.h"
+#include "iges_associate_402.h"
 #include "iges_subfigdef_308.h"
 
 class iges_subfiginst_408;

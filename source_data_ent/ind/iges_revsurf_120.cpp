@@ -1,6 +1,6 @@
 // Surface of revolution (120): reading its axis and generatrix, the degeneracy test, writing,
 // transformation, copying and the parameter bounds.
-#include "iges_revolvsurf_120.h"
+#include "iges_revsurf_120.h"
 
 #include "Hb_Def.h"
 #include "iges_entity_registry.h"

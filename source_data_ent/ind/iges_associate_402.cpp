@@ -1,6 +1,6 @@
 // Group associativity instance (402): reading the members under the read options, writing,
 // pushing a transformation into the members, copying.
-#include "iges_group_402.h"
+#include "iges_associate_402.h"
 
 #include "IGES_EntityTypes.h"
 #include "IGES_System.h"

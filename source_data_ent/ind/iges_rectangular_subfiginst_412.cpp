@@ -1,12 +1,12 @@
 // Rectangular array of subfigure instances (412): reading, the DO-DON'T selection shared with
 // the circular array, and the expansion into singular instances.
-#include "iges_rectarray_412.h"
+#include "iges_rectangular_subfiginst_412.h"
 
 #include "Hb_Def.h"
 #include "Hb_ErrMgr.h"
 #include "IGES_System.h"
 #include "iges_entity_registry.h"
-#include "iges_singsubfig_408.h"
+#include "iges_subfiginst_408.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // Circular array of subfigure instances (414): reading and the expansion into singular
 // instances.
-#include "iges_circarray_414.h"
+#include "iges_circular_subfiginst_414.h"
 
 #include "Hb_ErrMgr.h"
 #include "iges_entity_registry.h"

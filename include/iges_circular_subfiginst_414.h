@@ -22,7 +22,7 @@
 
 #include "ZEMODynamicArray.h"
 #include "iges_entity.h"
-#include "iges_rectarray_412.h"
+#include "iges_rectangular_subfiginst_412.h"
 #include "iges_subfigdef_308.h"
 
 class iges_circular_subfiginst_414;
