@@ -84,8 +84,8 @@ public:
 
     int entity_id() const override { return kType; }
     int read_from_iges_file(FILE*) override { return 1; }
-    /// The common writer: a non-zero subordinate switch becomes 1, the outer shell and the void
-    /// shells are written first, then "186," SHELL, SOF, N and per void VOID and VOF. Voids that
+    /// The common writer: the outer shell and the void shells are written first (the subordinate
+    /// switch is written as held), then "186," SHELL, SOF, N and per void VOID and VOF. Voids that
     /// are not written are left out and N counts those written. Answers 0, with a message, when
     /// the outer shell is missing or could not be written.
     int write_to_iges_file(FILE* de, FILE* pd) override;

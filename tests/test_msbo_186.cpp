@@ -835,7 +835,7 @@ TEST(Msbo186, WriterNeverNamesWhatIsNotInTheFile)
     EXPECT_TRUE(session.deLines().empty());
 
     // A shell without faces is written; voids that are empty or invalid are left out; a
-    // dependent solid is written with subordinate switch 1.
+    // logically dependent solid (a group member) stays logically dependent.
     iges_shell_514Handle shell(new iges_shell_514());
     shell->addFace(iges_face_510Handle(), 1);
     iges_msbo_186 solid;
@@ -845,7 +845,8 @@ TEST(Msbo186, WriterNeverNamesWhatIsNotInTheFile)
     solid.addVoidShell(iges_shell_514Handle(new iges_shell_514()), 1);
     solid.set_iges_status(2);
     ASSERT_EQ(solid.write_to_iges_file(session.de(), session.pd()), 1);
-    EXPECT_EQ(solid.getIgesStatus(), 1);
+    EXPECT_EQ(solid.getIgesStatus(), 2);
+    EXPECT_EQ(session.deLines()[2].substr(64, 8), "00020001");
     EXPECT_TRUE(contains(session.pdData(), "514,0;"));
     EXPECT_TRUE(contains(session.pdData(), "186,1,0,0;")) << session.pdData();
     EXPECT_EQ(solid.write_to_iges_file(session.de(), session.pd()), 1);

@@ -121,6 +121,8 @@ const PartialSample kPartialSamples[] = {
     {"dealii__goteborg.iges",
      "its group 402 names only physically dependent faces 510, which groups leave out"},
     {"freecad-library__Wide-170-Angle-Raspi-Camera.iges", "its only entry is an empty group 402"},
+    {"occt-pr946__BIGES.igs",
+     "its group 402 of groups is empty, since groups are never members of groups"},
     {"occt-pr946__bug25837_S.igs",
      "its face 510 is physically dependent and nothing refers to it"},
     {"multi_sewn_occt76_brep186.igs",

@@ -361,8 +361,8 @@ int iges_msbo_186::write_to_iges_file(FILE* de, FILE* pd)
     for (int j = 0; j < m_voids.Count(); ++j)
         if (iges_base_entity::writeReference(get_void_shell(j).get(), de, pd) != 0)
             voids.Add(m_voids[j]);
-    if (getIgesStatus() != 0)
-        set_iges_status(1);
+    // The subordinate switch is written as held: a solid that a group holds is logically
+    // dependent, and written as physically dependent the group would drop it when read.
     int orientation = m_orientation;
     const OuterShellSource unused;
     return writeParameters(de, pd, kType, [&](auto& v) {
