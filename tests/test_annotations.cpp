@@ -836,7 +836,8 @@ struct AnnotatedFile {
                                     "3,4.,1.,2,0.1,0.2,1,1,4.,5.,6.,3HA,B;")
                             .status(kDependentAnnotation)
                             .label("NOTE")
-                            .level(7));                                                      // 5
+                            .level(7)
+                            .form(5));                                                      // 5
     int leader = b.entity(Entity(214, "214,3,0.5,0.25,2.,10.,20.,11.,21.,12.,22.,13.,23.;")
                               .status(kDependentAnnotation)
                               .colour(-1)
@@ -858,7 +859,7 @@ struct AnnotatedFile {
 };
 
 const std::string kNoteBase =
-    "type 212 form 0 de 5 level 7 blank 0 sub 1 use 1 label '    NOTE' colour 0 font 0 weight 0";
+    "type 212 form 5 de 5 level 7 blank 0 sub 1 use 1 label '    NOTE' colour 0 font 0 weight 0";
 const std::string kNote = "{" + kNoteBase +
                           " ns 2 size 2 [nc 5 w 10 h 2 fc 1 sl 0 a 0 m 0 vh 0 at 1,2,3 'HELLO']"
                           " [nc 3 w 4 h 1 fc 2 sl 0.1 a 0.2 m 1 vh 1 at 4,5,6 'A,B']}";
