@@ -1,6 +1,8 @@
 // Reader of one entity's parameter-data record.
 #include "iges_ParamReader.h"
 
+#include <algorithm>
+
 #include "iges_numparse.h"
 #include "trax_mesg.h"
 
@@ -183,17 +185,54 @@ int iges_loadPDLines(int pd, int lines, std::string& text, iges_scan& scan)
     const char paramDelim = scan.param_delimitor();
     const char recordDelim = scan.record_delimitor();
     const std::size_t lineLength = 80 + static_cast<std::size_t>(scan.eol_char_len());
-    std::vector<char> line(lineLength);
     HollerithTracker tracker(paramDelim, recordDelim);
+
+    // Appends the contribution of one P line (`got` bytes at `line`) to the record text.
+    auto append = [&](const char* line, std::size_t got) {
+        std::size_t length = contributionLength(line, got, paramDelim, recordDelim);
+        // A line that ends inside a Hollerith string keeps the string's characters on it,
+        // blanks included.
+        const std::size_t dataEnd = got < static_cast<std::size_t>(kDataColumns) ? got : kDataColumns;
+        // Only a line that is inside a string already or holds an H can end inside one.
+        if (tracker.inBody() || std::memchr(line, 'H', dataEnd)) {
+            HollerithTracker probe = tracker;
+            for (std::size_t k = 0; k < dataEnd; ++k) {
+                if (probe.inBody() && k + 1 > length)
+                    length = k + 1;
+                probe.feed(line[k]);
+            }
+        }
+        for (std::size_t k = 0; k < length; ++k)
+            tracker.feed(line[k]);
+        text.append(line, length);
+    };
 
     long position = pLinePosition(scan, pd);
     if (std::fseek(stream, position, SEEK_SET) != 0)
         return 0;
+
+    // The usual case: the record's lines read in one go, each with its section letter in its
+    // place.
+    std::vector<char> block(lineLength * static_cast<std::size_t>(lines));
+    const std::size_t blockGot = std::fread(block.data(), 1, block.size(), stream);
     int loaded = 0;
-    for (int i = 0; i < lines; ++i) {
-        std::size_t got = std::fread(line.data(), 1, lineLength, stream);
+    for (; loaded < lines; ++loaded) {
+        const std::size_t at = lineLength * static_cast<std::size_t>(loaded);
+        if (at >= blockGot)
+            break;
+        const std::size_t got = std::min(lineLength, blockGot - at);
+        if (!(got > static_cast<std::size_t>(kTextColumns) && block[at + kTextColumns] == 'P'))
+            break;
+        append(block.data() + at, got);
+    }
+    position += static_cast<long>(lineLength) * loaded;
+
+    // Lines of another length: from the first such line on, each line is realigned on its
+    // section letter and read again.
+    std::vector<char> line(lineLength);
+    for (int i = loaded; i < lines; ++i) {
+        std::size_t got = readAt(stream, position, line.data(), lineLength);
         if (got > 0 && !(got > static_cast<std::size_t>(kTextColumns) && line[kTextColumns] == 'P')) {
-            // A line of another length: realign on its section letter and read it again.
             const char* letter = static_cast<const char*>(std::memchr(line.data(), 'P', got));
             if (letter && letter != line.data()) {
                 const long aligned = position + static_cast<long>(letter - line.data()) - kTextColumns;
@@ -206,20 +245,7 @@ int iges_loadPDLines(int pd, int lines, std::string& text, iges_scan& scan)
         if (got == 0)
             break;
         position += static_cast<long>(got);
-
-        std::size_t length = contributionLength(line.data(), got, paramDelim, recordDelim);
-        // A line that ends inside a Hollerith string keeps the string's characters on it,
-        // blanks included.
-        HollerithTracker probe = tracker;
-        const std::size_t dataEnd = got < static_cast<std::size_t>(kDataColumns) ? got : kDataColumns;
-        for (std::size_t k = 0; k < dataEnd; ++k) {
-            if (probe.inBody() && k + 1 > length)
-                length = k + 1;
-            probe.feed(line[k]);
-        }
-        for (std::size_t k = 0; k < length; ++k)
-            tracker.feed(line[k]);
-        text.append(line.data(), length);
+        append(line.data(), got);
         ++loaded;
     }
     return loaded;
