@@ -34,3 +34,16 @@ bool iges_parseHollerithCount(const char* text, const char* end, int& count,
 
 /// Number of characters of `text` up to `end` or its first NUL, whichever comes first.
 std::size_t iges_boundedLength(const char* text, const char* end);
+
+/// Makes the calling thread format numbers in the "C" locale while the object lives, so the
+/// decimal point of a written number is always ".".
+class iges_ClassicLocaleScope {
+public:
+    iges_ClassicLocaleScope();
+    ~iges_ClassicLocaleScope();
+    iges_ClassicLocaleScope(const iges_ClassicLocaleScope&) = delete;
+    iges_ClassicLocaleScope& operator=(const iges_ClassicLocaleScope&) = delete;
+
+private:
+    void* m_previous = nullptr; // the thread's locale before the scope (a locale_t)
+};

@@ -1,6 +1,8 @@
 // Number and Hollerith parsing of IGES texts.
 #include "iges_numparse.h"
 
+#include <locale.h>
+
 #include <charconv>
 #include <climits>
 #include <string>
@@ -186,4 +188,17 @@ bool iges_parseHollerithCount(const char* text, const char* end, int& count, con
     if (body)
         *body = p + 1;
     return true;
+}
+
+iges_ClassicLocaleScope::iges_ClassicLocaleScope()
+{
+    static const locale_t classic = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    if (classic)
+        m_previous = ::uselocale(classic);
+}
+
+iges_ClassicLocaleScope::~iges_ClassicLocaleScope()
+{
+    if (m_previous)
+        ::uselocale(static_cast<locale_t>(m_previous));
 }

@@ -49,27 +49,6 @@ WriteState& state()
     return s;
 }
 
-/// Makes the calling thread format numbers in the "C" locale while the object lives.
-class ClassicLocaleScope {
-public:
-    ClassicLocaleScope()
-    {
-        static const locale_t classic = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-        if (classic)
-            m_previous = ::uselocale(classic);
-    }
-    ~ClassicLocaleScope()
-    {
-        if (m_previous)
-            ::uselocale(m_previous);
-    }
-    ClassicLocaleScope(const ClassicLocaleScope&) = delete;
-    ClassicLocaleScope& operator=(const ClassicLocaleScope&) = delete;
-
-private:
-    locale_t m_previous = static_cast<locale_t>(0);
-};
-
 /// Offset of `cursor` in the shared buffer's text, or -1 when it does not point into it.
 long cursorOffset(const char* cursor)
 {
@@ -418,7 +397,7 @@ int iges_paramPrintf(char*& cursor, const char* format, ...)
         return -1;
 
     // Numbers are formatted with the decimal point ".", whatever locale the host set.
-    const ClassicLocaleScope classic;
+    const iges_ClassicLocaleScope classic;
     va_list args;
     va_start(args, format);
     va_list again;

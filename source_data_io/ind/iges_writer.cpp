@@ -15,6 +15,8 @@
 #include "iges_paramwrite.h"
 #include "trax_mesg.h"
 
+#include "iges_numparse.h"
+
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
@@ -62,28 +64,6 @@ WriterState& state()
     return s;
 }
 
-/// Makes the calling thread format numbers in the "C" locale while the object lives, so the
-/// decimal point of a written real is always ".".
-class ClassicLocaleScope {
-public:
-    ClassicLocaleScope()
-    {
-        static const locale_t classic = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-        if (classic)
-            m_previous = ::uselocale(classic);
-    }
-    ~ClassicLocaleScope()
-    {
-        if (m_previous)
-            ::uselocale(m_previous);
-    }
-    ClassicLocaleScope(const ClassicLocaleScope&) = delete;
-    ClassicLocaleScope& operator=(const ClassicLocaleScope&) = delete;
-
-private:
-    locale_t m_previous = static_cast<locale_t>(0);
-};
-
 /// Appends the printf-formatted text to `text`, whatever its length, in the "C" locale.
 void appendf(std::string& text, const char* format, ...)
 #if defined(__GNUC__)
@@ -93,7 +73,7 @@ void appendf(std::string& text, const char* format, ...)
 
 void appendf(std::string& text, const char* format, ...)
 {
-    const ClassicLocaleScope classic;
+    const iges_ClassicLocaleScope classic;
     va_list args;
     va_start(args, format);
     va_list again;
