@@ -25,6 +25,9 @@
 #include "ZEMODynamicArray.h"
 #include "iges_entity.h"
 
+#include <cstdio>
+#include <vector>
+
 class iges_associate_402;
 
 /// The read options that decide which entities a group or a subfigure definition takes as
@@ -41,6 +44,15 @@ struct iges_memberOptions {
     /// ir_read_Dimension is not 1; true otherwise.
     bool wanted(const iges_entity& member) const;
 };
+
+/// Writes the first `count` of `members` (null ones skipped; each one marked dependent,
+/// status 1, first when `markDependent`) and appends to `written` the DE number of each
+/// member that could be written: a member that could not be written is left out rather than
+/// listed as 0. Shared by the group and the subfigure definition.
+void iges_writeMembers(const ZEMODynamicArray<iges_entityHandle>& members, int count,
+                       bool markDependent, FILE* de, FILE* pd, std::vector<int>& written);
+/// Prints ",N" then ",DE" for each of the N numbers of `written`.
+void iges_printMemberList(char*& cursor, const std::vector<int>& written);
 
 /// Handle on a group entity.
 class iges_associate_402Handle : public iges_handle<iges_associate_402> {

@@ -21,8 +21,7 @@
 #pragma once
 
 #include "ZEMODynamicArray.h"
-#include "iges_entity.h"
-#include "iges_rectangular_subfiginst_412.h"
+#include "iges_subfigarray_base.h"
 #include "iges_subfigdef_308.h"
 
 class iges_circular_subfiginst_414;
@@ -34,7 +33,7 @@ public:
 };
 
 /// The circular array of subfigure instances (type 414).
-class iges_circular_subfiginst_414 : public iges_entity {
+class iges_circular_subfiginst_414 : public iges_subfigarray_base {
 public:
     /// The IGES type number.
     static constexpr int kType = 414;
@@ -50,17 +49,11 @@ public:
     ~iges_circular_subfiginst_414() override;
 
     int entity_id() const override { return kType; }
-    int read_from_iges_file(FILE*) override { return 1; }
-    /// Arrays are not written: answers 1 and writes nothing.
-    int write_to_iges_file(FILE*, FILE*) override { return 1; }
-    int convert() override { return 1; }
 
     /// Appends a new singular instance 408 of scale 1 for every selected position, in position
     /// order (see iges_makeArrayInstance).
     void getInstances(ZEMODynamicArray<iges_entityHandle>& out) const;
 
-    /// A copy of the definition handle.
-    iges_subfigdef_308Handle get_subfigdef() const { return m_definition; }
     int numberOfEntities() const { return m_instances; }
     double get_X() const { return m_x; }
     double get_Y() const { return m_y; }
@@ -68,19 +61,12 @@ public:
     double getRadius() const { return m_radius; }
     double startAngle() const { return m_startAngle; }
     double deltaAngle() const { return m_deltaAngle; }
-    int dodontCount() const { return m_dodont.m_count; }
-    int dodontFlag() const { return m_dodont.m_flag; }
 
 private:
     bool readArray(iges_ParamReader& reader, iges_scan& scan);
 
-    iges_subfigdef_308Handle m_definition;
     int m_instances = 0;
-    double m_x = 0.0;
-    double m_y = 0.0;
-    double m_z = 0.0;
     double m_radius = 0.0;
     double m_startAngle = 0.0;
     double m_deltaAngle = 0.0;
-    iges_dodontList m_dodont;
 };

@@ -9,8 +9,11 @@
 // parameterisation (0 to 1 where a class has none of its own).
 #pragma once
 
+#include "ZEMODynamicArray.h"
 #include "iges_entity.h"
 #include "iges_genpoint.h"
+
+#include <functional>
 
 class iges_curve;
 
@@ -88,3 +91,33 @@ public:
 /// several curves that take the same matrix in one pass (iges_curveApplyPass) is composed
 /// once.
 void iges_composeTransform(iges_entity& entity, const iges_xform_124& transform);
+
+/// The scale of `transform` taken into the translation of `owner`'s own transformation, once
+/// per pass (iges_curveApplyPass); nothing when `owner` holds none.
+void iges_scaleOwnTranslation(iges_entity& owner, const iges_xform_124& transform);
+
+/// The apply(transform) of an entity that holds a member list: `transform` goes to every
+/// member, and its scale into the translation of the owner's own transformation. A member
+/// listed twice, an object shared by members, or a cycle back to `owner` moves once.
+template <class H>
+void iges_applyToMembers(const ZEMODynamicArray<H>& members, iges_entity& owner,
+                         const iges_xform_124& transform)
+{
+    iges_curveApplyPass pass;
+    // Marked so that a cycle back to the owner ends here.
+    pass.firstVisit(&owner);
+    for (int i = 0; i < members.Count(); ++i) {
+        const H member = members[i];
+        if (member.IsValid() && pass.firstVisit(member.get()))
+            member->apply(transform);
+    }
+    iges_scaleOwnTranslation(owner, transform);
+}
+
+/// The apply() of an entity that holds a member list: `owner` lets go of its own
+/// transformation first (a member may hold the same object), `beforePush` (when given) sees
+/// the released handle, then a copy of the matrix goes through owner.apply(matrix). Nothing
+/// happens when `owner` holds no transformation.
+void iges_pushDownTransform(
+    iges_entity& owner,
+    const std::function<void(const iges_xform_124Handle& released)>& beforePush = nullptr);

@@ -25,10 +25,8 @@
 #pragma once
 
 #include "ZEMODynamicArray.h"
-#include "iges_entity.h"
+#include "iges_subfigarray_base.h"
 #include "iges_subfigdef_308.h"
-
-#include <vector>
 
 class iges_rectangular_subfiginst_412;
 
@@ -39,32 +37,8 @@ public:
     using iges_handle::iges_handle;
 };
 
-/// The DO-DON'T list of an array of subfigure instances (412, 414) and the positions it
-/// selects.
-struct iges_dodontList {
-    /// Most positions an array is expanded into when it places every position or all but
-    /// some; an array of more is not expanded (one line on the engine's log sink).
-    static constexpr long long kMaxPositions = 1000000;
-
-    /// Number of entries as read (bounded by the record).
-    int m_count = 0;
-    /// 0 DO, 1 DON'T; 0 when the count is 0.
-    int m_flag = 0;
-    /// The listed positions, in file order.
-    ZEMODynamicArray<int> m_list;
-
-    /// Reads the count at parameter `countIndex`, the flag after it (only for a count that is
-    /// not 0) and the entries after the flag.
-    void read(iges_ParamReader& reader, int countIndex);
-    /// The positions from 0 to total - 1 that are placed, in increasing order, each once:
-    /// every one for a count of 0; for DO those listed, for DON'T those not listed; none for
-    /// another flag, for a total of 0 or less, and (with the log line naming entry DE) for
-    /// more than kMaxPositions positions to walk.
-    std::vector<long long> selected(long long total, int DE) const;
-};
-
 /// The rectangular array of subfigure instances (type 412).
-class iges_rectangular_subfiginst_412 : public iges_entity {
+class iges_rectangular_subfiginst_412 : public iges_subfigarray_base {
 public:
     /// The IGES type number.
     static constexpr int kType = 412;
@@ -80,10 +54,6 @@ public:
     ~iges_rectangular_subfiginst_412() override;
 
     int entity_id() const override { return kType; }
-    int read_from_iges_file(FILE*) override { return 1; }
-    /// Arrays are not written: answers 1 and writes nothing.
-    int write_to_iges_file(FILE*, FILE*) override { return 1; }
-    int convert() override { return 1; }
 
     /// Appends a new singular instance 408 for every selected position, in position order:
     /// over the array's definition, at the position, with the array's scale; each in-list,
@@ -91,8 +61,6 @@ public:
     /// fields; valid when the definition is there and valid.
     void getInstances(ZEMODynamicArray<iges_entityHandle>& out) const;
 
-    /// A copy of the definition handle.
-    iges_subfigdef_308Handle get_subfigdef() const { return m_definition; }
     double get_scale() const { return m_scale; }
     int numberOfRows() const { return m_rows; }
     int numberOfColumns() const { return m_columns; }
@@ -102,26 +70,14 @@ public:
     double deltaRows() const { return m_deltaRows; }
     double deltaColumns() const { return m_deltaColumns; }
     double rotationAngle() const { return m_angle; }
-    int dodontCount() const { return m_dodont.m_count; }
-    int dodontFlag() const { return m_dodont.m_flag; }
 
 private:
     bool readArray(iges_ParamReader& reader, iges_scan& scan);
 
-    iges_subfigdef_308Handle m_definition;
     double m_scale = 0.0;
     int m_rows = 0;
     int m_columns = 0;
-    double m_x = 0.0;
-    double m_y = 0.0;
-    double m_z = 0.0;
     double m_deltaRows = 0.0;
     double m_deltaColumns = 0.0;
     double m_angle = 0.0;
-    iges_dodontList m_dodont;
 };
-
-/// A new singular instance 408 of an array (412, 414) at (x, y, z) with scale `scale`: in-list,
-/// independent, form number 408, valid when `definition` is there and valid.
-iges_entityHandle iges_makeArrayInstance(const iges_subfigdef_308Handle& definition, double x,
-                                         double y, double z, double scale);

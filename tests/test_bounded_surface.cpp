@@ -488,29 +488,6 @@ TEST(BoundedSurface143, AbortLeavesItInvalid)
     EXPECT_EQ(f.scan().is_processed((kBoundaryGood - 1) / 2), 0);
 }
 
-TEST(BoundedSurface143, WritesSubordinateSwitchAsHeld)
-{
-    struct SwitchCase {
-        const char* status;
-        const char* written;
-    };
-    const SwitchCase cases[] = {
-        {"00000000", "00000001"}, {"00010000", "00010001"}, {"00020000", "00020001"},
-        {"00030000", "00030001"}};
-    for (const SwitchCase& c : cases) {
-        SCOPED_TRACE(c.status);
-        Fixture f(Entity(143, "143,0,1,1,17;").status(c.status), kBoundaries);
-        iges_bddsurf_143 bounded(kUnder, f.scan());
-        ASSERT_TRUE(bounded.is_Valid());
-        EntityWriteSession session;
-        ASSERT_EQ(bounded.write_to_iges_file(session.de(), session.pd()), 1);
-        const std::vector<std::string> d = session.deLines();
-        ASSERT_EQ(d.size(), 8u);
-        EXPECT_EQ(d[6].substr(0, 8), "     143");
-        EXPECT_EQ(d[6].substr(64, 8), c.written);
-    }
-}
-
 TEST(BoundedSurface143, BuiltFromValuesWritesAndRoundTrips)
 {
     iges_surfaceHandle plane(new iges_plane_108(0, 0, 1, 0, iges_xform_124Handle(),

@@ -4,6 +4,7 @@
 // groups.
 #include "iges_associate_402.h"
 
+#include "assembly_fixture.h"
 #include "entity_fixture.h"
 #include "iges_abort.h"
 #include "iges_abort_testing.h"
@@ -36,29 +37,11 @@ using kiges_test::ScannedFixture;
 using kiges_test::ScopedReadOptions;
 using kiges_test::SinkCapture;
 
-const char kLineA[] = "110,0.,0.,0.,1.,0.,0.;";
-const char kLineB[] = "110,0.,0.,0.,0.,1.,0.;";
+using kiges_test::CachedFixture;
+using kiges_test::memberDEs;
 
-/// A scanned fixture with its entity cache, as the read driver has it.
-class CachedFixture {
-public:
-    explicit CachedFixture(const IgesFileBuilder& builder) : m_file(builder)
-    {
-        m_file.scan().create_entity_table();
-    }
-    iges_scan& scan() { return m_file.scan(); }
-
-private:
-    ScannedFixture m_file;
-};
-
-std::vector<int> memberDEs(const iges_associate_402& group)
-{
-    std::vector<int> numbers;
-    for (int i = 0; i < group.count(); ++i)
-        numbers.push_back(group.get_entity(i)->DE_line());
-    return numbers;
-}
+constexpr const auto& kLineA = kiges_test::kAssemblyLineA;
+constexpr const auto& kLineB = kiges_test::kAssemblyLineB;
 
 /// Entries 1 to 13 of every group fixture, one of each kind a group meets.
 IgesFileBuilder memberKinds()

@@ -5,6 +5,7 @@
 #include "iges_subfiginst_408.h"
 #include "iges_subfigdef_308.h"
 
+#include "assembly_fixture.h"
 #include "entity_fixture.h"
 #include "iges_abort.h"
 #include "iges_abort_testing.h"
@@ -38,28 +39,11 @@ using kiges_test::ScannedFixture;
 using kiges_test::ScopedReadOptions;
 using kiges_test::SinkCapture;
 
-const char kLineA[] = "110,0.,0.,0.,1.,0.,0.;";
-const char kLineB[] = "110,0.,0.,0.,0.,1.,0.;";
+using kiges_test::CachedFixture;
+using kiges_test::memberDEs;
 
-class CachedFixture {
-public:
-    explicit CachedFixture(const IgesFileBuilder& builder) : m_file(builder)
-    {
-        m_file.scan().create_entity_table();
-    }
-    iges_scan& scan() { return m_file.scan(); }
-
-private:
-    ScannedFixture m_file;
-};
-
-std::vector<int> memberDEs(const iges_subfigdef_308& definition)
-{
-    std::vector<int> numbers;
-    for (int i = 0; i < definition.count(); ++i)
-        numbers.push_back(definition.get_entity(i)->DE_line());
-    return numbers;
-}
+constexpr const auto& kLineA = kiges_test::kAssemblyLineA;
+constexpr const auto& kLineB = kiges_test::kAssemblyLineB;
 
 std::string translationRecord(double tx, double ty, double tz)
 {

@@ -2,8 +2,10 @@
 // damaged records, bad and self pointers, the guard around the model-space curve, the
 // trimmed-surface base plane), the boundary rules of the 144, the getters out of range, the
 // write-side test of 142, building from values, writing (the written text, pointers of
-// members not written), the transformation, copies, the read-write-read round trips, the read
-// driver's pass and the 142 and 144 entities of the real samples.
+// members not written, the subordinate switch as held, for the bounded surface 143 too), the
+// transformation, copies, the read-write-read round trips, the read driver's pass and the 142
+// and 144 entities of the real samples.
+#include "iges_bddsurf_143.h"
 #include "iges_crvparsurf_142.h"
 #include "iges_trimsurf_144.h"
 
@@ -484,26 +486,63 @@ TEST(TrimmedSurface144, AbortLeavesItInvalid)
     EXPECT_EQ(f.scan().is_processed((17 - 1) / 2), 0);
 }
 
-TEST(TrimmedSurface144, WritesSubordinateSwitchAsHeld)
+/// Reads the entity under test as a T and, when it is valid, writes it in a new write
+/// session: the writer's answer in `answer`, the written D lines in `deLines`; false for an
+/// entity read invalid.
+template <class T>
+bool readThenWrite(iges_scan& scan, int& answer, std::vector<std::string>& deLines)
+{
+    T entity(kUnder, scan);
+    if (!entity.is_Valid())
+        return false;
+    EntityWriteSession session;
+    answer = entity.write_to_iges_file(session.de(), session.pd());
+    deLines = session.deLines();
+    return true;
+}
+
+// The bounded surface 143 (over the plane, one boundary of line A at DE 17) and the trimmed
+// surface 144 (over the plane, the loop at DE 21) write the subordinate switch they were read
+// with.
+TEST(BoundedAndTrimmedSurface, WritesSubordinateSwitchAsHeld)
 {
     struct SwitchCase {
         const char* status;
         const char* written;
     };
-    const SwitchCase cases[] = {
-        {"00000000", "00000001"}, {"00010000", "00010001"}, {"00020000", "00020001"},
-        {"01030000", "01030001"}};
-    for (const SwitchCase& c : cases) {
-        SCOPED_TRACE(c.status);
-        Fixture f(Entity(144, "144,1,1,0,21;").status(c.status), kLoops);
-        iges_trimsurf_144 trimmed(kUnder, f.scan());
-        ASSERT_TRUE(trimmed.is_Valid());
-        EntityWriteSession session;
-        ASSERT_EQ(trimmed.write_to_iges_file(session.de(), session.pd()), 1);
-        const std::vector<std::string> d = session.deLines();
-        ASSERT_EQ(d.size(), 8u);
-        EXPECT_EQ(d[6].substr(0, 8), "     144");
-        EXPECT_EQ(d[6].substr(64, 8), c.written);
+    struct SurfaceRow {
+        const char* name;
+        int type;
+        const char* record;
+        std::vector<Entity> more;  // the entities after the one under test, from DE 17
+        bool (*readThenWrite)(iges_scan&, int&, std::vector<std::string>&);
+        const char* typeField;
+        std::vector<SwitchCase> cases;
+    };
+    const SurfaceRow rows[] = {
+        {"bounded 143", 143, "143,0,1,1,17;",
+         {Entity(141, "141,0,0,1,1,5,1,0;").status("00010000")}, &readThenWrite<iges_bddsurf_143>,
+         "     143",
+         {{"00000000", "00000001"}, {"00010000", "00010001"}, {"00020000", "00020001"},
+          {"00030000", "00030001"}}},
+        {"trimmed 144", 144, "144,1,1,0,21;", kLoops, &readThenWrite<iges_trimsurf_144>,
+         "     144",
+         {{"00000000", "00000001"}, {"00010000", "00010001"}, {"00020000", "00020001"},
+          {"01030000", "01030001"}}},
+    };
+    for (const SurfaceRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const SwitchCase& c : row.cases) {
+            SCOPED_TRACE(c.status);
+            Fixture f(Entity(row.type, row.record).status(c.status), row.more);
+            int answer = 0;
+            std::vector<std::string> d;
+            ASSERT_TRUE(row.readThenWrite(f.scan(), answer, d));
+            ASSERT_EQ(answer, 1);
+            ASSERT_EQ(d.size(), 8u);
+            EXPECT_EQ(d[6].substr(0, 8), row.typeField);
+            EXPECT_EQ(d[6].substr(64, 8), c.written);
+        }
     }
 }
 

@@ -147,46 +147,44 @@ int iges_associate_402::write_to_iges_file(FILE* de, FILE* pd)
         [&] {
             if (!isGroupForm(form()))
                 set_form(kDefaultGroupForm);
-            for (int i = 0; i < m_count && i < m_members.Count(); ++i) {
-                const int number = writeReference(m_members[i].get(), de, pd);
-                // A member that could not be written is left out rather than listed as 0.
-                if (number > 0)
-                    written.push_back(number);
-            }
+            iges_writeMembers(m_members, m_count, false, de, pd, written);
         },
-        [&](char*& cursor) {
-            iges_paramPrintf(cursor, ",%d", static_cast<int>(written.size()));
-            for (int number : written)
-                iges_paramPrintf(cursor, ",%d", number);
-        });
+        [&](char*& cursor) { iges_printMemberList(cursor, written); });
+}
+
+void iges_writeMembers(const ZEMODynamicArray<iges_entityHandle>& members, int count,
+                       bool markDependent, FILE* de, FILE* pd, std::vector<int>& written)
+{
+    for (int i = 0; i < count && i < members.Count(); ++i) {
+        iges_entity* member = members[i].get();
+        if (!member)
+            continue;
+        if (markDependent)
+            member->set_iges_status(1);
+        // A member that could not be written is left out rather than listed as 0.
+        const int number = iges_entity::writeReference(member, de, pd);
+        if (number > 0)
+            written.push_back(number);
+    }
+}
+
+void iges_printMemberList(char*& cursor, const std::vector<int>& written)
+{
+    iges_paramPrintf(cursor, ",%d", static_cast<int>(written.size()));
+    for (int number : written)
+        iges_paramPrintf(cursor, ",%d", number);
 }
 
 // ---- Transformation and copies ---------------------------------------------------------------
 
 void iges_associate_402::apply(const iges_xform_124& transform)
 {
-    // A member listed twice, or an object shared by members, moves once.
-    iges_curveApplyPass pass;
-    pass.firstVisit(this);
-    for (int i = 0; i < m_members.Count(); ++i) {
-        const iges_entityHandle member = m_members[i];
-        if (member.IsValid() && pass.firstVisit(member.get()))
-            member->apply(transform);
-    }
-    const iges_xform_124Handle own = get_xform();
-    if (own.IsValid() && pass.firstVisit(own.get()))
-        own->scaleTrans(transform.getScale());
+    iges_applyToMembers(m_members, *this, transform);
 }
 
 void iges_associate_402::apply()
 {
-    const iges_xform_124Handle own = get_xform();
-    if (!own.IsValid())
-        return;
-    // Let go of the matrix first: a member may hold the same object.
-    const iges_xform_124 matrix(*own);
-    setTransform(iges_xform_124Handle());
-    apply(matrix);
+    iges_pushDownTransform(*this);
 }
 
 iges_entityHandle iges_associate_402::copy()

@@ -151,37 +151,23 @@ int iges_compcur_102::write_to_iges_file(FILE* de, FILE* pd)
 
 void iges_compcur_102::apply(const iges_xform_124& transform)
 {
-    iges_curveApplyPass pass;
-    // Marked so that a cycle back to this composite ends here.
-    pass.firstVisit(this);
-    for (int i = 0; i < m_curves.Count(); ++i) {
-        const iges_curveHandle member = m_curves[i];
-        if (member.IsValid() && pass.firstVisit(member.get()))
-            member->apply(transform);
-    }
-    const iges_xform_124Handle own = get_xform();
-    if (own.IsValid() && pass.firstVisit(own.get()))
-        own->scaleTrans(transform.getScale());
+    iges_applyToMembers(m_curves, *this, transform);
 }
 
 void iges_compcur_102::apply()
 {
-    const iges_xform_124Handle own = get_xform();
-    if (!own.IsValid())
-        return;
     // The composite lets go of its matrix first: a member may hold the same object, which the
     // member then composes with itself, and nothing may scale it afterwards. Members made by
     // the copious-data conversions carry the composite's own matrix object so that each places
     // itself alone; the push-down brings that matrix to them, so they let go of it too rather
     // than taking it twice.
-    const iges_xform_124 matrix(*own);
-    setTransform(iges_xform_124Handle());
-    for (int i = 0; i < m_curves.Count(); ++i) {
-        const iges_curveHandle& member = m_curves[i];
-        if (member.IsValid() && member->get_xform() == own)
-            member->setTransform(iges_xform_124Handle());
-    }
-    apply(matrix);
+    iges_pushDownTransform(*this, [this](const iges_xform_124Handle& own) {
+        for (int i = 0; i < m_curves.Count(); ++i) {
+            const iges_curveHandle& member = m_curves[i];
+            if (member.IsValid() && member->get_xform() == own)
+                member->setTransform(iges_xform_124Handle());
+        }
+    });
 }
 
 // ---- Copies and curve operations ----------------------------------------------------------------

@@ -1,5 +1,5 @@
-// Services shared by the curve classes: the transformation pass and the composition of a
-// matrix into a curve's own transformation.
+// Services shared by the curve classes: the transformation pass, the composition of a
+// matrix into a curve's own transformation, and the push-down into a member list.
 #include "iges_curve.h"
 
 #include "iges_xform_124.h"
@@ -51,4 +51,25 @@ void iges_composeTransform(iges_entity& entity, const iges_xform_124& transform)
     iges_xform_124Handle composed(new iges_xform_124(transform));
     composed->setScale(1.0);
     entity.setTransform(composed);
+}
+
+void iges_scaleOwnTranslation(iges_entity& owner, const iges_xform_124& transform)
+{
+    iges_curveApplyPass pass;
+    const iges_xform_124Handle own = owner.get_xform();
+    if (own.IsValid() && pass.firstVisit(own.get()))
+        own->scaleTrans(transform.getScale());
+}
+
+void iges_pushDownTransform(
+    iges_entity& owner, const std::function<void(const iges_xform_124Handle& released)>& beforePush)
+{
+    const iges_xform_124Handle own = owner.get_xform();
+    if (!own.IsValid())
+        return;
+    const iges_xform_124 matrix(*own);
+    owner.setTransform(iges_xform_124Handle());
+    if (beforePush)
+        beforePush(own);
+    owner.apply(matrix);
 }

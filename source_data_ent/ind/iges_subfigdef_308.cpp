@@ -226,22 +226,11 @@ int iges_subfigdef_308::write_to_iges_file(FILE* de, FILE* pd)
     return writeEntity(
         de, pd, kType,
         [&] {
-            for (int i = 0; i < m_members.Count(); ++i) {
-                iges_entity* member = m_members[i].get();
-                if (!member)
-                    continue;
-                member->set_iges_status(1);
-                // A member that could not be written is left out rather than listed as 0.
-                const int number = writeReference(member, de, pd);
-                if (number > 0)
-                    written.push_back(number);
-            }
+            iges_writeMembers(m_members, m_members.Count(), true, de, pd, written);
         },
         [&](char*& cursor) {
-            iges_paramPrintf(cursor, ",%d,*%dH%s,%d", m_depth, m_name.length(), m_name.c_str(),
-                             static_cast<int>(written.size()));
-            for (int number : written)
-                iges_paramPrintf(cursor, ",%d", number);
+            iges_paramPrintf(cursor, ",%d,*%dH%s", m_depth, m_name.length(), m_name.c_str());
+            iges_printMemberList(cursor, written);
         });
 }
 
@@ -249,28 +238,12 @@ int iges_subfigdef_308::write_to_iges_file(FILE* de, FILE* pd)
 
 void iges_subfigdef_308::apply(const iges_xform_124& transform)
 {
-    // A member listed twice, or an object shared by members, moves once.
-    iges_curveApplyPass pass;
-    pass.firstVisit(this);
-    for (int i = 0; i < m_members.Count(); ++i) {
-        const iges_entityHandle member = m_members[i];
-        if (member.IsValid() && pass.firstVisit(member.get()))
-            member->apply(transform);
-    }
-    const iges_xform_124Handle own = get_xform();
-    if (own.IsValid() && pass.firstVisit(own.get()))
-        own->scaleTrans(transform.getScale());
+    iges_applyToMembers(m_members, *this, transform);
 }
 
 void iges_subfigdef_308::apply()
 {
-    const iges_xform_124Handle own = get_xform();
-    if (!own.IsValid())
-        return;
-    // Let go of the matrix first: a member may hold the same object.
-    const iges_xform_124 matrix(*own);
-    setTransform(iges_xform_124Handle());
-    apply(matrix);
+    iges_pushDownTransform(*this);
 }
 
 void iges_subfigdef_308::applyUnit(iges_xform_124 unit)
