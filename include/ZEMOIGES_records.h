@@ -91,6 +91,54 @@ private:
     int m_size = 0;
 };
 
+/// The layout numbers of one text string of a note, shared by the exchange record of the
+/// string (ZEMOIGES_GeneralText) and the library's own string (iges_generaltext): character
+/// count, box width and height, font code, slant and rotation angles, mirror flag and
+/// rotate-internal-text flag, with their getters.
+class TextLayout {
+public:
+    int getNumChar() const { return m_numChar; }
+    double getBoxWidth() const { return m_boxWidth; }
+    double getBoxHeight() const { return m_boxHeight; }
+    int getFontCode() const { return m_fontCode; }
+    double getSlantAngle() const { return m_slantAngle; }
+    double getRotAngle() const { return m_rotAngle; }
+    int getMirrorFlag() const { return m_mirrorFlag; }
+    int getIntTextFlag() const { return m_intTextFlag; }
+
+protected:
+    /// Character count 0, box 0 by 0, font code 1, angles 0, both flags 0.
+    TextLayout() = default;
+    TextLayout(int numChar, double boxWidth, double boxHeight, int fontCode, double slantAngle,
+               double rotAngle, int mirrorFlag, int intTextFlag)
+        : m_numChar(numChar), m_boxWidth(boxWidth), m_boxHeight(boxHeight),
+          m_fontCode(fontCode), m_slantAngle(slantAngle), m_rotAngle(rotAngle),
+          m_mirrorFlag(mirrorFlag), m_intTextFlag(intTextFlag)
+    {
+    }
+    TextLayout(const TextLayout& other) = default;
+    TextLayout& operator=(const TextLayout& other) = default;
+    ~TextLayout() = default;
+
+    /// Every layout number equal.
+    bool sameLayout(const TextLayout& other) const
+    {
+        return m_numChar == other.m_numChar && m_boxWidth == other.m_boxWidth &&
+               m_boxHeight == other.m_boxHeight && m_fontCode == other.m_fontCode &&
+               m_slantAngle == other.m_slantAngle && m_rotAngle == other.m_rotAngle &&
+               m_mirrorFlag == other.m_mirrorFlag && m_intTextFlag == other.m_intTextFlag;
+    }
+
+    int m_numChar = 0;
+    double m_boxWidth = 0.0;
+    double m_boxHeight = 0.0;
+    int m_fontCode = 1;
+    double m_slantAngle = 0.0;
+    double m_rotAngle = 0.0;
+    int m_mirrorFlag = 0;
+    int m_intTextFlag = 0;
+};
+
 /// An owned object of class T, or none. Copies are new objects made by T's copy constructor.
 template <class T>
 class Owned {
@@ -174,7 +222,7 @@ private:
 };
 
 /// One text string of a general note.
-class ZEMOIGES_GeneralText {
+class ZEMOIGES_GeneralText : public ZEMOIGES_detail::TextLayout {
 public:
     /// Font code 1, every other number 0, no text.
     ZEMOIGES_GeneralText() = default;
@@ -194,14 +242,6 @@ public:
     /// Every number equal and the same text object (or both none).
     bool operator==(const ZEMOIGES_GeneralText& other) const;
 
-    int getNumChar() const { return m_numChar; }
-    double getBoxWidth() const { return m_boxWidth; }
-    double getBoxHeight() const { return m_boxHeight; }
-    int getFontCode() const { return m_fontCode; }
-    double getSlantAngle() const { return m_slantAngle; }
-    double getRotAngle() const { return m_rotAngle; }
-    int getMirrorFlag() const { return m_mirrorFlag; }
-    int getIntTextFlag() const { return m_intTextFlag; }
     double getStartX() const { return m_startX; }
     double getStartY() const { return m_startY; }
     double getZdepth() const { return m_zDepth; }
@@ -209,14 +249,6 @@ public:
     const ZEMOIGES_WChar* getText() const { return m_text.get(); }
 
 private:
-    int m_numChar = 0;
-    double m_boxWidth = 0.0;
-    double m_boxHeight = 0.0;
-    int m_fontCode = 1;
-    double m_slantAngle = 0.0;
-    double m_rotAngle = 0.0;
-    int m_mirrorFlag = 0;
-    int m_intTextFlag = 0;
     double m_startX = 0.0;
     double m_startY = 0.0;
     double m_zDepth = 0.0;
@@ -398,8 +430,166 @@ private:
     ZEMOIGES_detail::Doubles m_coords;
 };
 
+namespace ZEMOIGES_detail {
+
+/// The part every dimension record shares: the directory-entry part and the note. The field
+/// groups below build on it; each takes its own fields first, then the fields of the group it
+/// builds on, and passes the directory-entry numbers through to ZEMOIGES_EntInfo.
+class NoteDimension : public ZEMOIGES_EntInfo {
+public:
+    ZEMOIGES_GeneralNoteEnt* getGenNote() const { return m_note.get(); }
+
+protected:
+    NoteDimension() = default;
+    template <class... DE>
+    explicit NoteDimension(ZEMOIGES_GeneralNoteEnt* note, DE&&... de)
+        : ZEMOIGES_EntInfo(static_cast<DE&&>(de)...), m_note(note)
+    {
+    }
+    NoteDimension(const NoteDimension& other) = default;
+    NoteDimension& operator=(const NoteDimension& other) = default;
+    ~NoteDimension() override = default;
+
+    /// The same note object (or both none) and equal directory-entry parts.
+    bool sameParts(const NoteDimension& other) const
+    {
+        return m_note.get() == other.m_note.get() && ZEMOIGES_EntInfo::operator==(other);
+    }
+
+private:
+    friend struct ::iges_annotRecordAccess;
+
+    Owned<ZEMOIGES_GeneralNoteEnt> m_note;
+};
+
+/// A dimension record with a first and a second leader.
+class LeaderPairDimension : public NoteDimension {
+public:
+    ZEMOIGES_LeaderEnt* getFirstLeader() const { return m_firstLeader.get(); }
+    ZEMOIGES_LeaderEnt* getSecondLeader() const { return m_secondLeader.get(); }
+
+protected:
+    LeaderPairDimension() = default;
+    template <class... Rest>
+    LeaderPairDimension(ZEMOIGES_LeaderEnt* firstLeader, ZEMOIGES_LeaderEnt* secondLeader,
+                        Rest&&... rest)
+        : NoteDimension(static_cast<Rest&&>(rest)...), m_firstLeader(firstLeader),
+          m_secondLeader(secondLeader)
+    {
+    }
+    LeaderPairDimension(const LeaderPairDimension& other) = default;
+    LeaderPairDimension& operator=(const LeaderPairDimension& other) = default;
+    ~LeaderPairDimension() override = default;
+
+    bool sameParts(const LeaderPairDimension& other) const
+    {
+        return m_firstLeader.get() == other.m_firstLeader.get() &&
+               m_secondLeader.get() == other.m_secondLeader.get() &&
+               NoteDimension::sameParts(other);
+    }
+
+private:
+    friend struct ::iges_annotRecordAccess;
+
+    Owned<ZEMOIGES_LeaderEnt> m_firstLeader;
+    Owned<ZEMOIGES_LeaderEnt> m_secondLeader;
+};
+
+/// A dimension record with two leaders and a first and a second witness line.
+class WitnessedDimension : public LeaderPairDimension {
+public:
+    ZEMOIGES_WitnessLineEnt* getFirstWitness() const { return m_firstWitness.get(); }
+    ZEMOIGES_WitnessLineEnt* getSecondWitness() const { return m_secondWitness.get(); }
+
+protected:
+    WitnessedDimension() = default;
+    template <class... Rest>
+    WitnessedDimension(ZEMOIGES_WitnessLineEnt* firstWitness,
+                       ZEMOIGES_WitnessLineEnt* secondWitness, Rest&&... rest)
+        : LeaderPairDimension(static_cast<Rest&&>(rest)...), m_firstWitness(firstWitness),
+          m_secondWitness(secondWitness)
+    {
+    }
+    WitnessedDimension(const WitnessedDimension& other) = default;
+    WitnessedDimension& operator=(const WitnessedDimension& other) = default;
+    ~WitnessedDimension() override = default;
+
+    bool sameParts(const WitnessedDimension& other) const
+    {
+        return m_firstWitness.get() == other.m_firstWitness.get() &&
+               m_secondWitness.get() == other.m_secondWitness.get() &&
+               LeaderPairDimension::sameParts(other);
+    }
+
+private:
+    friend struct ::iges_annotRecordAccess;
+
+    Owned<ZEMOIGES_WitnessLineEnt> m_firstWitness;
+    Owned<ZEMOIGES_WitnessLineEnt> m_secondWitness;
+};
+
+/// A dimension record with two leaders and the centre of an arc (-1.0, -1.0 by default): the
+/// diameter and the radius dimension, which take its constructor.
+class ArcDimension : public LeaderPairDimension {
+public:
+    /// The directory-entry part, arc centre x and y, note, first and second leader.
+    ArcDimension(int entityType, short form, int directoryEntry, int level, int blankStatus,
+                 short subordStatus, short entityUse, const char* label, int colour,
+                 int lineFont, int lineWeight, double arcCenterX, double arcCenterY,
+                 ZEMOIGES_GeneralNoteEnt* note, ZEMOIGES_LeaderEnt* firstLeader,
+                 ZEMOIGES_LeaderEnt* secondLeader);
+
+    double getArcCenterX() const { return m_arcCenterX; }
+    double getArcCenterY() const { return m_arcCenterY; }
+
+protected:
+    ArcDimension() = default;
+    ArcDimension(const ArcDimension& other) = default;
+    ArcDimension& operator=(const ArcDimension& other) = default;
+    ~ArcDimension() override;
+
+    bool sameParts(const ArcDimension& other) const
+    {
+        return m_arcCenterX == other.m_arcCenterX && m_arcCenterY == other.m_arcCenterY &&
+               LeaderPairDimension::sameParts(other);
+    }
+
+private:
+    double m_arcCenterX = -1.0;
+    double m_arcCenterY = -1.0;
+};
+
+/// A dimension record with a single leader.
+class SingleLeaderDimension : public NoteDimension {
+public:
+    ZEMOIGES_LeaderEnt* getLeader() const { return m_leader.get(); }
+
+protected:
+    SingleLeaderDimension() = default;
+    template <class... Rest>
+    explicit SingleLeaderDimension(ZEMOIGES_LeaderEnt* leader, Rest&&... rest)
+        : NoteDimension(static_cast<Rest&&>(rest)...), m_leader(leader)
+    {
+    }
+    SingleLeaderDimension(const SingleLeaderDimension& other) = default;
+    SingleLeaderDimension& operator=(const SingleLeaderDimension& other) = default;
+    ~SingleLeaderDimension() override = default;
+
+    bool sameParts(const SingleLeaderDimension& other) const
+    {
+        return m_leader.get() == other.m_leader.get() && NoteDimension::sameParts(other);
+    }
+
+private:
+    friend struct ::iges_annotRecordAccess;
+
+    Owned<ZEMOIGES_LeaderEnt> m_leader;
+};
+
+} // namespace ZEMOIGES_detail
+
 /// An angular dimension 202.
-class ZEMOIGES_AngularDimensionEnt : public ZEMOIGES_EntInfo {
+class ZEMOIGES_AngularDimensionEnt : public ZEMOIGES_detail::WitnessedDimension {
 public:
     /// Vertex 0, 0, radius -1.0, no sub-records.
     ZEMOIGES_AngularDimensionEnt() = default;
@@ -422,27 +612,15 @@ public:
     double getVertexXcoord() const { return m_vertexX; }
     double getVertexYcoord() const { return m_vertexY; }
     double getRadius() const { return m_radius; }
-    ZEMOIGES_GeneralNoteEnt* getGenNote() const { return m_note.get(); }
-    ZEMOIGES_WitnessLineEnt* getFirstWitness() const { return m_firstWitness.get(); }
-    ZEMOIGES_WitnessLineEnt* getSecondWitness() const { return m_secondWitness.get(); }
-    ZEMOIGES_LeaderEnt* getFirstLeader() const { return m_firstLeader.get(); }
-    ZEMOIGES_LeaderEnt* getSecondLeader() const { return m_secondLeader.get(); }
 
 private:
-    friend struct iges_annotRecordAccess;
-
     double m_vertexX = 0.0;
     double m_vertexY = 0.0;
     double m_radius = -1.0;
-    ZEMOIGES_detail::Owned<ZEMOIGES_GeneralNoteEnt> m_note;
-    ZEMOIGES_detail::Owned<ZEMOIGES_WitnessLineEnt> m_firstWitness;
-    ZEMOIGES_detail::Owned<ZEMOIGES_WitnessLineEnt> m_secondWitness;
-    ZEMOIGES_detail::Owned<ZEMOIGES_LeaderEnt> m_firstLeader;
-    ZEMOIGES_detail::Owned<ZEMOIGES_LeaderEnt> m_secondLeader;
 };
 
 /// A curve dimension 204.
-class ZEMOIGES_CurveDimensionEnt : public ZEMOIGES_EntInfo {
+class ZEMOIGES_CurveDimensionEnt : public ZEMOIGES_detail::WitnessedDimension {
 public:
     /// No texts, no sub-records.
     ZEMOIGES_CurveDimensionEnt() = default;
@@ -465,94 +643,42 @@ public:
     /// The parameter-data record of the first curve, null when there is none.
     const ZEMOIGES_WChar* getFirstCurve() const { return m_firstCurve.get(); }
     const ZEMOIGES_WChar* getSecondCurve() const { return m_secondCurve.get(); }
-    ZEMOIGES_GeneralNoteEnt* getGenNote() const { return m_note.get(); }
-    ZEMOIGES_LeaderEnt* getFirstLeader() const { return m_firstLeader.get(); }
-    ZEMOIGES_LeaderEnt* getSecondLeader() const { return m_secondLeader.get(); }
-    ZEMOIGES_WitnessLineEnt* getFirstWitness() const { return m_firstWitness.get(); }
-    ZEMOIGES_WitnessLineEnt* getSecondWitness() const { return m_secondWitness.get(); }
 
 private:
-    friend struct iges_annotRecordAccess;
-
     ZEMOIGES_detail::Text m_firstCurve;
     ZEMOIGES_detail::Text m_secondCurve;
-    ZEMOIGES_detail::Owned<ZEMOIGES_GeneralNoteEnt> m_note;
-    ZEMOIGES_detail::Owned<ZEMOIGES_LeaderEnt> m_firstLeader;
-    ZEMOIGES_detail::Owned<ZEMOIGES_LeaderEnt> m_secondLeader;
-    ZEMOIGES_detail::Owned<ZEMOIGES_WitnessLineEnt> m_firstWitness;
-    ZEMOIGES_detail::Owned<ZEMOIGES_WitnessLineEnt> m_secondWitness;
 };
 
 /// A diameter dimension 206.
-class ZEMOIGES_DiameterDimensionEnt : public ZEMOIGES_EntInfo {
+class ZEMOIGES_DiameterDimensionEnt : public ZEMOIGES_detail::ArcDimension {
 public:
     /// Arc centre -1.0, -1.0, no sub-records.
     ZEMOIGES_DiameterDimensionEnt() = default;
     /// The directory-entry part, arc centre x and y, note, first and second leader.
-    ZEMOIGES_DiameterDimensionEnt(int entityType, short form, int directoryEntry, int level,
-                                  int blankStatus, short subordStatus, short entityUse,
-                                  const char* label, int colour, int lineFont, int lineWeight,
-                                  double arcCenterX, double arcCenterY,
-                                  ZEMOIGES_GeneralNoteEnt* note, ZEMOIGES_LeaderEnt* firstLeader,
-                                  ZEMOIGES_LeaderEnt* secondLeader);
+    using ArcDimension::ArcDimension;
     ZEMOIGES_DiameterDimensionEnt(const ZEMOIGES_DiameterDimensionEnt& other) = default;
     ZEMOIGES_DiameterDimensionEnt& operator=(const ZEMOIGES_DiameterDimensionEnt& other) = default;
     ~ZEMOIGES_DiameterDimensionEnt() override;
 
     bool operator==(const ZEMOIGES_DiameterDimensionEnt& other) const;
-
-    double getArcCenterX() const { return m_arcCenterX; }
-    double getArcCenterY() const { return m_arcCenterY; }
-    ZEMOIGES_GeneralNoteEnt* getGenNote() const { return m_note.get(); }
-    ZEMOIGES_LeaderEnt* getFirstLeader() const { return m_firstLeader.get(); }
-    ZEMOIGES_LeaderEnt* getSecondLeader() const { return m_secondLeader.get(); }
-
-private:
-    friend struct iges_annotRecordAccess;
-
-    double m_arcCenterX = -1.0;
-    double m_arcCenterY = -1.0;
-    ZEMOIGES_detail::Owned<ZEMOIGES_GeneralNoteEnt> m_note;
-    ZEMOIGES_detail::Owned<ZEMOIGES_LeaderEnt> m_firstLeader;
-    ZEMOIGES_detail::Owned<ZEMOIGES_LeaderEnt> m_secondLeader;
 };
 
 /// A radius dimension 222: the fields of the diameter dimension.
-class ZEMOIGES_RadiusDimensionEnt : public ZEMOIGES_EntInfo {
+class ZEMOIGES_RadiusDimensionEnt : public ZEMOIGES_detail::ArcDimension {
 public:
     /// Arc centre -1.0, -1.0, no sub-records.
     ZEMOIGES_RadiusDimensionEnt() = default;
     /// The directory-entry part, arc centre x and y, note, first and second leader.
-    ZEMOIGES_RadiusDimensionEnt(int entityType, short form, int directoryEntry, int level,
-                                int blankStatus, short subordStatus, short entityUse,
-                                const char* label, int colour, int lineFont, int lineWeight,
-                                double arcCenterX, double arcCenterY,
-                                ZEMOIGES_GeneralNoteEnt* note, ZEMOIGES_LeaderEnt* firstLeader,
-                                ZEMOIGES_LeaderEnt* secondLeader);
+    using ArcDimension::ArcDimension;
     ZEMOIGES_RadiusDimensionEnt(const ZEMOIGES_RadiusDimensionEnt& other) = default;
     ZEMOIGES_RadiusDimensionEnt& operator=(const ZEMOIGES_RadiusDimensionEnt& other) = default;
     ~ZEMOIGES_RadiusDimensionEnt() override;
 
     bool operator==(const ZEMOIGES_RadiusDimensionEnt& other) const;
-
-    double getArcCenterX() const { return m_arcCenterX; }
-    double getArcCenterY() const { return m_arcCenterY; }
-    ZEMOIGES_GeneralNoteEnt* getGenNote() const { return m_note.get(); }
-    ZEMOIGES_LeaderEnt* getFirstLeader() const { return m_firstLeader.get(); }
-    ZEMOIGES_LeaderEnt* getSecondLeader() const { return m_secondLeader.get(); }
-
-private:
-    friend struct iges_annotRecordAccess;
-
-    double m_arcCenterX = -1.0;
-    double m_arcCenterY = -1.0;
-    ZEMOIGES_detail::Owned<ZEMOIGES_GeneralNoteEnt> m_note;
-    ZEMOIGES_detail::Owned<ZEMOIGES_LeaderEnt> m_firstLeader;
-    ZEMOIGES_detail::Owned<ZEMOIGES_LeaderEnt> m_secondLeader;
 };
 
 /// A linear dimension 216.
-class ZEMOIGES_LinearDimensionEnt : public ZEMOIGES_EntInfo {
+class ZEMOIGES_LinearDimensionEnt : public ZEMOIGES_detail::WitnessedDimension {
 public:
     /// No sub-records.
     ZEMOIGES_LinearDimensionEnt() = default;
@@ -569,25 +695,10 @@ public:
     ~ZEMOIGES_LinearDimensionEnt() override;
 
     bool operator==(const ZEMOIGES_LinearDimensionEnt& other) const;
-
-    ZEMOIGES_GeneralNoteEnt* getGenNote() const { return m_note.get(); }
-    ZEMOIGES_LeaderEnt* getFirstLeader() const { return m_firstLeader.get(); }
-    ZEMOIGES_LeaderEnt* getSecondLeader() const { return m_secondLeader.get(); }
-    ZEMOIGES_WitnessLineEnt* getFirstWitness() const { return m_firstWitness.get(); }
-    ZEMOIGES_WitnessLineEnt* getSecondWitness() const { return m_secondWitness.get(); }
-
-private:
-    friend struct iges_annotRecordAccess;
-
-    ZEMOIGES_detail::Owned<ZEMOIGES_GeneralNoteEnt> m_note;
-    ZEMOIGES_detail::Owned<ZEMOIGES_LeaderEnt> m_firstLeader;
-    ZEMOIGES_detail::Owned<ZEMOIGES_LeaderEnt> m_secondLeader;
-    ZEMOIGES_detail::Owned<ZEMOIGES_WitnessLineEnt> m_firstWitness;
-    ZEMOIGES_detail::Owned<ZEMOIGES_WitnessLineEnt> m_secondWitness;
 };
 
 /// An ordinate dimension 218.
-class ZEMOIGES_OrdinateDimensionEnt : public ZEMOIGES_EntInfo {
+class ZEMOIGES_OrdinateDimensionEnt : public ZEMOIGES_detail::SingleLeaderDimension {
 public:
     /// No sub-records.
     ZEMOIGES_OrdinateDimensionEnt() = default;
@@ -603,20 +714,16 @@ public:
 
     bool operator==(const ZEMOIGES_OrdinateDimensionEnt& other) const;
 
-    ZEMOIGES_GeneralNoteEnt* getGenNote() const { return m_note.get(); }
-    ZEMOIGES_LeaderEnt* getLeader() const { return m_leader.get(); }
     ZEMOIGES_WitnessLineEnt* getWitness() const { return m_witness.get(); }
 
 private:
     friend struct iges_annotRecordAccess;
 
-    ZEMOIGES_detail::Owned<ZEMOIGES_GeneralNoteEnt> m_note;
-    ZEMOIGES_detail::Owned<ZEMOIGES_LeaderEnt> m_leader;
     ZEMOIGES_detail::Owned<ZEMOIGES_WitnessLineEnt> m_witness;
 };
 
 /// A point dimension 220.
-class ZEMOIGES_PointDimensionEnt : public ZEMOIGES_EntInfo {
+class ZEMOIGES_PointDimensionEnt : public ZEMOIGES_detail::SingleLeaderDimension {
 public:
     /// No sub-records, no curve text.
     ZEMOIGES_PointDimensionEnt() = default;
@@ -633,15 +740,9 @@ public:
 
     bool operator==(const ZEMOIGES_PointDimensionEnt& other) const;
 
-    ZEMOIGES_GeneralNoteEnt* getGenNote() const { return m_note.get(); }
-    ZEMOIGES_LeaderEnt* getLeader() const { return m_leader.get(); }
     /// The parameter-data record of the geometry, null when there is none.
     const ZEMOIGES_WChar* getCurve() const { return m_curve.get(); }
 
 private:
-    friend struct iges_annotRecordAccess;
-
-    ZEMOIGES_detail::Owned<ZEMOIGES_GeneralNoteEnt> m_note;
-    ZEMOIGES_detail::Owned<ZEMOIGES_LeaderEnt> m_leader;
     ZEMOIGES_detail::Text m_curve;
 };

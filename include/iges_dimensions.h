@@ -74,8 +74,49 @@ public:
 /// unprocessed, so that the read driver still takes it as a free root.
 iges_curveHandle iges_readDimensionCurve(int p, iges_scan& scan);
 
+/// What every dimension (and the general symbol 228) shares: the note, read as parameter 1 in
+/// the dimensions, and the overrides of an annotation that is read but never written.
+class iges_dimension_base : public iges_entity {
+public:
+    int read_from_iges_file(FILE*) override { return 1; }
+    /// A dimension is never written: nothing happens; answers 1.
+    int write_to_iges_file(FILE*, FILE*) override { return 1; }
+    int convert() override { return 1; }
+    /// See iges_applyAnnotationTransform (iges_gennote_212.h).
+    void apply(const iges_xform_124& transform) override;
+    void apply() override {}
+
+    /// DE pointer of the note, as read.
+    int DeNote() const { return m_deNote; }
+    iges_generalnote_212Handle getGenNote() const { return m_note; }
+
+protected:
+    iges_dimension_base();
+    iges_dimension_base(int DE, iges_scan& scan);
+    iges_dimension_base(const iges_dimension_base& other) = default;
+    ~iges_dimension_base() override;
+
+    /// Reads the record with `read`, the note (parameter 1) taken first; a record that has been
+    /// read makes the entity root.
+    template <class Read>
+    void readDimension(iges_scan& scan, Read read)
+    {
+        if (readRecord(scan, [this, &scan, &read](iges_ParamReader& reader) {
+                iges_paramIn in(reader, scan);
+                readNote(in);
+                return read(in);
+            }))
+            set_root(1);
+    }
+    /// Reads the note pointer at the reader's position and a note object of the entity's own.
+    void readNote(iges_paramIn& in);
+
+    int m_deNote = 0;
+    iges_generalnote_212Handle m_note;
+};
+
 /// The angular dimension entity (type 202).
-class iges_angulardim_202 : public iges_entity {
+class iges_angulardim_202 : public iges_dimension_base {
 public:
     static constexpr int kType = 202;
 
@@ -89,17 +130,6 @@ public:
     ~iges_angulardim_202() override;
 
     int entity_id() const override { return kType; }
-    int read_from_iges_file(FILE*) override { return 1; }
-    /// A dimension is never written: nothing happens; answers 1.
-    int write_to_iges_file(FILE*, FILE*) override { return 1; }
-    int convert() override { return 1; }
-    /// See iges_applyAnnotationTransform (iges_gennote_212.h).
-    void apply(const iges_xform_124& transform) override;
-    void apply() override {}
-
-    /// DE pointer of the note, as read.
-    int DeNote() const { return m_deNote; }
-    iges_generalnote_212Handle getGenNote() const { return m_note; }
     iges_curveHandle firstWitness() const { return m_firstWitness; }
     iges_curveHandle secondWitness() const { return m_secondWitness; }
     /// Vertex point of the angle.
@@ -111,8 +141,6 @@ public:
     iges_entityHandle secondLeader() const { return m_secondLeader; }
 
 private:
-    int m_deNote = 0;
-    iges_generalnote_212Handle m_note;
     iges_curveHandle m_firstWitness;
     iges_curveHandle m_secondWitness;
     double m_x = 0.0;
@@ -123,7 +151,7 @@ private:
 };
 
 /// The curve dimension entity (type 204).
-class iges_curvedim_204 : public iges_entity {
+class iges_curvedim_204 : public iges_dimension_base {
 public:
     static constexpr int kType = 204;
 
@@ -133,14 +161,6 @@ public:
     ~iges_curvedim_204() override;
 
     int entity_id() const override { return kType; }
-    int read_from_iges_file(FILE*) override { return 1; }
-    int write_to_iges_file(FILE*, FILE*) override { return 1; }
-    int convert() override { return 1; }
-    void apply(const iges_xform_124& transform) override;
-    void apply() override {}
-
-    int DeNote() const { return m_deNote; }
-    iges_generalnote_212Handle getGenNote() const { return m_note; }
     iges_entityHandle firstLeader() const { return m_firstLeader; }
     iges_entityHandle secondLeader() const { return m_secondLeader; }
     iges_curveHandle firstWitness() const { return m_firstWitness; }
@@ -150,8 +170,6 @@ public:
     iges_curveHandle getSecondCurve() const { return m_secondCurve; }
 
 private:
-    int m_deNote = 0;
-    iges_generalnote_212Handle m_note;
     iges_entityHandle m_firstLeader;
     iges_entityHandle m_secondLeader;
     iges_curveHandle m_firstWitness;
@@ -161,7 +179,7 @@ private:
 };
 
 /// The diameter dimension entity (type 206).
-class iges_diameterdim_206 : public iges_entity {
+class iges_diameterdim_206 : public iges_dimension_base {
 public:
     static constexpr int kType = 206;
 
@@ -171,14 +189,6 @@ public:
     ~iges_diameterdim_206() override;
 
     int entity_id() const override { return kType; }
-    int read_from_iges_file(FILE*) override { return 1; }
-    int write_to_iges_file(FILE*, FILE*) override { return 1; }
-    int convert() override { return 1; }
-    void apply(const iges_xform_124& transform) override;
-    void apply() override {}
-
-    int DeNote() const { return m_deNote; }
-    iges_generalnote_212Handle getGenNote() const { return m_note; }
     iges_entityHandle firstLeader() const { return m_firstLeader; }
     iges_entityHandle secondLeader() const { return m_secondLeader; }
     /// Centre of the arc.
@@ -186,8 +196,6 @@ public:
     double Y() const { return m_y; }
 
 private:
-    int m_deNote = 0;
-    iges_generalnote_212Handle m_note;
     iges_entityHandle m_firstLeader;
     iges_entityHandle m_secondLeader;
     double m_x = 0.0;
@@ -195,7 +203,7 @@ private:
 };
 
 /// The linear dimension entity (type 216).
-class iges_lineardim_216 : public iges_entity {
+class iges_lineardim_216 : public iges_dimension_base {
 public:
     static constexpr int kType = 216;
 
@@ -205,22 +213,12 @@ public:
     ~iges_lineardim_216() override;
 
     int entity_id() const override { return kType; }
-    int read_from_iges_file(FILE*) override { return 1; }
-    int write_to_iges_file(FILE*, FILE*) override { return 1; }
-    int convert() override { return 1; }
-    void apply(const iges_xform_124& transform) override;
-    void apply() override {}
-
-    int DeNote() const { return m_deNote; }
-    iges_generalnote_212Handle getGenNote() const { return m_note; }
     iges_entityHandle firstLeader() const { return m_firstLeader; }
     iges_entityHandle secondLeader() const { return m_secondLeader; }
     iges_curveHandle firstWitness() const { return m_firstWitness; }
     iges_curveHandle secondWitness() const { return m_secondWitness; }
 
 private:
-    int m_deNote = 0;
-    iges_generalnote_212Handle m_note;
     iges_entityHandle m_firstLeader;
     iges_entityHandle m_secondLeader;
     iges_curveHandle m_firstWitness;
@@ -228,7 +226,7 @@ private:
 };
 
 /// The ordinate dimension entity (type 218).
-class iges_oordinatedim_218 : public iges_entity {
+class iges_oordinatedim_218 : public iges_dimension_base {
 public:
     static constexpr int kType = 218;
 
@@ -238,26 +236,16 @@ public:
     ~iges_oordinatedim_218() override;
 
     int entity_id() const override { return kType; }
-    int read_from_iges_file(FILE*) override { return 1; }
-    int write_to_iges_file(FILE*, FILE*) override { return 1; }
-    int convert() override { return 1; }
-    void apply(const iges_xform_124& transform) override;
-    void apply() override {}
-
-    int DeNote() const { return m_deNote; }
-    iges_generalnote_212Handle getGenNote() const { return m_note; }
     /// The leader (entity type 214) or the witness line (a curve) of parameter 2; empty when
     /// there is none.
     iges_entityHandle getLeaderOrWitness() const { return m_leaderOrWitness; }
 
 private:
-    int m_deNote = 0;
-    iges_generalnote_212Handle m_note;
     iges_entityHandle m_leaderOrWitness;
 };
 
 /// The point dimension entity (type 220).
-class iges_pointdim_220 : public iges_entity {
+class iges_pointdim_220 : public iges_dimension_base {
 public:
     static constexpr int kType = 220;
 
@@ -267,27 +255,17 @@ public:
     ~iges_pointdim_220() override;
 
     int entity_id() const override { return kType; }
-    int read_from_iges_file(FILE*) override { return 1; }
-    int write_to_iges_file(FILE*, FILE*) override { return 1; }
-    int convert() override { return 1; }
-    void apply(const iges_xform_124& transform) override;
-    void apply() override {}
-
-    int DeNote() const { return m_deNote; }
-    iges_generalnote_212Handle getGenNote() const { return m_note; }
     iges_entityHandle getLeader() const { return m_leader; }
     /// The geometry the dimension points at.
     iges_curveHandle getCurve() const { return m_curve; }
 
 private:
-    int m_deNote = 0;
-    iges_generalnote_212Handle m_note;
     iges_entityHandle m_leader;
     iges_curveHandle m_curve;
 };
 
 /// The radius dimension entity (type 222).
-class iges_radiusdim_222 : public iges_entity {
+class iges_radiusdim_222 : public iges_dimension_base {
 public:
     static constexpr int kType = 222;
 
@@ -297,14 +275,6 @@ public:
     ~iges_radiusdim_222() override;
 
     int entity_id() const override { return kType; }
-    int read_from_iges_file(FILE*) override { return 1; }
-    int write_to_iges_file(FILE*, FILE*) override { return 1; }
-    int convert() override { return 1; }
-    void apply(const iges_xform_124& transform) override;
-    void apply() override {}
-
-    int DeNote() const { return m_deNote; }
-    iges_generalnote_212Handle getGenNote() const { return m_note; }
     iges_entityHandle getFirstLeader() const { return m_firstLeader; }
     /// The second leader: read for form 1 only, empty otherwise.
     iges_entityHandle getSecondLeader() const { return m_secondLeader; }
@@ -313,8 +283,6 @@ public:
     double Y() const { return m_y; }
 
 private:
-    int m_deNote = 0;
-    iges_generalnote_212Handle m_note;
     iges_entityHandle m_firstLeader;
     double m_x = 0.0;
     double m_y = 0.0;

@@ -24,8 +24,7 @@
 #pragma once
 
 #include "ZEMODynamicArray.h"
-#include "iges_entity.h"
-#include "iges_gennote_212.h"
+#include "iges_dimensions.h"
 
 class iges_generalsymbol_228;
 
@@ -35,8 +34,9 @@ public:
     using iges_handle::iges_handle;
 };
 
-/// The general symbol entity (type 228).
-class iges_generalsymbol_228 : public iges_entity {
+/// The general symbol entity (type 228): the note and the overrides are those of the
+/// dimensions (iges_dimension_base); a symbol is never written either.
+class iges_generalsymbol_228 : public iges_dimension_base {
 public:
     static constexpr int kType = 228;
 
@@ -50,17 +50,6 @@ public:
     ~iges_generalsymbol_228() override;
 
     int entity_id() const override { return kType; }
-    int read_from_iges_file(FILE*) override { return 1; }
-    /// A symbol is never written: nothing happens; answers 1.
-    int write_to_iges_file(FILE*, FILE*) override { return 1; }
-    int convert() override { return 1; }
-    /// See iges_applyAnnotationTransform (iges_gennote_212.h).
-    void apply(const iges_xform_124& transform) override;
-    void apply() override {}
-
-    /// DE pointer of the note, as read.
-    int DeNote() const { return m_deNote; }
-    iges_generalnote_212Handle getGenNote() const { return m_note; }
     /// NG, as read (the geometry array may hold fewer entries).
     int geomCount() const { return m_geomCount; }
     /// NL, as read.
@@ -71,8 +60,6 @@ public:
     iges_entityHandle getLeader(int i) const;
 
 private:
-    int m_deNote = 0;
-    iges_generalnote_212Handle m_note;
     int m_geomCount = 0;
     int m_leaderCount = 0;
     ZEMODynamicArray<iges_entityHandle> m_geometry;

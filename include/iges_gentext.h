@@ -6,6 +6,7 @@
 // plain number and never followed; angles are in radians as IGES gives them.
 #pragma once
 
+#include "ZEMOIGES_records.h"
 #include "ZEMOReferenceCount.h"
 #include "iges_entityHandle.h"
 #include "iges_genpoint.h"
@@ -14,7 +15,9 @@
 #include <memory>
 
 /// One text string of a general note.
-class iges_generaltext : public ZEMOReferenceCount {
+/// The layout numbers and their getters are those of the exchange record's string
+/// (ZEMOIGES_detail::TextLayout).
+class iges_generaltext : public ZEMOReferenceCount, public ZEMOIGES_detail::TextLayout {
 public:
     /// Character count 0, box 0 by 0, font code 1, slant and rotation 0, both flags 0, the
     /// unset start point, no text.
@@ -36,14 +39,6 @@ public:
     /// rotate-internal flag equal, and the same text buffer (the text is compared by identity).
     bool operator==(const iges_generaltext& other) const;
 
-    int getNumChar() const { return m_numChar; }
-    double getBoxWidth() const { return m_boxWidth; }
-    double getBoxHeight() const { return m_boxHeight; }
-    int getFontCode() const { return m_fontCode; }
-    double getSlantAngle() const { return m_slantAngle; }
-    double getRotAngle() const { return m_rotAngle; }
-    int getMirrorFlag() const { return m_mirrorFlag; }
-    int getIntTextFlag() const { return m_intTextFlag; }
     /// A copy of the start point.
     iges_genpoint3 getStartPoint() const { return m_start; }
     /// The stored text itself (not a copy); null when there is none.
@@ -56,14 +51,6 @@ public:
     int write_to_iges_file(FILE*, FILE*) { return 1; }
 
 private:
-    int m_numChar = 0;
-    double m_boxWidth = 0.0;
-    double m_boxHeight = 0.0;
-    int m_fontCode = 1;
-    double m_slantAngle = 0.0;
-    double m_rotAngle = 0.0;
-    int m_mirrorFlag = 0;
-    int m_intTextFlag = 0;
     iges_genpoint3 m_start;
     std::unique_ptr<char[]> m_text;
 };

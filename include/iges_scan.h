@@ -39,6 +39,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,6 +96,12 @@ public:
     ~iges_scan() override;
 
     const char* GetName() const override { return "iges_scan"; }
+
+    /// The bytes of the file from `offset` on, from an image of the whole file that the first
+    /// call reads from the stream and that every copy of this scanner shares; `available`
+    /// receives how many bytes follow `offset`. Null (and 0) when `offset` lies outside the
+    /// file or no image could be made; the caller then reads the stream itself.
+    const char* file_image(std::int64_t offset, std::size_t& available) const;
 
     // ---- Stream, name and counts -----------------------------------------------------------
 
@@ -221,6 +228,13 @@ private:
     std::array<iges_type_count, 500> m_typeCounts{};
     // Types outside the table, by type.
     std::map<int, iges_type_count> m_otherTypeCounts;
+
+    // The image of the whole file, shared with copies; made on first use.
+    struct FileImage {
+        bool tried = false;
+        std::string bytes;
+    };
+    std::shared_ptr<FileImage> m_image = std::make_shared<FileImage>();
 
     std::vector<iges_de_entry> m_deTable;
     std::vector<iges_entity_slot> m_slotTable;

@@ -139,19 +139,15 @@ ZEMOIGES_GeneralText::ZEMOIGES_GeneralText(int, double boxWidth, double boxHeigh
                                            double slantAngle, double rotAngle, int mirrorFlag,
                                            int intTextFlag, double startX, double startY,
                                            double zDepth, const char* text)
-    : m_boxWidth(boxWidth), m_boxHeight(boxHeight), m_fontCode(fontCode),
-      m_slantAngle(slantAngle), m_rotAngle(rotAngle), m_mirrorFlag(mirrorFlag),
-      m_intTextFlag(intTextFlag), m_startX(startX), m_startY(startY), m_zDepth(zDepth),
-      m_text(text)
+    : TextLayout(0, boxWidth, boxHeight, fontCode, slantAngle, rotAngle, mirrorFlag,
+                 intTextFlag),
+      m_startX(startX), m_startY(startY), m_zDepth(zDepth), m_text(text)
 {
     m_numChar = m_text.length();
 }
 
 ZEMOIGES_GeneralText::ZEMOIGES_GeneralText(const ZEMOIGES_GeneralText& other)
-    : m_numChar(other.m_numChar), m_boxWidth(other.m_boxWidth), m_boxHeight(other.m_boxHeight),
-      m_fontCode(other.m_fontCode), m_slantAngle(other.m_slantAngle),
-      m_rotAngle(other.m_rotAngle), m_mirrorFlag(other.m_mirrorFlag),
-      m_intTextFlag(other.m_intTextFlag), m_startX(other.m_startX), m_startY(other.m_startY),
+    : TextLayout(other), m_startX(other.m_startX), m_startY(other.m_startY),
       m_zDepth(other.m_zDepth), m_text(other.m_text)
 {
     if (m_text.get())
@@ -163,14 +159,9 @@ ZEMOIGES_GeneralText& ZEMOIGES_GeneralText::operator=(const ZEMOIGES_GeneralText
     if (this == &other || *this == other)
         return *this;
     m_text = other.m_text;
-    m_numChar = m_text.get() ? m_text.length() : other.m_numChar;
-    m_boxWidth = other.m_boxWidth;
-    m_boxHeight = other.m_boxHeight;
-    m_fontCode = other.m_fontCode;
-    m_slantAngle = other.m_slantAngle;
-    m_rotAngle = other.m_rotAngle;
-    m_mirrorFlag = other.m_mirrorFlag;
-    m_intTextFlag = other.m_intTextFlag;
+    TextLayout::operator=(other);
+    if (m_text.get())
+        m_numChar = m_text.length();
     m_startX = other.m_startX;
     m_startY = other.m_startY;
     m_zDepth = other.m_zDepth;
@@ -179,11 +170,7 @@ ZEMOIGES_GeneralText& ZEMOIGES_GeneralText::operator=(const ZEMOIGES_GeneralText
 
 bool ZEMOIGES_GeneralText::operator==(const ZEMOIGES_GeneralText& other) const
 {
-    return m_numChar == other.m_numChar && m_boxWidth == other.m_boxWidth &&
-           m_boxHeight == other.m_boxHeight && m_fontCode == other.m_fontCode &&
-           m_slantAngle == other.m_slantAngle && m_rotAngle == other.m_rotAngle &&
-           m_mirrorFlag == other.m_mirrorFlag && m_intTextFlag == other.m_intTextFlag &&
-           m_startX == other.m_startX && m_startY == other.m_startY &&
+    return sameLayout(other) && m_startX == other.m_startX && m_startY == other.m_startY &&
            m_zDepth == other.m_zDepth && m_text.get() == other.m_text.get();
 }
 
@@ -350,17 +337,19 @@ ZEMOIGES_WitnessLineEnt::~ZEMOIGES_WitnessLineEnt() = default;
 
 // ---- Dimensions ------------------------------------------------------------------------------
 
+// Each constructor passes its own sub-records and numbers to the field groups it builds on
+// (ZEMOIGES_detail), the directory-entry numbers last.
+
 ZEMOIGES_AngularDimensionEnt::ZEMOIGES_AngularDimensionEnt(
     int entityType, short form, int directoryEntry, int level, int blankStatus,
     short subordStatus, short entityUse, const char* label, int colour, int lineFont,
     int lineWeight, double vertexX, double vertexY, double radius, ZEMOIGES_GeneralNoteEnt* note,
     ZEMOIGES_WitnessLineEnt* firstWitness, ZEMOIGES_WitnessLineEnt* secondWitness,
     ZEMOIGES_LeaderEnt* firstLeader, ZEMOIGES_LeaderEnt* secondLeader)
-    : ZEMOIGES_EntInfo(entityType, form, directoryEntry, level, blankStatus, subordStatus,
-                       entityUse, label, colour, lineFont, lineWeight),
-      m_vertexX(vertexX), m_vertexY(vertexY), m_radius(radius), m_note(note),
-      m_firstWitness(firstWitness), m_secondWitness(secondWitness), m_firstLeader(firstLeader),
-      m_secondLeader(secondLeader)
+    : WitnessedDimension(firstWitness, secondWitness, firstLeader, secondLeader, note,
+                         entityType, form, directoryEntry, level, blankStatus, subordStatus,
+                         entityUse, label, colour, lineFont, lineWeight),
+      m_vertexX(vertexX), m_vertexY(vertexY), m_radius(radius)
 {
 }
 
@@ -369,12 +358,7 @@ ZEMOIGES_AngularDimensionEnt::~ZEMOIGES_AngularDimensionEnt() = default;
 bool ZEMOIGES_AngularDimensionEnt::operator==(const ZEMOIGES_AngularDimensionEnt& other) const
 {
     return m_vertexX == other.m_vertexX && m_vertexY == other.m_vertexY &&
-           m_radius == other.m_radius && m_note.get() == other.m_note.get() &&
-           m_firstWitness.get() == other.m_firstWitness.get() &&
-           m_secondWitness.get() == other.m_secondWitness.get() &&
-           m_firstLeader.get() == other.m_firstLeader.get() &&
-           m_secondLeader.get() == other.m_secondLeader.get() &&
-           ZEMOIGES_EntInfo::operator==(other);
+           m_radius == other.m_radius && sameParts(other);
 }
 
 ZEMOIGES_CurveDimensionEnt::ZEMOIGES_CurveDimensionEnt(
@@ -384,11 +368,10 @@ ZEMOIGES_CurveDimensionEnt::ZEMOIGES_CurveDimensionEnt(
     ZEMOIGES_GeneralNoteEnt* note, ZEMOIGES_LeaderEnt* firstLeader,
     ZEMOIGES_LeaderEnt* secondLeader, ZEMOIGES_WitnessLineEnt* firstWitness,
     ZEMOIGES_WitnessLineEnt* secondWitness)
-    : ZEMOIGES_EntInfo(entityType, form, directoryEntry, level, blankStatus, subordStatus,
-                       entityUse, label, colour, lineFont, lineWeight),
-      m_firstCurve(firstCurve), m_secondCurve(secondCurve), m_note(note),
-      m_firstLeader(firstLeader), m_secondLeader(secondLeader), m_firstWitness(firstWitness),
-      m_secondWitness(secondWitness)
+    : WitnessedDimension(firstWitness, secondWitness, firstLeader, secondLeader, note,
+                         entityType, form, directoryEntry, level, blankStatus, subordStatus,
+                         entityUse, label, colour, lineFont, lineWeight),
+      m_firstCurve(firstCurve), m_secondCurve(secondCurve)
 {
 }
 
@@ -397,59 +380,35 @@ ZEMOIGES_CurveDimensionEnt::~ZEMOIGES_CurveDimensionEnt() = default;
 bool ZEMOIGES_CurveDimensionEnt::operator==(const ZEMOIGES_CurveDimensionEnt& other) const
 {
     return m_firstCurve.get() == other.m_firstCurve.get() &&
-           m_secondCurve.get() == other.m_secondCurve.get() &&
-           m_note.get() == other.m_note.get() &&
-           m_firstLeader.get() == other.m_firstLeader.get() &&
-           m_secondLeader.get() == other.m_secondLeader.get() &&
-           m_firstWitness.get() == other.m_firstWitness.get() &&
-           m_secondWitness.get() == other.m_secondWitness.get() &&
-           ZEMOIGES_EntInfo::operator==(other);
+           m_secondCurve.get() == other.m_secondCurve.get() && sameParts(other);
 }
 
-ZEMOIGES_DiameterDimensionEnt::ZEMOIGES_DiameterDimensionEnt(
+ZEMOIGES_detail::ArcDimension::ArcDimension(
     int entityType, short form, int directoryEntry, int level, int blankStatus,
     short subordStatus, short entityUse, const char* label, int colour, int lineFont,
     int lineWeight, double arcCenterX, double arcCenterY, ZEMOIGES_GeneralNoteEnt* note,
     ZEMOIGES_LeaderEnt* firstLeader, ZEMOIGES_LeaderEnt* secondLeader)
-    : ZEMOIGES_EntInfo(entityType, form, directoryEntry, level, blankStatus, subordStatus,
-                       entityUse, label, colour, lineFont, lineWeight),
-      m_arcCenterX(arcCenterX), m_arcCenterY(arcCenterY), m_note(note),
-      m_firstLeader(firstLeader), m_secondLeader(secondLeader)
+    : LeaderPairDimension(firstLeader, secondLeader, note, entityType, form, directoryEntry,
+                          level, blankStatus, subordStatus, entityUse, label, colour, lineFont,
+                          lineWeight),
+      m_arcCenterX(arcCenterX), m_arcCenterY(arcCenterY)
 {
 }
+
+ZEMOIGES_detail::ArcDimension::~ArcDimension() = default;
 
 ZEMOIGES_DiameterDimensionEnt::~ZEMOIGES_DiameterDimensionEnt() = default;
 
 bool ZEMOIGES_DiameterDimensionEnt::operator==(const ZEMOIGES_DiameterDimensionEnt& other) const
 {
-    return m_arcCenterX == other.m_arcCenterX && m_arcCenterY == other.m_arcCenterY &&
-           m_note.get() == other.m_note.get() &&
-           m_firstLeader.get() == other.m_firstLeader.get() &&
-           m_secondLeader.get() == other.m_secondLeader.get() &&
-           ZEMOIGES_EntInfo::operator==(other);
-}
-
-ZEMOIGES_RadiusDimensionEnt::ZEMOIGES_RadiusDimensionEnt(
-    int entityType, short form, int directoryEntry, int level, int blankStatus,
-    short subordStatus, short entityUse, const char* label, int colour, int lineFont,
-    int lineWeight, double arcCenterX, double arcCenterY, ZEMOIGES_GeneralNoteEnt* note,
-    ZEMOIGES_LeaderEnt* firstLeader, ZEMOIGES_LeaderEnt* secondLeader)
-    : ZEMOIGES_EntInfo(entityType, form, directoryEntry, level, blankStatus, subordStatus,
-                       entityUse, label, colour, lineFont, lineWeight),
-      m_arcCenterX(arcCenterX), m_arcCenterY(arcCenterY), m_note(note),
-      m_firstLeader(firstLeader), m_secondLeader(secondLeader)
-{
+    return sameParts(other);
 }
 
 ZEMOIGES_RadiusDimensionEnt::~ZEMOIGES_RadiusDimensionEnt() = default;
 
 bool ZEMOIGES_RadiusDimensionEnt::operator==(const ZEMOIGES_RadiusDimensionEnt& other) const
 {
-    return m_arcCenterX == other.m_arcCenterX && m_arcCenterY == other.m_arcCenterY &&
-           m_note.get() == other.m_note.get() &&
-           m_firstLeader.get() == other.m_firstLeader.get() &&
-           m_secondLeader.get() == other.m_secondLeader.get() &&
-           ZEMOIGES_EntInfo::operator==(other);
+    return sameParts(other);
 }
 
 ZEMOIGES_LinearDimensionEnt::ZEMOIGES_LinearDimensionEnt(
@@ -458,10 +417,9 @@ ZEMOIGES_LinearDimensionEnt::ZEMOIGES_LinearDimensionEnt(
     int lineWeight, ZEMOIGES_GeneralNoteEnt* note, ZEMOIGES_LeaderEnt* firstLeader,
     ZEMOIGES_LeaderEnt* secondLeader, ZEMOIGES_WitnessLineEnt* firstWitness,
     ZEMOIGES_WitnessLineEnt* secondWitness)
-    : ZEMOIGES_EntInfo(entityType, form, directoryEntry, level, blankStatus, subordStatus,
-                       entityUse, label, colour, lineFont, lineWeight),
-      m_note(note), m_firstLeader(firstLeader), m_secondLeader(secondLeader),
-      m_firstWitness(firstWitness), m_secondWitness(secondWitness)
+    : WitnessedDimension(firstWitness, secondWitness, firstLeader, secondLeader, note,
+                         entityType, form, directoryEntry, level, blankStatus, subordStatus,
+                         entityUse, label, colour, lineFont, lineWeight)
 {
 }
 
@@ -469,12 +427,7 @@ ZEMOIGES_LinearDimensionEnt::~ZEMOIGES_LinearDimensionEnt() = default;
 
 bool ZEMOIGES_LinearDimensionEnt::operator==(const ZEMOIGES_LinearDimensionEnt& other) const
 {
-    return m_note.get() == other.m_note.get() &&
-           m_firstLeader.get() == other.m_firstLeader.get() &&
-           m_secondLeader.get() == other.m_secondLeader.get() &&
-           m_firstWitness.get() == other.m_firstWitness.get() &&
-           m_secondWitness.get() == other.m_secondWitness.get() &&
-           ZEMOIGES_EntInfo::operator==(other);
+    return sameParts(other);
 }
 
 ZEMOIGES_OrdinateDimensionEnt::ZEMOIGES_OrdinateDimensionEnt(
@@ -482,9 +435,9 @@ ZEMOIGES_OrdinateDimensionEnt::ZEMOIGES_OrdinateDimensionEnt(
     short subordStatus, short entityUse, const char* label, int colour, int lineFont,
     int lineWeight, ZEMOIGES_GeneralNoteEnt* note, ZEMOIGES_LeaderEnt* leader,
     ZEMOIGES_WitnessLineEnt* witness)
-    : ZEMOIGES_EntInfo(entityType, form, directoryEntry, level, blankStatus, subordStatus,
-                       entityUse, label, colour, lineFont, lineWeight),
-      m_note(note), m_leader(leader), m_witness(witness)
+    : SingleLeaderDimension(leader, note, entityType, form, directoryEntry, level, blankStatus,
+                            subordStatus, entityUse, label, colour, lineFont, lineWeight),
+      m_witness(witness)
 {
 }
 
@@ -492,17 +445,16 @@ ZEMOIGES_OrdinateDimensionEnt::~ZEMOIGES_OrdinateDimensionEnt() = default;
 
 bool ZEMOIGES_OrdinateDimensionEnt::operator==(const ZEMOIGES_OrdinateDimensionEnt& other) const
 {
-    return m_note.get() == other.m_note.get() && m_leader.get() == other.m_leader.get() &&
-           m_witness.get() == other.m_witness.get() && ZEMOIGES_EntInfo::operator==(other);
+    return m_witness.get() == other.m_witness.get() && sameParts(other);
 }
 
 ZEMOIGES_PointDimensionEnt::ZEMOIGES_PointDimensionEnt(
     int entityType, short form, int directoryEntry, int level, int blankStatus,
     short subordStatus, short entityUse, const char* label, int colour, int lineFont,
     int lineWeight, ZEMOIGES_GeneralNoteEnt* note, ZEMOIGES_LeaderEnt* leader, const char* curve)
-    : ZEMOIGES_EntInfo(entityType, form, directoryEntry, level, blankStatus, subordStatus,
-                       entityUse, label, colour, lineFont, lineWeight),
-      m_note(note), m_leader(leader), m_curve(curve)
+    : SingleLeaderDimension(leader, note, entityType, form, directoryEntry, level, blankStatus,
+                            subordStatus, entityUse, label, colour, lineFont, lineWeight),
+      m_curve(curve)
 {
 }
 
@@ -510,6 +462,5 @@ ZEMOIGES_PointDimensionEnt::~ZEMOIGES_PointDimensionEnt() = default;
 
 bool ZEMOIGES_PointDimensionEnt::operator==(const ZEMOIGES_PointDimensionEnt& other) const
 {
-    return m_note.get() == other.m_note.get() && m_leader.get() == other.m_leader.get() &&
-           m_curve.get() == other.m_curve.get() && ZEMOIGES_EntInfo::operator==(other);
+    return m_curve.get() == other.m_curve.get() && sameParts(other);
 }

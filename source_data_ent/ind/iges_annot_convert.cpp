@@ -19,27 +19,25 @@ using LeaderRecord = std::unique_ptr<ZEMOIGES_LeaderEnt>;
 using NoteRecord = std::unique_ptr<ZEMOIGES_GeneralNoteEnt>;
 using WitnessRecord = std::unique_ptr<ZEMOIGES_WitnessLineEnt>;
 
-/// Puts nested records into a record: each record given is taken over.
+/// Puts nested records into a record's field groups: each record given is taken over.
 struct iges_annotRecordAccess {
-    template <class R>
-    static void note(R& record, NoteRecord note)
+    static void note(ZEMOIGES_detail::NoteDimension& record, NoteRecord note)
     {
         record.m_note.reset(note.release());
     }
-    template <class R>
-    static void leaders(R& record, LeaderRecord first, LeaderRecord second)
+    static void leaders(ZEMOIGES_detail::LeaderPairDimension& record, LeaderRecord first,
+                        LeaderRecord second)
     {
         record.m_firstLeader.reset(first.release());
         record.m_secondLeader.reset(second.release());
     }
-    template <class R>
-    static void witnesses(R& record, WitnessRecord first, WitnessRecord second)
+    static void witnesses(ZEMOIGES_detail::WitnessedDimension& record, WitnessRecord first,
+                          WitnessRecord second)
     {
         record.m_firstWitness.reset(first.release());
         record.m_secondWitness.reset(second.release());
     }
-    template <class R>
-    static void leader(R& record, LeaderRecord leader)
+    static void leader(ZEMOIGES_detail::SingleLeaderDimension& record, LeaderRecord leader)
     {
         record.m_leader.reset(leader.release());
     }
@@ -341,22 +339,49 @@ void iges_convertLeader(iges_leader_214Handle leader, ZEMOIGES_LeaderEnt& record
     attachColourAndTransform(*leader, record);
 }
 
+namespace {
+
+/// The records of the dimension's note and of its two leaders `first` and `second`, put into
+/// `record`.
+void putNoteAndLeaders(const iges_dimension_base& dimension, const iges_entityHandle& first,
+                       const iges_entityHandle& second,
+                       ZEMOIGES_detail::LeaderPairDimension& record)
+{
+    Access::note(record, iges_newGeneralNoteRecord(dimension.getGenNote()));
+    Access::leaders(record, iges_newLeaderRecord(asLeader(first)),
+                    iges_newLeaderRecord(asLeader(second)));
+}
+
+/// The records of the witness lines `first` and `second`, put into `record`.
+void putWitnesses(const iges_curveHandle& first, const iges_curveHandle& second,
+                  ZEMOIGES_detail::WitnessedDimension& record)
+{
+    Access::witnesses(record, iges_newWitnessLineRecord(first), iges_newWitnessLineRecord(second));
+}
+
+/// The diameter and the radius dimension: the arc centre, the note and two leaders.
+template <class Record, class Dimension>
+void convertArcDim(const Dimension& dimension, const iges_entityHandle& firstLeader,
+                   const iges_entityHandle& secondLeader, Record& record)
+{
+    record = makeRecord<Record>(dePart(dimension, Dimension::kType), dimension.X(), dimension.Y(),
+                                nullptr, nullptr, nullptr);
+    putNoteAndLeaders(dimension, firstLeader, secondLeader, record);
+    attachColourAndTransform(dimension, record);
+}
+
+} // namespace
+
 void iges_convertAngularDim(iges_angulardim_202Handle dimension,
                             ZEMOIGES_AngularDimensionEnt& record)
 {
     if (!dimension.IsValid())
         return;
-    NoteRecord note = iges_newGeneralNoteRecord(dimension->getGenNote());
-    WitnessRecord firstWitness = iges_newWitnessLineRecord(dimension->firstWitness());
-    WitnessRecord secondWitness = iges_newWitnessLineRecord(dimension->secondWitness());
-    LeaderRecord firstLeader = iges_newLeaderRecord(asLeader(dimension->firstLeader()));
-    LeaderRecord secondLeader = iges_newLeaderRecord(asLeader(dimension->secondLeader()));
     record = makeRecord<ZEMOIGES_AngularDimensionEnt>(
         dePart(*dimension, iges_angulardim_202::kType), dimension->X(), dimension->Y(),
         dimension->Radius(), nullptr, nullptr, nullptr, nullptr, nullptr);
-    Access::note(record, std::move(note));
-    Access::witnesses(record, std::move(firstWitness), std::move(secondWitness));
-    Access::leaders(record, std::move(firstLeader), std::move(secondLeader));
+    putNoteAndLeaders(*dimension, dimension->firstLeader(), dimension->secondLeader(), record);
+    putWitnesses(dimension->firstWitness(), dimension->secondWitness(), record);
     attachColourAndTransform(*dimension, record);
 }
 
@@ -365,36 +390,21 @@ void iges_convertCurveDim(int, iges_scan& scan, iges_curvedim_204Handle dimensio
 {
     if (!dimension.IsValid())
         return;
-    NoteRecord note = iges_newGeneralNoteRecord(dimension->getGenNote());
-    LeaderRecord firstLeader = iges_newLeaderRecord(asLeader(dimension->firstLeader()));
-    LeaderRecord secondLeader = iges_newLeaderRecord(asLeader(dimension->secondLeader()));
-    WitnessRecord firstWitness = iges_newWitnessLineRecord(dimension->firstWitness());
-    WitnessRecord secondWitness = iges_newWitnessLineRecord(dimension->secondWitness());
     const CurveText firstCurve(scan, dimension->getFirstCurve());
     const CurveText secondCurve(scan, dimension->getSecondCurve());
     record = makeRecord<ZEMOIGES_CurveDimensionEnt>(
         dePart(*dimension, iges_curvedim_204::kType), firstCurve.get(), secondCurve.get(),
         nullptr, nullptr, nullptr, nullptr, nullptr);
-    Access::note(record, std::move(note));
-    Access::leaders(record, std::move(firstLeader), std::move(secondLeader));
-    Access::witnesses(record, std::move(firstWitness), std::move(secondWitness));
+    putNoteAndLeaders(*dimension, dimension->firstLeader(), dimension->secondLeader(), record);
+    putWitnesses(dimension->firstWitness(), dimension->secondWitness(), record);
     attachColourAndTransform(*dimension, record);
 }
 
 void iges_convertDiameterDim(iges_diameterdim_206Handle dimension,
                              ZEMOIGES_DiameterDimensionEnt& record)
 {
-    if (!dimension.IsValid())
-        return;
-    NoteRecord note = iges_newGeneralNoteRecord(dimension->getGenNote());
-    LeaderRecord firstLeader = iges_newLeaderRecord(asLeader(dimension->firstLeader()));
-    LeaderRecord secondLeader = iges_newLeaderRecord(asLeader(dimension->secondLeader()));
-    record = makeRecord<ZEMOIGES_DiameterDimensionEnt>(
-        dePart(*dimension, iges_diameterdim_206::kType), dimension->X(), dimension->Y(), nullptr,
-        nullptr, nullptr);
-    Access::note(record, std::move(note));
-    Access::leaders(record, std::move(firstLeader), std::move(secondLeader));
-    attachColourAndTransform(*dimension, record);
+    if (dimension.IsValid())
+        convertArcDim(*dimension, dimension->firstLeader(), dimension->secondLeader(), record);
 }
 
 void iges_convertLinearDim(iges_lineardim_216Handle dimension,
@@ -402,17 +412,11 @@ void iges_convertLinearDim(iges_lineardim_216Handle dimension,
 {
     if (!dimension.IsValid())
         return;
-    NoteRecord note = iges_newGeneralNoteRecord(dimension->getGenNote());
-    LeaderRecord firstLeader = iges_newLeaderRecord(asLeader(dimension->firstLeader()));
-    LeaderRecord secondLeader = iges_newLeaderRecord(asLeader(dimension->secondLeader()));
-    WitnessRecord firstWitness = iges_newWitnessLineRecord(dimension->firstWitness());
-    WitnessRecord secondWitness = iges_newWitnessLineRecord(dimension->secondWitness());
     record = makeRecord<ZEMOIGES_LinearDimensionEnt>(
         dePart(*dimension, iges_lineardim_216::kType), nullptr, nullptr, nullptr, nullptr,
         nullptr);
-    Access::note(record, std::move(note));
-    Access::leaders(record, std::move(firstLeader), std::move(secondLeader));
-    Access::witnesses(record, std::move(firstWitness), std::move(secondWitness));
+    putNoteAndLeaders(*dimension, dimension->firstLeader(), dimension->secondLeader(), record);
+    putWitnesses(dimension->firstWitness(), dimension->secondWitness(), record);
     attachColourAndTransform(*dimension, record);
 }
 
@@ -421,7 +425,6 @@ void iges_convertOrdinateDim(iges_oordinatedim_218Handle dimension,
 {
     if (!dimension.IsValid())
         return;
-    NoteRecord note = iges_newGeneralNoteRecord(dimension->getGenNote());
     const iges_entityHandle reference = dimension->getLeaderOrWitness();
     LeaderRecord leader;
     WitnessRecord witness;
@@ -432,7 +435,7 @@ void iges_convertOrdinateDim(iges_oordinatedim_218Handle dimension,
             iges_curveHandle(dynamic_cast<iges_curve*>(reference.get())));
     record = makeRecord<ZEMOIGES_OrdinateDimensionEnt>(
         dePart(*dimension, iges_oordinatedim_218::kType), nullptr, nullptr, nullptr);
-    Access::note(record, std::move(note));
+    Access::note(record, iges_newGeneralNoteRecord(dimension->getGenNote()));
     Access::leader(record, std::move(leader));
     Access::witness(record, std::move(witness));
     attachColourAndTransform(*dimension, record);
@@ -443,30 +446,20 @@ void iges_convertPointDim(int, iges_scan& scan, iges_pointdim_220Handle dimensio
 {
     if (!dimension.IsValid())
         return;
-    NoteRecord note = iges_newGeneralNoteRecord(dimension->getGenNote());
-    LeaderRecord leader = iges_newLeaderRecord(asLeader(dimension->getLeader()));
     const CurveText curve(scan, dimension->getCurve());
     record = makeRecord<ZEMOIGES_PointDimensionEnt>(dePart(*dimension, iges_pointdim_220::kType),
                                                     nullptr, nullptr, curve.get());
-    Access::note(record, std::move(note));
-    Access::leader(record, std::move(leader));
+    Access::note(record, iges_newGeneralNoteRecord(dimension->getGenNote()));
+    Access::leader(record, iges_newLeaderRecord(asLeader(dimension->getLeader())));
     attachColourAndTransform(*dimension, record);
 }
 
 void iges_convertRadiusDim(iges_radiusdim_222Handle dimension,
                            ZEMOIGES_RadiusDimensionEnt& record)
 {
-    if (!dimension.IsValid())
-        return;
-    NoteRecord note = iges_newGeneralNoteRecord(dimension->getGenNote());
-    LeaderRecord firstLeader = iges_newLeaderRecord(asLeader(dimension->getFirstLeader()));
-    LeaderRecord secondLeader = iges_newLeaderRecord(asLeader(dimension->getSecondLeader()));
-    record = makeRecord<ZEMOIGES_RadiusDimensionEnt>(
-        dePart(*dimension, iges_radiusdim_222::kType), dimension->X(), dimension->Y(), nullptr,
-        nullptr, nullptr);
-    Access::note(record, std::move(note));
-    Access::leaders(record, std::move(firstLeader), std::move(secondLeader));
-    attachColourAndTransform(*dimension, record);
+    if (dimension.IsValid())
+        convertArcDim(*dimension, dimension->getFirstLeader(), dimension->getSecondLeader(),
+                      record);
 }
 
 // ---- Registry rows ---------------------------------------------------------------------------
@@ -494,105 +487,76 @@ Handle handleOf(iges_entity& entity)
 
 using Callbacks = ZEMOIGESFuncCallBacks;
 
+/// A converter that does not need the entry number and the scan.
+template <class Handle, class Record, void (*Convert)(Handle, Record&)>
+void withoutEntry(int, iges_scan&, Handle annotation, Record& record)
+{
+    Convert(annotation, record);
+}
+
+/// True while the host's callback `*Callback` is registered.
+template <class Record, bool (**Callback)(Record&)>
+bool callbackWanted()
+{
+    return *Callback != nullptr;
+}
+
+/// Fills a record with `Convert` from the annotation as the handle of class Entity and hands it
+/// to the host's callback `*Callback`.
+template <class Entity, class Handle, class Record, bool (**Callback)(Record&),
+          void (*Convert)(int, iges_scan&, Handle, Record&)>
+void sendAnnotation(iges_entity& entity, int DE, iges_scan& scan)
+{
+    sendRecord(*Callback, [&](Record& record) {
+        Convert(DE, scan, handleOf<Handle, Entity>(entity), record);
+    });
+}
+
+/// The registry row of annotation class Entity, sent to the host's callback `*Callback`.
+template <class Entity, class Handle, class Record, bool (**Callback)(Record&),
+          void (*Convert)(int, iges_scan&, Handle, Record&)>
+iges_entityRegistration annotationRow(const char* className)
+{
+    return iges_entityRegistration(
+        iges_entityType::of<Entity>(Entity::kType, className)
+            .annotation(callbackWanted<Record, Callback>,
+                        sendAnnotation<Entity, Handle, Record, Callback, Convert>));
+}
+
+/// The row of a class whose converter takes the handle and the record only.
+template <class Entity, class Handle, class Record, bool (**Callback)(Record&),
+          void (*Convert)(Handle, Record&)>
+iges_entityRegistration annotationRow(const char* className)
+{
+    return annotationRow<Entity, Handle, Record, Callback, withoutEntry<Handle, Record, Convert>>(
+        className);
+}
+
 const iges_entityRegistration kRows[] = {
-    iges_entityRegistration(
-        iges_entityType::of<iges_angulardim_202>(202, "iges_angulardim_202")
-            .annotation([] { return Callbacks::igesAngularDimensionEnt != nullptr; },
-                        [](iges_entity& entity, int, iges_scan&) {
-                            sendRecord(Callbacks::igesAngularDimensionEnt, [&](auto& record) {
-                                iges_convertAngularDim(
-                                    handleOf<iges_angulardim_202Handle, iges_angulardim_202>(
-                                        entity),
-                                    record);
-                            });
-                        })),
-    iges_entityRegistration(
-        iges_entityType::of<iges_curvedim_204>(204, "iges_curvedim_204")
-            .annotation([] { return Callbacks::igesCurveDimensionEnt != nullptr; },
-                        [](iges_entity& entity, int DE, iges_scan& scan) {
-                            sendRecord(Callbacks::igesCurveDimensionEnt, [&](auto& record) {
-                                iges_convertCurveDim(
-                                    DE, scan,
-                                    handleOf<iges_curvedim_204Handle, iges_curvedim_204>(entity),
-                                    record);
-                            });
-                        })),
-    iges_entityRegistration(
-        iges_entityType::of<iges_diameterdim_206>(206, "iges_diameterdim_206")
-            .annotation([] { return Callbacks::igesDiameterDimensionEnt != nullptr; },
-                        [](iges_entity& entity, int, iges_scan&) {
-                            sendRecord(Callbacks::igesDiameterDimensionEnt, [&](auto& record) {
-                                iges_convertDiameterDim(
-                                    handleOf<iges_diameterdim_206Handle, iges_diameterdim_206>(
-                                        entity),
-                                    record);
-                            });
-                        })),
-    iges_entityRegistration(
-        iges_entityType::of<iges_generalnote_212>(212, "iges_generalnote_212")
-            .annotation([] { return Callbacks::igesGeneralNoteEnt != nullptr; },
-                        [](iges_entity& entity, int, iges_scan&) {
-                            sendRecord(Callbacks::igesGeneralNoteEnt, [&](auto& record) {
-                                iges_convertGeneralNote(
-                                    handleOf<iges_generalnote_212Handle, iges_generalnote_212>(
-                                        entity),
-                                    record);
-                            });
-                        })),
-    iges_entityRegistration(
-        iges_entityType::of<iges_leader_214>(214, "iges_leader_214")
-            .annotation([] { return Callbacks::igesLeaderCallBack != nullptr; },
-                        [](iges_entity& entity, int, iges_scan&) {
-                            sendRecord(Callbacks::igesLeaderCallBack, [&](auto& record) {
-                                iges_convertLeader(
-                                    handleOf<iges_leader_214Handle, iges_leader_214>(entity),
-                                    record);
-                            });
-                        })),
-    iges_entityRegistration(
-        iges_entityType::of<iges_lineardim_216>(216, "iges_lineardim_216")
-            .annotation([] { return Callbacks::igesLinearDimensionEnt != nullptr; },
-                        [](iges_entity& entity, int, iges_scan&) {
-                            sendRecord(Callbacks::igesLinearDimensionEnt, [&](auto& record) {
-                                iges_convertLinearDim(
-                                    handleOf<iges_lineardim_216Handle, iges_lineardim_216>(
-                                        entity),
-                                    record);
-                            });
-                        })),
-    iges_entityRegistration(
-        iges_entityType::of<iges_oordinatedim_218>(218, "iges_oordinatedim_218")
-            .annotation([] { return Callbacks::igesOrdinateDimensionEnt != nullptr; },
-                        [](iges_entity& entity, int, iges_scan&) {
-                            sendRecord(Callbacks::igesOrdinateDimensionEnt, [&](auto& record) {
-                                iges_convertOrdinateDim(
-                                    handleOf<iges_oordinatedim_218Handle, iges_oordinatedim_218>(
-                                        entity),
-                                    record);
-                            });
-                        })),
-    iges_entityRegistration(
-        iges_entityType::of<iges_pointdim_220>(220, "iges_pointdim_220")
-            .annotation([] { return Callbacks::igesPointDimensionEnt != nullptr; },
-                        [](iges_entity& entity, int DE, iges_scan& scan) {
-                            sendRecord(Callbacks::igesPointDimensionEnt, [&](auto& record) {
-                                iges_convertPointDim(
-                                    DE, scan,
-                                    handleOf<iges_pointdim_220Handle, iges_pointdim_220>(entity),
-                                    record);
-                            });
-                        })),
-    iges_entityRegistration(
-        iges_entityType::of<iges_radiusdim_222>(222, "iges_radiusdim_222")
-            .annotation([] { return Callbacks::igesRadiusDimensionEnt != nullptr; },
-                        [](iges_entity& entity, int, iges_scan&) {
-                            sendRecord(Callbacks::igesRadiusDimensionEnt, [&](auto& record) {
-                                iges_convertRadiusDim(
-                                    handleOf<iges_radiusdim_222Handle, iges_radiusdim_222>(
-                                        entity),
-                                    record);
-                            });
-                        })),
+    annotationRow<iges_angulardim_202, iges_angulardim_202Handle, ZEMOIGES_AngularDimensionEnt,
+                  &Callbacks::igesAngularDimensionEnt, iges_convertAngularDim>(
+        "iges_angulardim_202"),
+    annotationRow<iges_curvedim_204, iges_curvedim_204Handle, ZEMOIGES_CurveDimensionEnt,
+                  &Callbacks::igesCurveDimensionEnt, iges_convertCurveDim>("iges_curvedim_204"),
+    annotationRow<iges_diameterdim_206, iges_diameterdim_206Handle, ZEMOIGES_DiameterDimensionEnt,
+                  &Callbacks::igesDiameterDimensionEnt, iges_convertDiameterDim>(
+        "iges_diameterdim_206"),
+    annotationRow<iges_generalnote_212, iges_generalnote_212Handle, ZEMOIGES_GeneralNoteEnt,
+                  &Callbacks::igesGeneralNoteEnt, iges_convertGeneralNote>(
+        "iges_generalnote_212"),
+    annotationRow<iges_leader_214, iges_leader_214Handle, ZEMOIGES_LeaderEnt,
+                  &Callbacks::igesLeaderCallBack, iges_convertLeader>("iges_leader_214"),
+    annotationRow<iges_lineardim_216, iges_lineardim_216Handle, ZEMOIGES_LinearDimensionEnt,
+                  &Callbacks::igesLinearDimensionEnt, iges_convertLinearDim>(
+        "iges_lineardim_216"),
+    annotationRow<iges_oordinatedim_218, iges_oordinatedim_218Handle,
+                  ZEMOIGES_OrdinateDimensionEnt, &Callbacks::igesOrdinateDimensionEnt,
+                  iges_convertOrdinateDim>("iges_oordinatedim_218"),
+    annotationRow<iges_pointdim_220, iges_pointdim_220Handle, ZEMOIGES_PointDimensionEnt,
+                  &Callbacks::igesPointDimensionEnt, iges_convertPointDim>("iges_pointdim_220"),
+    annotationRow<iges_radiusdim_222, iges_radiusdim_222Handle, ZEMOIGES_RadiusDimensionEnt,
+                  &Callbacks::igesRadiusDimensionEnt, iges_convertRadiusDim>(
+        "iges_radiusdim_222"),
 };
 
 } // namespace

@@ -7,13 +7,6 @@
 
 namespace {
 
-/// The note pointer and a note object of the dimension's own.
-void readNote(iges_paramIn& in, int& pointer, iges_generalnote_212Handle& note)
-{
-    in.integer(pointer);
-    note = iges_generalnote_212::readNew(pointer, in.scan());
-}
-
 /// A leader object of the dimension's own.
 void readLeader(iges_paramIn& in, iges_entityHandle& leader)
 {
@@ -45,15 +38,33 @@ iges_curveHandle iges_readDimensionCurve(int p, iges_scan& scan)
     return curve;
 }
 
+// ---- Shared part -------------------------------------------------------------------------------
+
+iges_dimension_base::iges_dimension_base() = default;
+
+iges_dimension_base::iges_dimension_base(int DE, iges_scan& scan) : iges_entity(DE, scan) {}
+
+iges_dimension_base::~iges_dimension_base() = default;
+
+void iges_dimension_base::apply(const iges_xform_124& transform)
+{
+    iges_applyAnnotationTransform(*this, transform);
+}
+
+void iges_dimension_base::readNote(iges_paramIn& in)
+{
+    in.integer(m_deNote);
+    m_note = iges_generalnote_212::readNew(m_deNote, in.scan());
+}
+
 // ---- 202 -------------------------------------------------------------------------------------
 
 iges_angulardim_202::iges_angulardim_202() = default;
 
-iges_angulardim_202::iges_angulardim_202(int DE, iges_scan& scan) : iges_entity(DE, scan)
+iges_angulardim_202::iges_angulardim_202(int DE, iges_scan& scan)
+    : iges_dimension_base(DE, scan)
 {
-    const bool read = readRecord(scan, [this, &scan](iges_ParamReader& reader) {
-        iges_paramIn in(reader, scan);
-        readNote(in, m_deNote, m_note); // 1 note
+    readDimension(scan, [this](iges_paramIn& in) { // 1 note, read first
         readCurve(in, m_firstWitness);  // 2 first witness line
         readCurve(in, m_secondWitness); // 3 second witness line
         in.real(m_x);                   // 4 XV
@@ -63,26 +74,18 @@ iges_angulardim_202::iges_angulardim_202(int DE, iges_scan& scan) : iges_entity(
         readLeader(in, m_secondLeader); // 8 second leader
         return true;
     });
-    if (read)
-        set_root(1);
 }
 
 iges_angulardim_202::~iges_angulardim_202() = default;
-
-void iges_angulardim_202::apply(const iges_xform_124& transform)
-{
-    iges_applyAnnotationTransform(*this, transform);
-}
 
 // ---- 204 -------------------------------------------------------------------------------------
 
 iges_curvedim_204::iges_curvedim_204() = default;
 
-iges_curvedim_204::iges_curvedim_204(int DE, iges_scan& scan) : iges_entity(DE, scan)
+iges_curvedim_204::iges_curvedim_204(int DE, iges_scan& scan)
+    : iges_dimension_base(DE, scan)
 {
-    const bool read = readRecord(scan, [this, &scan](iges_ParamReader& reader) {
-        iges_paramIn in(reader, scan);
-        readNote(in, m_deNote, m_note); // 1 note
+    readDimension(scan, [this](iges_paramIn& in) { // 1 note, read first
         readCurve(in, m_firstCurve);    // 2 first curve
         readCurve(in, m_secondCurve);   // 3 second curve
         readLeader(in, m_firstLeader);  // 4 first leader
@@ -91,78 +94,54 @@ iges_curvedim_204::iges_curvedim_204(int DE, iges_scan& scan) : iges_entity(DE, 
         readCurve(in, m_secondWitness); // 7 second witness line
         return true;
     });
-    if (read)
-        set_root(1);
 }
 
 iges_curvedim_204::~iges_curvedim_204() = default;
-
-void iges_curvedim_204::apply(const iges_xform_124& transform)
-{
-    iges_applyAnnotationTransform(*this, transform);
-}
 
 // ---- 206 -------------------------------------------------------------------------------------
 
 iges_diameterdim_206::iges_diameterdim_206() = default;
 
-iges_diameterdim_206::iges_diameterdim_206(int DE, iges_scan& scan) : iges_entity(DE, scan)
+iges_diameterdim_206::iges_diameterdim_206(int DE, iges_scan& scan)
+    : iges_dimension_base(DE, scan)
 {
-    const bool read = readRecord(scan, [this, &scan](iges_ParamReader& reader) {
-        iges_paramIn in(reader, scan);
-        readNote(in, m_deNote, m_note); // 1 note
+    readDimension(scan, [this](iges_paramIn& in) { // 1 note, read first
         readLeader(in, m_firstLeader);  // 2 first leader
         readLeader(in, m_secondLeader); // 3 second leader
         in.real(m_x);                   // 4 XL
         in.real(m_y);                   // 5 YL
         return true;
     });
-    if (read)
-        set_root(1);
 }
 
 iges_diameterdim_206::~iges_diameterdim_206() = default;
-
-void iges_diameterdim_206::apply(const iges_xform_124& transform)
-{
-    iges_applyAnnotationTransform(*this, transform);
-}
 
 // ---- 216 -------------------------------------------------------------------------------------
 
 iges_lineardim_216::iges_lineardim_216() = default;
 
-iges_lineardim_216::iges_lineardim_216(int DE, iges_scan& scan) : iges_entity(DE, scan)
+iges_lineardim_216::iges_lineardim_216(int DE, iges_scan& scan)
+    : iges_dimension_base(DE, scan)
 {
-    const bool read = readRecord(scan, [this, &scan](iges_ParamReader& reader) {
-        iges_paramIn in(reader, scan);
-        readNote(in, m_deNote, m_note); // 1 note
+    readDimension(scan, [this](iges_paramIn& in) { // 1 note, read first
         readLeader(in, m_firstLeader);  // 2 first leader
         readLeader(in, m_secondLeader); // 3 second leader
         readCurve(in, m_firstWitness);  // 4 first witness line
         readCurve(in, m_secondWitness); // 5 second witness line
         return true;
     });
-    if (read)
-        set_root(1);
 }
 
 iges_lineardim_216::~iges_lineardim_216() = default;
-
-void iges_lineardim_216::apply(const iges_xform_124& transform)
-{
-    iges_applyAnnotationTransform(*this, transform);
-}
 
 // ---- 218 -------------------------------------------------------------------------------------
 
 iges_oordinatedim_218::iges_oordinatedim_218() = default;
 
-iges_oordinatedim_218::iges_oordinatedim_218(int DE, iges_scan& scan) : iges_entity(DE, scan)
+iges_oordinatedim_218::iges_oordinatedim_218(int DE, iges_scan& scan)
+    : iges_dimension_base(DE, scan)
 {
-    const bool read = readRecord(scan, [this, &scan](iges_ParamReader& reader) {
-        iges_paramIn in(reader, scan);
-        readNote(in, m_deNote, m_note); // 1 note
+    readDimension(scan, [this, &scan](iges_paramIn& in) { // 1 note, read first
         int pointer = 0;
         in.integer(pointer); // 2 witness line or leader, told apart by the entry's type
         if (pointer != 0) {
@@ -173,50 +152,34 @@ iges_oordinatedim_218::iges_oordinatedim_218(int DE, iges_scan& scan) : iges_ent
         }
         return true;
     });
-    if (read)
-        set_root(1);
 }
 
 iges_oordinatedim_218::~iges_oordinatedim_218() = default;
-
-void iges_oordinatedim_218::apply(const iges_xform_124& transform)
-{
-    iges_applyAnnotationTransform(*this, transform);
-}
 
 // ---- 220 -------------------------------------------------------------------------------------
 
 iges_pointdim_220::iges_pointdim_220() = default;
 
-iges_pointdim_220::iges_pointdim_220(int DE, iges_scan& scan) : iges_entity(DE, scan)
+iges_pointdim_220::iges_pointdim_220(int DE, iges_scan& scan)
+    : iges_dimension_base(DE, scan)
 {
-    const bool read = readRecord(scan, [this, &scan](iges_ParamReader& reader) {
-        iges_paramIn in(reader, scan);
-        readNote(in, m_deNote, m_note); // 1 note
+    readDimension(scan, [this](iges_paramIn& in) { // 1 note, read first
         readLeader(in, m_leader);       // 2 leader
         readCurve(in, m_curve);         // 3 geometry
         return true;
     });
-    if (read)
-        set_root(1);
 }
 
 iges_pointdim_220::~iges_pointdim_220() = default;
-
-void iges_pointdim_220::apply(const iges_xform_124& transform)
-{
-    iges_applyAnnotationTransform(*this, transform);
-}
 
 // ---- 222 -------------------------------------------------------------------------------------
 
 iges_radiusdim_222::iges_radiusdim_222() = default;
 
-iges_radiusdim_222::iges_radiusdim_222(int DE, iges_scan& scan) : iges_entity(DE, scan)
+iges_radiusdim_222::iges_radiusdim_222(int DE, iges_scan& scan)
+    : iges_dimension_base(DE, scan)
 {
-    const bool read = readRecord(scan, [this, &scan](iges_ParamReader& reader) {
-        iges_paramIn in(reader, scan);
-        readNote(in, m_deNote, m_note); // 1 note
+    readDimension(scan, [this](iges_paramIn& in) { // 1 note, read first
         readLeader(in, m_firstLeader);  // 2 first leader
         in.real(m_x);                   // 3 XT
         in.real(m_y);                   // 4 YT
@@ -224,13 +187,6 @@ iges_radiusdim_222::iges_radiusdim_222(int DE, iges_scan& scan) : iges_entity(DE
             readLeader(in, m_secondLeader); // 5 second leader
         return true;
     });
-    if (read)
-        set_root(1);
 }
 
 iges_radiusdim_222::~iges_radiusdim_222() = default;
-
-void iges_radiusdim_222::apply(const iges_xform_124& transform)
-{
-    iges_applyAnnotationTransform(*this, transform);
-}

@@ -13,7 +13,8 @@ constexpr int kTypeCopious = 106;
 
 iges_generalsymbol_228::iges_generalsymbol_228() = default;
 
-iges_generalsymbol_228::iges_generalsymbol_228(int DE, iges_scan& scan) : iges_entity(DE, scan)
+iges_generalsymbol_228::iges_generalsymbol_228(int DE, iges_scan& scan)
+    : iges_dimension_base(DE, scan)
 {
     const bool read = readRecord(scan, [this, &scan](iges_ParamReader& reader) {
         iges_paramIn in(reader, scan);
@@ -29,8 +30,7 @@ iges_generalsymbol_228::iges_generalsymbol_228(int DE, iges_scan& scan) : iges_e
         if (leaders > 0 && !in.fits(3 + shown + leaders))
             return false;
         in.seek(1);
-        in.integer(m_deNote); // 1 note
-        m_note = iges_generalnote_212::readNew(m_deNote, scan);
+        readNote(in); // 1 note
         m_geomCount = geometry;
         m_leaderCount = leaders;
         in.seek(3);
@@ -60,11 +60,6 @@ iges_generalsymbol_228::iges_generalsymbol_228(int DE, iges_scan& scan) : iges_e
 }
 
 iges_generalsymbol_228::~iges_generalsymbol_228() = default;
-
-void iges_generalsymbol_228::apply(const iges_xform_124& transform)
-{
-    iges_applyAnnotationTransform(*this, transform);
-}
 
 iges_entityHandle iges_generalsymbol_228::getGeometry(int i) const
 {

@@ -208,13 +208,22 @@ int iges_loadPDLines(int pd, int lines, std::string& text, iges_scan& scan)
     };
 
     long position = pLinePosition(scan, pd);
-    if (std::fseek(stream, position, SEEK_SET) != 0)
-        return 0;
 
-    // The usual case: the record's lines read in one go, each with its section letter in its
-    // place.
-    std::vector<char> block(lineLength * static_cast<std::size_t>(lines));
-    const std::size_t blockGot = std::fread(block.data(), 1, block.size(), stream);
+    // The usual case: the record's lines taken in one go (from the scanner's image of the
+    // file, else with one read of the stream), each with its section letter in its place.
+    const std::size_t wanted = lineLength * static_cast<std::size_t>(lines);
+    std::size_t blockGot = 0;
+    const char* block = scan.file_image(position, blockGot);
+    std::vector<char> readBlock;
+    if (block) {
+        blockGot = std::min(blockGot, wanted);
+    } else {
+        if (std::fseek(stream, position, SEEK_SET) != 0)
+            return 0;
+        readBlock.resize(wanted);
+        blockGot = std::fread(readBlock.data(), 1, readBlock.size(), stream);
+        block = readBlock.data();
+    }
     int loaded = 0;
     for (; loaded < lines; ++loaded) {
         const std::size_t at = lineLength * static_cast<std::size_t>(loaded);
@@ -223,7 +232,7 @@ int iges_loadPDLines(int pd, int lines, std::string& text, iges_scan& scan)
         const std::size_t got = std::min(lineLength, blockGot - at);
         if (!(got > static_cast<std::size_t>(kTextColumns) && block[at + kTextColumns] == 'P'))
             break;
-        append(block.data() + at, got);
+        append(block + at, got);
     }
     position += static_cast<long>(lineLength) * loaded;
 

@@ -8,6 +8,7 @@
 #include "iges_scan.h"
 #include "trax_mesg.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -221,8 +222,19 @@ bool iges_base_entity::ir_read_DE_lines(int DE, iges_scan& scan, char* lines)
         const std::int64_t first = static_cast<std::int64_t>(scan.section_line_count(kSectionS)) +
                                    scan.section_line_count(kSectionG) + DE - 1;
         const std::size_t wanted = static_cast<std::size_t>(2 * lineLength);
-        if (seekTo(file, lineLength * first)) {
-            const std::size_t got = std::fread(lines, 1, wanted, file);
+        // From the scanner's image of the file, else from the stream.
+        std::size_t available = 0;
+        std::size_t got = 0;
+        bool positioned = true;
+        if (const char* image = scan.file_image(lineLength * first, available)) {
+            got = std::min(available, wanted);
+            std::memcpy(lines, image, got);
+        } else if (seekTo(file, lineLength * first)) {
+            got = std::fread(lines, 1, wanted, file);
+        } else {
+            positioned = false;
+        }
+        if (positioned) {
             lines[got] = '\0';
             // Both lines must be complete and carry their section letter where 80-column lines
             // put it; otherwise the bytes belong to other lines.

@@ -111,6 +111,7 @@ iges_scan& iges_scan::operator=(const iges_scan& other)
     if (this == &other)
         return *this;
     m_file = other.m_file;
+    m_image = other.m_image;
     m_eolLength = other.m_eolLength;
     m_paramDelimiter = other.m_paramDelimiter;
     m_recordDelimiter = other.m_recordDelimiter;
@@ -132,6 +133,27 @@ void iges_scan::set_filename(FILE* file)
         return;
     }
     m_file = file;
+    m_image = std::make_shared<FileImage>();
+}
+
+const char* iges_scan::file_image(std::int64_t offset, std::size_t& available) const
+{
+    available = 0;
+    FileImage& image = *m_image;
+    if (!image.tried) {
+        image.tried = true;
+        const std::int64_t size = file_size();
+        // Files beyond what one string can sensibly hold are read from the stream.
+        if (m_file && size > 0 && size <= (std::int64_t(1) << 31)) {
+            image.bytes.resize(static_cast<std::size_t>(size));
+            if (read_at(0, &image.bytes[0], image.bytes.size()) != image.bytes.size())
+                image.bytes.clear();
+        }
+    }
+    if (offset < 0 || static_cast<std::uint64_t>(offset) >= image.bytes.size())
+        return nullptr;
+    available = image.bytes.size() - static_cast<std::size_t>(offset);
+    return image.bytes.data() + offset;
 }
 
 void iges_scan::set_filename(const char* name)
