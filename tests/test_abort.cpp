@@ -5,13 +5,16 @@
 #include <utility>
 #include <vector>
 
-#include "IGES_System.h"
-#include "MessageHandler.h"
-#include "ZEMOStreamFormatter.h"
 #include "iges_abort.h"
 #include "iges_abort_testing.h"
+#include "IGES_System.h"
+#include "MessageHandler.h"
+#include "scan_fixture.h"
+#include "ZEMOStreamFormatter.h"
 
 namespace {
+
+using kiges_test::SinkCapture;
 
 // Answers of the client callback, one per call; 0 once they run out.
 std::vector<int> g_answers;
@@ -106,17 +109,6 @@ class RecordingHandler : public MessageHandler {
 public:
     void ReportInfo2(const char* key, const char* text) override { m_reports.emplace_back(key, text); }
     std::vector<std::pair<std::string, std::string>> m_reports;
-};
-
-class SinkCapture {
-public:
-    SinkCapture() : m_previous(IGES_System::getSink().stream()) { IGES_System::getSink().installOutputStream(&m_text); }
-    ~SinkCapture() { IGES_System::getSink().installOutputStream(m_previous); }
-    std::string text() const { return m_text.text(); }
-
-private:
-    ZEMOOutputStream* m_previous;
-    ZEMOStringOutputStream m_text;
 };
 
 class SharedState : public ::testing::Test {

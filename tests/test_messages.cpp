@@ -13,12 +13,15 @@
 #include <unistd.h>
 
 #include "IGES_System.h"
-#include "ZEMOStreamFormatter.h"
 #include "message_recorder.h"
+#include "scan_fixture.h"
 #include "temp_files.h"
 #include "trax_mesg.h"
+#include "ZEMOStreamFormatter.h"
 
 namespace {
+
+using kiges_test::SinkCapture;
 
 // What printing looked like before anything initialised the manager: taken before the first
 // test of the program runs, as no test can have initialised the manager yet.
@@ -37,18 +40,6 @@ public:
     }
 };
 ::testing::Environment* const g_probe = ::testing::AddGlobalTestEnvironment(new BeforeInitialisationProbe);
-
-// Captures the engine's log sink for the lifetime of the object.
-class SinkCapture {
-public:
-    SinkCapture() : m_previous(IGES_System::getSink().stream()) { IGES_System::getSink().installOutputStream(&m_text); }
-    ~SinkCapture() { IGES_System::getSink().installOutputStream(m_previous); }
-    std::string text() const { return m_text.text(); }
-
-private:
-    ZEMOOutputStream* m_previous;
-    ZEMOStringOutputStream m_text;
-};
 
 int printWithList(int id, ...)
 {
