@@ -150,11 +150,11 @@ protected:
 
     /// True when the class needs an axis in its current form (all but a form-0 sphere).
     virtual bool needsAxis() const { return true; }
-    /// Multiplies the class's lengths by `factor`.
-    virtual void scaleLengths(double factor) = 0;
-    /// The u and v maxima of getBounds.
-    virtual double uMax() const = 0;
-    virtual double vMax() const = 0;
+    /// Multiplies the class's lengths by `factor`; nothing by default (no lengths).
+    virtual void scaleLengths(double) {}
+    /// The u and v maxima of getBounds; 1 by default.
+    virtual double uMax() const { return 1.0; }
+    virtual double vMax() const { return 1.0; }
 
     iges_point_116Handle m_location;
     /// The axis; the normal of a plane surface.
@@ -173,8 +173,40 @@ private:
     static iges_direction_123Handle readDirection(int DE, iges_scan& scan);
 };
 
+/// What each of the five classes writes the same way over its own walk: the entity type,
+/// writing, copying and reading the parameters. `Derived` names this class a friend so its
+/// private walk can be reached.
+template <class Derived>
+class iges_analytic_surface_of : public iges_analytic_surface {
+public:
+    int entity_id() const override { return Derived::kType; }
+    int write_to_iges_file(FILE* de, FILE* pd) override
+    {
+        return writeSurface(de, pd, [this](auto& v) { Derived::walk(self(), v); });
+    }
+    /// A new surface made by the copy constructor (members shared).
+    iges_entityHandle copy() override { return iges_entityHandle(new Derived(self())); }
+
+protected:
+    using iges_analytic_surface::iges_analytic_surface;
+    iges_analytic_surface_of() = default;
+    iges_analytic_surface_of(const iges_analytic_surface_of&) = default;
+
+    /// Reads the parameters of the class's walk; see readSurface.
+    bool readOwn(iges_scan& scan)
+    {
+        return readSurface(scan, [this](auto& v) { Derived::walk(self(), v); });
+    }
+
+private:
+    Derived& self() { return static_cast<Derived&>(*this); }
+    const Derived& self() const { return static_cast<const Derived&>(*this); }
+};
+
 /// The plane surface (type 190): a location point and a normal.
-class iges_planesurf_190 : public iges_analytic_surface {
+class iges_planesurf_190 : public iges_analytic_surface_of<iges_planesurf_190> {
+    friend iges_analytic_surface_of<iges_planesurf_190>;
+
 public:
     static constexpr int kType = 190;
 
@@ -189,11 +221,6 @@ public:
     iges_planesurf_190(const iges_planesurf_190& other);
     ~iges_planesurf_190() override;
 
-    int entity_id() const override { return kType; }
-    int write_to_iges_file(FILE* de, FILE* pd) override;
-    /// A new surface made by the copy constructor (members shared).
-    iges_entityHandle copy() override;
-
     iges_direction_123Handle get_normal() const { return m_axis; }
 
 private:
@@ -205,13 +232,12 @@ private:
         formOneDirectionField(v, s, s.m_refdir); // 3 REFDIR
     }
 
-    void scaleLengths(double) override {}
-    double uMax() const override { return 1.0; }
-    double vMax() const override { return 1.0; }
 };
 
 /// The right circular cylindrical surface (type 192): location, axis and radius.
-class iges_cylsurf_192 : public iges_analytic_surface {
+class iges_cylsurf_192 : public iges_analytic_surface_of<iges_cylsurf_192> {
+    friend iges_analytic_surface_of<iges_cylsurf_192>;
+
 public:
     static constexpr int kType = 192;
 
@@ -224,10 +250,6 @@ public:
                      const iges_genpoint3* refdir, iges_xform_124Handle transform);
     iges_cylsurf_192(const iges_cylsurf_192& other);
     ~iges_cylsurf_192() override;
-
-    int entity_id() const override { return kType; }
-    int write_to_iges_file(FILE* de, FILE* pd) override;
-    iges_entityHandle copy() override;
 
     iges_direction_123Handle get_axis() const { return m_axis; }
     double get_radius() const { return m_radius; }
@@ -243,7 +265,6 @@ private:
     }
 
     void scaleLengths(double factor) override { m_radius *= factor; }
-    double uMax() const override { return 1.0; }
     double vMax() const override;
 
     double m_radius = 0.0;
@@ -251,7 +272,9 @@ private:
 
 /// The right circular conical surface (type 194): location, axis, the radius at the location
 /// and the semi-angle.
-class iges_conesurf_194 : public iges_analytic_surface {
+class iges_conesurf_194 : public iges_analytic_surface_of<iges_conesurf_194> {
+    friend iges_analytic_surface_of<iges_conesurf_194>;
+
 public:
     static constexpr int kType = 194;
 
@@ -264,10 +287,6 @@ public:
                       double angle, const iges_genpoint3* refdir, iges_xform_124Handle transform);
     iges_conesurf_194(const iges_conesurf_194& other);
     ~iges_conesurf_194() override;
-
-    int entity_id() const override { return kType; }
-    int write_to_iges_file(FILE* de, FILE* pd) override;
-    iges_entityHandle copy() override;
 
     iges_direction_123Handle get_axis() const { return m_axis; }
     double get_radius() const { return m_radius; }
@@ -286,7 +305,6 @@ private:
     }
 
     void scaleLengths(double factor) override { m_radius *= factor; }
-    double uMax() const override { return 1.0; }
     double vMax() const override;
 
     double m_radius = 0.0;
@@ -295,7 +313,9 @@ private:
 
 /// The spherical surface (type 196): centre and radius, with axis and reference direction in
 /// form 1.
-class iges_sphsurf_196 : public iges_analytic_surface {
+class iges_sphsurf_196 : public iges_analytic_surface_of<iges_sphsurf_196> {
+    friend iges_analytic_surface_of<iges_sphsurf_196>;
+
 public:
     static constexpr int kType = 196;
 
@@ -309,10 +329,6 @@ public:
                      const iges_genpoint3* refdir, iges_xform_124Handle transform);
     iges_sphsurf_196(const iges_sphsurf_196& other);
     ~iges_sphsurf_196() override;
-
-    int entity_id() const override { return kType; }
-    int write_to_iges_file(FILE* de, FILE* pd) override;
-    iges_entityHandle copy() override;
 
     double get_radius() const { return m_radius; }
     /// The axis; empty for a form-0 sphere read from a file.
@@ -337,7 +353,9 @@ private:
 };
 
 /// The toroidal surface (type 198): centre, axis, major and minor radius.
-class iges_torsurf_198 : public iges_analytic_surface {
+class iges_torsurf_198 : public iges_analytic_surface_of<iges_torsurf_198> {
+    friend iges_analytic_surface_of<iges_torsurf_198>;
+
 public:
     static constexpr int kType = 198;
 
@@ -351,10 +369,6 @@ public:
                      iges_xform_124Handle transform);
     iges_torsurf_198(const iges_torsurf_198& other);
     ~iges_torsurf_198() override;
-
-    int entity_id() const override { return kType; }
-    int write_to_iges_file(FILE* de, FILE* pd) override;
-    iges_entityHandle copy() override;
 
     iges_direction_123Handle get_axis() const { return m_axis; }
     double get_maj_rad() const { return m_majorRadius; }

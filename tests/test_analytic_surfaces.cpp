@@ -3,6 +3,7 @@
 // registry rows and the analytic surfaces of the real samples.
 #include "iges_analytic_surfaces.h"
 
+#include "curve_fixture.h"
 #include "entity_fixture.h"
 #include "iges_color_314.h"
 #include "iges_entity_registry.h"
@@ -29,22 +30,9 @@ using kiges_test::Entity;
 using kiges_test::EntityWriteSession;
 using kiges_test::IgesFileBuilder;
 using kiges_test::ScannedFixture;
+using kiges_test::matrix;
 
 constexpr double kTwoPi = 6.283185307179586;
-
-/// A matrix from three rows of four, with a scale.
-iges_xform_124Handle matrix(std::initializer_list<double> elements, double scale = 1.0)
-{
-    double rows[3][4] = {};
-    int i = 0;
-    for (double v : elements) {
-        rows[i / 4][i % 4] = v;
-        ++i;
-    }
-    iges_xform_124Handle x(new iges_xform_124(rows));
-    x->setScale(scale);
-    return x;
-}
 
 /// The axis of any analytic surface (the normal of a plane surface).
 iges_direction_123Handle axisOf(const iges_analytic_surface& s)

@@ -5,6 +5,7 @@
 
 #include "Hb_Def.h"
 #include "Hb_ErrMgr.h"
+#include "curve_fixture.h"
 #include "entity_fixture.h"
 #include "iges_color_314.h"
 #include "iges_entity_registry.h"
@@ -25,29 +26,10 @@ using kiges_test::Entity;
 using kiges_test::EntityWriteSession;
 using kiges_test::IgesFileBuilder;
 using kiges_test::ScannedFixture;
+using kiges_test::expectPoint;
+using kiges_test::matrix;
 
 constexpr double kPi = Hb_Def::ZEMOPI;
-
-/// A matrix from three rows of four, with a scale.
-iges_xform_124Handle matrix(std::initializer_list<double> elements, double scale = 1.0)
-{
-    double rows[3][4] = {};
-    int i = 0;
-    for (double v : elements) {
-        rows[i / 4][i % 4] = v;
-        ++i;
-    }
-    iges_xform_124Handle x(new iges_xform_124(rows));
-    x->setScale(scale);
-    return x;
-}
-
-void expectPoint(const iges_genpoint3& p, double x, double y, double z, double tol = 1e-12)
-{
-    EXPECT_NEAR(p.x(), x, tol);
-    EXPECT_NEAR(p.y(), y, tol);
-    EXPECT_NEAR(p.z(), z, tol);
-}
 
 /// The radius the arc uses when it places a point by angle.
 double radiusOf(const iges_arc_100& arc)

@@ -7,7 +7,9 @@
 #include "iges_boundary_141.h"
 
 #include "IGES_Def.h"
+#include "curve_fixture.h"
 #include "entity_fixture.h"
+#include "surface_fixture.h"
 #include "iges_abort.h"
 #include "iges_abort_testing.h"
 #include "iges_entity_registry.h"
@@ -32,6 +34,7 @@ using kiges_test::Entity;
 using kiges_test::EntityWriteSession;
 using kiges_test::IgesFileBuilder;
 using kiges_test::ScannedFixture;
+using kiges_test::matrix;
 
 /// The last record of the parameter text `data` (records end with ";").
 std::string lastRecord(const std::string& data)
@@ -57,20 +60,6 @@ public:
 private:
     double m_old;
 };
-
-/// A matrix from three rows of four, with a scale.
-iges_xform_124Handle matrix(std::initializer_list<double> elements, double scale = 1.0)
-{
-    double rows[3][4] = {};
-    int i = 0;
-    for (double v : elements) {
-        rows[i / 4][i % 4] = v;
-        ++i;
-    }
-    iges_xform_124Handle x(new iges_xform_124(rows));
-    x->setScale(scale);
-    return x;
-}
 
 const char* const kBilinear128 =
     "128,1,1,1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.,1.,1.,1.,1.,0.,0.,0.,1.,0.,0.,0.,1.,0.,"
@@ -99,24 +88,7 @@ void addMembers(IgesFileBuilder& b)
 
 /// A fixture of the members and `under` at DE 15 (and `more` after it), scanned with its
 /// entity cache.
-struct Fixture {
-    explicit Fixture(const Entity& under, const std::vector<Entity>& more = {})
-        : file(build(under, more))
-    {
-        file.scan().create_entity_table();
-    }
-    static IgesFileBuilder build(const Entity& under, const std::vector<Entity>& more)
-    {
-        IgesFileBuilder b;
-        addMembers(b);
-        b.entity(under);
-        for (const Entity& e : more)
-            b.entity(e);
-        return b;
-    }
-    iges_scan& scan() { return file.scan(); }
-    ScannedFixture file;
-};
+using Fixture = kiges_test::MembersFixture<&addMembers>;
 
 bool sameLine(const iges_curveHandle& curve, double x1, double y1, double z1, double x2,
               double y2, double z2)

@@ -4,6 +4,7 @@
 #include "iges_bsplinesurf_128.h"
 
 #include "Hb_ErrMgr.h"
+#include "curve_fixture.h"
 #include "entity_fixture.h"
 #include "iges_abort.h"
 #include "iges_abort_testing.h"
@@ -30,20 +31,7 @@ using kiges_test::Entity;
 using kiges_test::EntityWriteSession;
 using kiges_test::IgesFileBuilder;
 using kiges_test::ScannedFixture;
-
-/// A matrix from three rows of four, with a scale.
-iges_xform_124Handle matrix(std::initializer_list<double> elements, double scale = 1.0)
-{
-    double rows[3][4] = {};
-    int i = 0;
-    for (double v : elements) {
-        rows[i / 4][i % 4] = v;
-        ++i;
-    }
-    iges_xform_124Handle x(new iges_xform_124(rows));
-    x->setScale(scale);
-    return x;
-}
+using kiges_test::matrix;
 
 std::string num(double v)
 {

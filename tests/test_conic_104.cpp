@@ -3,6 +3,7 @@
 // space, copies, writing, the read-write-read round trip and the registry row.
 #include "iges_conicarc_104.h"
 
+#include "curve_fixture.h"
 #include "entity_fixture.h"
 #include "iges_color_314.h"
 #include "iges_entity_registry.h"
@@ -24,20 +25,7 @@ using kiges_test::Entity;
 using kiges_test::EntityWriteSession;
 using kiges_test::IgesFileBuilder;
 using kiges_test::ScannedFixture;
-
-/// A matrix from three rows of four, with a scale.
-iges_xform_124Handle matrix(std::initializer_list<double> elements, double scale = 1.0)
-{
-    double rows[3][4] = {};
-    int i = 0;
-    for (double v : elements) {
-        rows[i / 4][i % 4] = v;
-        ++i;
-    }
-    iges_xform_124Handle x(new iges_xform_124(rows));
-    x->setScale(scale);
-    return x;
-}
+using kiges_test::matrix;
 
 void expectPoint(const iges_genpoint3& p, double x, double y, double z)
 {

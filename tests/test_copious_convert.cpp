@@ -4,6 +4,7 @@
 // result afterwards, and the factories that call the conversions.
 #include "iges_copious_convert.h"
 
+#include "curve_fixture.h"
 #include "entity_fixture.h"
 #include "iges_bsplinecrv_126.h"
 #include "iges_color_314.h"
@@ -29,26 +30,8 @@ namespace {
 using kiges_test::Entity;
 using kiges_test::IgesFileBuilder;
 using kiges_test::ScannedFixture;
-
-void expectPoint(const iges_genpoint3& p, double x, double y, double z)
-{
-    EXPECT_DOUBLE_EQ(p.x(), x);
-    EXPECT_DOUBLE_EQ(p.y(), y);
-    EXPECT_DOUBLE_EQ(p.z(), z);
-}
-
-iges_xform_124Handle matrix(std::initializer_list<double> elements, double scale = 1.0)
-{
-    double rows[3][4] = {};
-    int i = 0;
-    for (double v : elements) {
-        rows[i / 4][i % 4] = v;
-        ++i;
-    }
-    iges_xform_124Handle x(new iges_xform_124(rows));
-    x->setScale(scale);
-    return x;
-}
+using kiges_test::exact::expectPoint;
+using kiges_test::matrix;
 
 /// A scanned fixture of one copious-data record (and a shift matrix at DE 1 and a colour at
 /// DE 3 that it refers to), read by the factory into `entity`.

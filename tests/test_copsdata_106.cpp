@@ -3,6 +3,7 @@
 // transformation, writing, the read-write-read round trips and the registry rows.
 #include "iges_copsdata_106.h"
 
+#include "curve_fixture.h"
 #include "entity_fixture.h"
 #include "iges_color_314.h"
 #include "iges_entity_registry.h"
@@ -24,29 +25,11 @@ using kiges_test::Entity;
 using kiges_test::EntityWriteSession;
 using kiges_test::IgesFileBuilder;
 using kiges_test::ScannedFixture;
+using kiges_test::exact::expectPoint;
+using kiges_test::matrix;
 
 using Planar = iges_copsdata_106<iges_genpoint2>;
 using Spatial = iges_copsdata_106<iges_genpoint3>;
-
-void expectPoint(const iges_genpoint3& p, double x, double y, double z)
-{
-    EXPECT_DOUBLE_EQ(p.x(), x);
-    EXPECT_DOUBLE_EQ(p.y(), y);
-    EXPECT_DOUBLE_EQ(p.z(), z);
-}
-
-iges_xform_124Handle matrix(std::initializer_list<double> elements, double scale = 1.0)
-{
-    double rows[3][4] = {};
-    int i = 0;
-    for (double v : elements) {
-        rows[i / 4][i % 4] = v;
-        ++i;
-    }
-    iges_xform_124Handle x(new iges_xform_124(rows));
-    x->setScale(scale);
-    return x;
-}
 
 const std::string kShift = "124,1.,0.,0.,5.,0.,1.,0.,0.,0.,0.,1.,0.;";
 

@@ -3,6 +3,7 @@
 // writing, the read-write-read round trip and the registry row.
 #include "iges_offsetcrv_130.h"
 
+#include "curve_fixture.h"
 #include "entity_fixture.h"
 #include "iges_entity_registry.h"
 #include "iges_factories.h"
@@ -23,26 +24,8 @@ using kiges_test::Entity;
 using kiges_test::EntityWriteSession;
 using kiges_test::IgesFileBuilder;
 using kiges_test::ScannedFixture;
-
-void expectPoint(const iges_genpoint3& p, double x, double y, double z)
-{
-    EXPECT_DOUBLE_EQ(p.x(), x);
-    EXPECT_DOUBLE_EQ(p.y(), y);
-    EXPECT_DOUBLE_EQ(p.z(), z);
-}
-
-iges_xform_124Handle matrix(std::initializer_list<double> elements, double scale = 1.0)
-{
-    double rows[3][4] = {};
-    int i = 0;
-    for (double v : elements) {
-        rows[i / 4][i % 4] = v;
-        ++i;
-    }
-    iges_xform_124Handle x(new iges_xform_124(rows));
-    x->setScale(scale);
-    return x;
-}
+using kiges_test::exact::expectPoint;
+using kiges_test::matrix;
 
 /// The record of an offset curve with the given pointers and flag; the reals are 0.5, 1.5,
 /// 2.5, 3.5, the normal (0, 0, 1), the range 0 to 1.

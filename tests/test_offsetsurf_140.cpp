@@ -5,7 +5,9 @@
 #include "iges_offsetsurf_140.h"
 
 #include "Hb_Def.h"
+#include "curve_fixture.h"
 #include "entity_fixture.h"
+#include "surface_fixture.h"
 #include "iges_analytic_surfaces.h"
 #include "iges_entity_registry.h"
 #include "iges_factories.h"
@@ -27,35 +29,12 @@ using kiges_test::Entity;
 using kiges_test::EntityWriteSession;
 using kiges_test::IgesFileBuilder;
 using kiges_test::ScannedFixture;
+using kiges_test::bounds;
+using kiges_test::expectPoint;
+using kiges_test::matrix;
+using kiges_test::roundTrip;
 
 const double kTwoPi = 2.0 * Hb_Def::ZEMOPI;
-
-void expectPoint(const iges_genpoint3& p, double x, double y, double z)
-{
-    EXPECT_NEAR(p.x(), x, 1e-12);
-    EXPECT_NEAR(p.y(), y, 1e-12);
-    EXPECT_NEAR(p.z(), z, 1e-12);
-}
-
-iges_xform_124Handle matrix(std::initializer_list<double> elements, double scale = 1.0)
-{
-    double rows[3][4] = {};
-    int i = 0;
-    for (double v : elements) {
-        rows[i / 4][i % 4] = v;
-        ++i;
-    }
-    iges_xform_124Handle x(new iges_xform_124(rows));
-    x->setScale(scale);
-    return x;
-}
-
-std::vector<double> bounds(iges_surface& s)
-{
-    std::vector<double> b(4, -99.0);
-    s.getBounds(&b[0], &b[1], &b[2], &b[3]);
-    return b;
-}
 
 /// The entries every reading case uses: DE 1 a full circle, 3 a plane bounded by it, 5 a
 /// point, 7 a direction, 9 a cylinder of radius 2 on them, 11 a line (not a surface), 13 a
@@ -303,29 +282,15 @@ TEST(OffsetSurf140, RoundTripsThroughTheWriter)
     const int onCylinder =
         b.entity(Entity(140, record(kCylinder, "1.,0.,0.,-0.75,")).transformation(kTransform));
     const int onPlane = b.entity(140, record(kPlane, "0.,0.,1.,2.,"));
-    ScannedFixture file(b);
-    file.scan().create_entity_table();
-    EntityWriteSession session;
-    std::vector<iges_offsetsurf_140Handle> written;
-    for (int de : {onCylinder, onPlane}) {
-        iges_offsetsurf_140Handle s(new iges_offsetsurf_140(de, file.scan()));
-        ASSERT_TRUE(s->is_Valid());
-        ASSERT_EQ(s->write_to_iges_file(session.de(), session.pd()), 1);
-        written.push_back(s);
-    }
-    ScannedFixture again(session.fileText());
-    again.scan().create_entity_table();
-    for (const iges_offsetsurf_140Handle& first : written) {
-        SCOPED_TRACE(first->DE_line());
-        iges_offsetsurf_140 second(first->DE_line(), again.scan());
-        ASSERT_TRUE(second.is_Valid());
+    const auto check = [](iges_offsetsurf_140& second, const iges_offsetsurf_140Handle& first) {
         const iges_genpoint3 n = first->getOffsetIndicator();
         expectPoint(second.getOffsetIndicator(), n.x(), n.y(), n.z());
         EXPECT_EQ(second.getOffsetDist(), first->getOffsetDist());
         EXPECT_EQ(second.get_orig_surface()->entity_id(), first->get_orig_surface()->entity_id());
         EXPECT_EQ(bounds(second), bounds(*first));
         EXPECT_EQ(second.get_xform().IsValid(), first->get_xform().IsValid());
-    }
+    };
+    roundTrip<iges_offsetsurf_140, iges_offsetsurf_140Handle>(b, {onCylinder, onPlane}, check);
 }
 
 TEST(OffsetSurf140, RegistryRowAndFactory)

@@ -3,6 +3,7 @@
 // read-write-read round trip and the registry row.
 #include "iges_parsplcrv_112.h"
 
+#include "curve_fixture.h"
 #include "entity_fixture.h"
 #include "iges_abort.h"
 #include "iges_abort_testing.h"
@@ -23,19 +24,7 @@ using kiges_test::Entity;
 using kiges_test::EntityWriteSession;
 using kiges_test::IgesFileBuilder;
 using kiges_test::ScannedFixture;
-
-iges_xform_124Handle matrix(std::initializer_list<double> elements, double scale = 1.0)
-{
-    double rows[3][4] = {};
-    int i = 0;
-    for (double v : elements) {
-        rows[i / 4][i % 4] = v;
-        ++i;
-    }
-    iges_xform_124Handle x(new iges_xform_124(rows));
-    x->setScale(scale);
-    return x;
-}
+using kiges_test::matrix;
 
 /// Twelve coefficients of a segment: x, y and z, four each.
 std::string segment(const std::vector<double>& coefficients)

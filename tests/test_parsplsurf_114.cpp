@@ -4,7 +4,9 @@
 // (the golden text, zero-width patches, inconsistent arrays) and the read-write-read round trip.
 #include "iges_parsplsurf_114.h"
 
+#include "curve_fixture.h"
 #include "entity_fixture.h"
+#include "surface_fixture.h"
 #include "iges_abort.h"
 #include "iges_abort_testing.h"
 #include "iges_entity_registry.h"
@@ -27,6 +29,8 @@ using kiges_test::Entity;
 using kiges_test::EntityWriteSession;
 using kiges_test::IgesFileBuilder;
 using kiges_test::ScannedFixture;
+using kiges_test::bounds;
+using kiges_test::matrix;
 
 std::string num(double v)
 {
@@ -76,26 +80,6 @@ std::string record(const std::vector<std::string>& t, std::size_t drop = 0)
     for (std::size_t k = 0; k + drop < t.size(); ++k)
         text += (k == 0 ? "" : ",") + t[k];
     return text + ";";
-}
-
-iges_xform_124Handle matrix(std::initializer_list<double> elements, double scale = 1.0)
-{
-    double rows[3][4] = {};
-    int i = 0;
-    for (double v : elements) {
-        rows[i / 4][i % 4] = v;
-        ++i;
-    }
-    iges_xform_124Handle x(new iges_xform_124(rows));
-    x->setScale(scale);
-    return x;
-}
-
-std::vector<double> bounds(iges_surface& s)
-{
-    std::vector<double> b(4, -99.0);
-    s.getBounds(&b[0], &b[1], &b[2], &b[3]);
-    return b;
 }
 
 /// Every stored coefficient of a surface read from tokens() is the file value times

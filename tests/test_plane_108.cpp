@@ -5,6 +5,7 @@
 #include "iges_plane_108.h"
 
 #include "Hb_ErrMgr.h"
+#include "curve_fixture.h"
 #include "entity_fixture.h"
 #include "iges_color_314.h"
 #include "iges_entity_registry.h"
@@ -32,6 +33,7 @@ using kiges_test::Entity;
 using kiges_test::EntityWriteSession;
 using kiges_test::IgesFileBuilder;
 using kiges_test::ScannedFixture;
+using kiges_test::matrix;
 
 const std::string kShift = "124,1.,0.,0.,5.,0.,1.,0.,0.,0.,0.,1.,0.;";
 
@@ -49,20 +51,6 @@ public:
 private:
     double m_old;
 };
-
-/// A matrix from three rows of four, with a scale.
-iges_xform_124Handle matrix(std::initializer_list<double> elements, double scale = 1.0)
-{
-    double rows[3][4] = {};
-    int i = 0;
-    for (double v : elements) {
-        rows[i / 4][i % 4] = v;
-        ++i;
-    }
-    iges_xform_124Handle x(new iges_xform_124(rows));
-    x->setScale(scale);
-    return x;
-}
 
 std::vector<double> bounds(iges_surface& s)
 {

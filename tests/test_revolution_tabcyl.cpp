@@ -6,7 +6,9 @@
 #include "iges_tabcyl_122.h"
 
 #include "Hb_Def.h"
+#include "curve_fixture.h"
 #include "entity_fixture.h"
+#include "surface_fixture.h"
 #include "iges_arc_100.h"
 #include "iges_entity_registry.h"
 #include "iges_factories.h"
@@ -29,40 +31,17 @@ using kiges_test::Entity;
 using kiges_test::EntityWriteSession;
 using kiges_test::IgesFileBuilder;
 using kiges_test::ScannedFixture;
+using kiges_test::bounds;
+using kiges_test::exact::expectPoint;
+using kiges_test::matrix;
+using kiges_test::roundTrip;
 
 const double kTwoPi = 2.0 * Hb_Def::ZEMOPI;
-
-void expectPoint(const iges_genpoint3& p, double x, double y, double z)
-{
-    EXPECT_DOUBLE_EQ(p.x(), x);
-    EXPECT_DOUBLE_EQ(p.y(), y);
-    EXPECT_DOUBLE_EQ(p.z(), z);
-}
-
-iges_xform_124Handle matrix(std::initializer_list<double> elements, double scale = 1.0)
-{
-    double rows[3][4] = {};
-    int i = 0;
-    for (double v : elements) {
-        rows[i / 4][i % 4] = v;
-        ++i;
-    }
-    iges_xform_124Handle x(new iges_xform_124(rows));
-    x->setScale(scale);
-    return x;
-}
 
 iges_curveHandle line(double x0, double y0, double z0, double x1, double y1, double z1)
 {
     return iges_curveHandle(
         new iges_line_110(iges_genpoint3(x0, y0, z0), iges_genpoint3(x1, y1, z1), nullptr));
-}
-
-std::vector<double> bounds(iges_surface& s)
-{
-    std::vector<double> b(4, -99.0);
-    s.getBounds(&b[0], &b[1], &b[2], &b[3]);
-    return b;
 }
 
 /// The curves every reading case uses:
@@ -324,29 +303,15 @@ TEST(RevSurf120, RoundTripsThroughTheWriter)
     const int lineCone = b.entity(Entity(120, revolution(1, 3, ",0.25,6.")).transformation(
         kTransform));
     const int arcSweep = b.entity(120, revolution(1, 7, ",-1.,2.5"));
-    ScannedFixture file(b);
-    file.scan().create_entity_table();
-    EntityWriteSession session;
-    std::vector<iges_revsurf_120Handle> written;
-    for (int de : {lineCone, arcSweep}) {
-        iges_revsurf_120Handle s(new iges_revsurf_120(de, file.scan()));
-        ASSERT_TRUE(s->is_Valid());
-        ASSERT_EQ(s->write_to_iges_file(session.de(), session.pd()), 1);
-        written.push_back(s);
-    }
-    ScannedFixture again(session.fileText());
-    again.scan().create_entity_table();
-    for (const iges_revsurf_120Handle& first : written) {
-        SCOPED_TRACE(first->DE_line());
-        iges_revsurf_120 second(first->DE_line(), again.scan());
-        ASSERT_TRUE(second.is_Valid());
+    const auto check = [](iges_revsurf_120& second, const iges_revsurf_120Handle& first) {
         EXPECT_EQ(second.getStartAngle(), first->getStartAngle());
         EXPECT_EQ(second.getEndAngle(), first->getEndAngle());
         EXPECT_EQ(second.get_directrix()->entity_id(), first->get_directrix()->entity_id());
         expectPoint(second.get_axis()->getEndPoint(), 0, 0, 1);
         EXPECT_EQ(bounds(second), bounds(*first));
         EXPECT_EQ(second.get_xform().IsValid(), first->get_xform().IsValid());
-    }
+    };
+    roundTrip<iges_revsurf_120, iges_revsurf_120Handle>(b, {lineCone, arcSweep}, check);
 }
 
 // ---- Tabulated cylinder ----------------------------------------------------------------------
@@ -460,27 +425,13 @@ TEST(TabCyl122, RoundTripsThroughTheWriter)
     IgesFileBuilder b = curveFile();
     const int onArc = b.entity(Entity(122, "122,7,2.,0.,4.;").transformation(kTransform));
     const int onComposite = b.entity(122, "122,9,-1.,0.25,3.;");
-    ScannedFixture file(b);
-    file.scan().create_entity_table();
-    EntityWriteSession session;
-    std::vector<iges_tabcyl_122Handle> written;
-    for (int de : {onArc, onComposite}) {
-        iges_tabcyl_122Handle s(new iges_tabcyl_122(de, file.scan()));
-        ASSERT_TRUE(s->is_Valid());
-        ASSERT_EQ(s->write_to_iges_file(session.de(), session.pd()), 1);
-        written.push_back(s);
-    }
-    ScannedFixture again(session.fileText());
-    again.scan().create_entity_table();
-    for (const iges_tabcyl_122Handle& first : written) {
-        SCOPED_TRACE(first->DE_line());
-        iges_tabcyl_122 second(first->DE_line(), again.scan());
-        ASSERT_TRUE(second.is_Valid());
+    const auto check = [](iges_tabcyl_122& second, const iges_tabcyl_122Handle& first) {
         const iges_genpoint3 p = first->get_term_Pt();
         expectPoint(second.get_term_Pt(), p.x(), p.y(), p.z());
         EXPECT_EQ(second.get_directrix()->entity_id(), first->get_directrix()->entity_id());
         EXPECT_EQ(second.get_xform().IsValid(), first->get_xform().IsValid());
-    }
+    };
+    roundTrip<iges_tabcyl_122, iges_tabcyl_122Handle>(b, {onArc, onComposite}, check);
 }
 
 TEST(RevolutionTabCyl, RegistryRowsAndFactory)

@@ -4,7 +4,9 @@
 // invalid or unwritten rails, numbering of a second file) and the read-write-read round trip.
 #include "iges_ruledsurf_118.h"
 
+#include "curve_fixture.h"
 #include "entity_fixture.h"
+#include "surface_fixture.h"
 #include "iges_entity_registry.h"
 #include "iges_factories.h"
 #include "iges_file_builder.h"
@@ -26,26 +28,9 @@ using kiges_test::Entity;
 using kiges_test::EntityWriteSession;
 using kiges_test::IgesFileBuilder;
 using kiges_test::ScannedFixture;
-
-void expectPoint(const iges_genpoint3& p, double x, double y, double z)
-{
-    EXPECT_DOUBLE_EQ(p.x(), x);
-    EXPECT_DOUBLE_EQ(p.y(), y);
-    EXPECT_DOUBLE_EQ(p.z(), z);
-}
-
-iges_xform_124Handle matrix(std::initializer_list<double> elements, double scale = 1.0)
-{
-    double rows[3][4] = {};
-    int i = 0;
-    for (double v : elements) {
-        rows[i / 4][i % 4] = v;
-        ++i;
-    }
-    iges_xform_124Handle x(new iges_xform_124(rows));
-    x->setScale(scale);
-    return x;
-}
+using kiges_test::exact::expectPoint;
+using kiges_test::matrix;
+using kiges_test::roundTrip;
 
 /// Entries every reading case shares: DE 1 a line, 3 a quarter arc, 5 and 7 points, 9 a
 /// composite of the line, 11 a transformation matrix (translation 5 in x).
@@ -343,22 +328,7 @@ TEST(RuledSurf118, RoundTripsThroughTheWriter)
     IgesFileBuilder b = railFile();
     const int arcToPoint = b.entity(Entity(118, record(3, 7)).transformation(11));
     const int composite = b.entity(Entity(118, record(9, 5, ",1,1")).form(1));
-    ScannedFixture file(b);
-    file.scan().create_entity_table();
-    EntityWriteSession session;
-    std::vector<iges_ruledsurf_118Handle> written;
-    for (int de : {arcToPoint, composite}) {
-        iges_ruledsurf_118Handle s(new iges_ruledsurf_118(de, file.scan()));
-        ASSERT_TRUE(s->is_Valid());
-        ASSERT_EQ(s->write_to_iges_file(session.de(), session.pd()), 1);
-        written.push_back(s);
-    }
-    ScannedFixture again(session.fileText());
-    again.scan().create_entity_table();
-    for (const iges_ruledsurf_118Handle& first : written) {
-        SCOPED_TRACE(first->DE_line());
-        iges_ruledsurf_118 second(first->DE_line(), again.scan());
-        ASSERT_TRUE(second.is_Valid());
+    const auto check = [](iges_ruledsurf_118& second, const iges_ruledsurf_118Handle& first) {
         EXPECT_EQ(second.form(), first->form());
         EXPECT_EQ(second.get_direction(), first->get_direction());
         EXPECT_EQ(second.get_developable(), first->get_developable());
@@ -369,7 +339,8 @@ TEST(RuledSurf118, RoundTripsThroughTheWriter)
         if (second.get_xform().IsValid()) {
             EXPECT_EQ(second.get_xform()->getElement(0, 3), 5.0);
         }
-    }
+    };
+    roundTrip<iges_ruledsurf_118, iges_ruledsurf_118Handle>(b, {arcToPoint, composite}, check);
 }
 
 TEST(RuledSurf118, RegistryRowAndFactory)

@@ -10,7 +10,9 @@
 #include "iges_trimsurf_144.h"
 
 #include "Hb_ErrMgr.h"
+#include "curve_fixture.h"
 #include "entity_fixture.h"
+#include "surface_fixture.h"
 #include "iges_abort.h"
 #include "iges_abort_testing.h"
 #include "iges_arc_100.h"
@@ -41,6 +43,7 @@ using kiges_test::Entity;
 using kiges_test::EntityWriteSession;
 using kiges_test::IgesFileBuilder;
 using kiges_test::ScannedFixture;
+using kiges_test::matrix;
 
 /// The last record of the parameter text `data` (records end with ";").
 std::string lastRecord(const std::string& data)
@@ -49,20 +52,6 @@ std::string lastRecord(const std::string& data)
         return "";
     const std::size_t previous = data.rfind(';', data.size() - 2);
     return previous == std::string::npos ? data : data.substr(previous + 1);
-}
-
-/// A matrix from three rows of four, with a scale.
-iges_xform_124Handle matrix(std::initializer_list<double> elements, double scale = 1.0)
-{
-    double rows[3][4] = {};
-    int i = 0;
-    for (double v : elements) {
-        rows[i / 4][i % 4] = v;
-        ++i;
-    }
-    iges_xform_124Handle x(new iges_xform_124(rows));
-    x->setScale(scale);
-    return x;
 }
 
 const char* const kBilinear128 =
@@ -92,26 +81,15 @@ void addMembers(IgesFileBuilder& b, const char* status = "00010000")
     b.entity(Entity(100, "100,0.,0.,0.,1.,0.,0.,1.;").status(status));
 }
 
+/// The members at their default status.
+void addDefaultMembers(IgesFileBuilder& b)
+{
+    addMembers(b);
+}
+
 /// A fixture of the members and `under` at DE 15 (and `more` after it), scanned with its
 /// entity cache.
-struct Fixture {
-    explicit Fixture(const Entity& under, const std::vector<Entity>& more = {})
-        : file(build(under, more))
-    {
-        file.scan().create_entity_table();
-    }
-    static IgesFileBuilder build(const Entity& under, const std::vector<Entity>& more)
-    {
-        IgesFileBuilder b;
-        addMembers(b);
-        b.entity(under);
-        for (const Entity& e : more)
-            b.entity(e);
-        return b;
-    }
-    iges_scan& scan() { return file.scan(); }
-    ScannedFixture file;
-};
+using Fixture = kiges_test::MembersFixture<&addDefaultMembers>;
 
 template <class H>
 int fixtureDE(const H& handle)

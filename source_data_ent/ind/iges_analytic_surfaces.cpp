@@ -115,15 +115,15 @@ void iges_analytic_surface::getBounds(double* uMin, double* uMaximum, double* vM
 
 iges_planesurf_190::iges_planesurf_190() = default;
 
-iges_planesurf_190::iges_planesurf_190(int DE, iges_scan& scan) : iges_analytic_surface(DE, scan)
+iges_planesurf_190::iges_planesurf_190(int DE, iges_scan& scan) : iges_analytic_surface_of(DE, scan)
 {
-    readSurface(scan, [this](auto& v) { walk(*this, v); });
+    readOwn(scan);
 }
 
 iges_planesurf_190::iges_planesurf_190(const iges_genpoint3& location,
                                        const iges_genpoint3& normal, const iges_genpoint3* refdir,
                                        iges_xform_124Handle transform)
-    : iges_analytic_surface(location, &normal, refdir, transform)
+    : iges_analytic_surface_of(location, &normal, refdir, transform)
 {
     setValidity(membersSound());
 }
@@ -132,29 +132,19 @@ iges_planesurf_190::iges_planesurf_190(const iges_planesurf_190& other) = defaul
 
 iges_planesurf_190::~iges_planesurf_190() = default;
 
-int iges_planesurf_190::write_to_iges_file(FILE* de, FILE* pd)
-{
-    return writeSurface(de, pd, [this](auto& v) { walk(*this, v); });
-}
-
-iges_entityHandle iges_planesurf_190::copy()
-{
-    return iges_entityHandle(new iges_planesurf_190(*this));
-}
-
 // ---- iges_cylsurf_192 --------------------------------------------------------------------------
 
 iges_cylsurf_192::iges_cylsurf_192() = default;
 
-iges_cylsurf_192::iges_cylsurf_192(int DE, iges_scan& scan) : iges_analytic_surface(DE, scan)
+iges_cylsurf_192::iges_cylsurf_192(int DE, iges_scan& scan) : iges_analytic_surface_of(DE, scan)
 {
-    readSurface(scan, [this](auto& v) { walk(*this, v); });
+    readOwn(scan);
 }
 
 iges_cylsurf_192::iges_cylsurf_192(const iges_genpoint3& location, const iges_genpoint3& axis,
                                    double radius, const iges_genpoint3* refdir,
                                    iges_xform_124Handle transform)
-    : iges_analytic_surface(location, &axis, refdir, transform), m_radius(radius)
+    : iges_analytic_surface_of(location, &axis, refdir, transform), m_radius(radius)
 {
     setValidity(membersSound());
 }
@@ -162,16 +152,6 @@ iges_cylsurf_192::iges_cylsurf_192(const iges_genpoint3& location, const iges_ge
 iges_cylsurf_192::iges_cylsurf_192(const iges_cylsurf_192& other) = default;
 
 iges_cylsurf_192::~iges_cylsurf_192() = default;
-
-int iges_cylsurf_192::write_to_iges_file(FILE* de, FILE* pd)
-{
-    return writeSurface(de, pd, [this](auto& v) { walk(*this, v); });
-}
-
-iges_entityHandle iges_cylsurf_192::copy()
-{
-    return iges_entityHandle(new iges_cylsurf_192(*this));
-}
 
 double iges_cylsurf_192::vMax() const
 {
@@ -182,9 +162,9 @@ double iges_cylsurf_192::vMax() const
 
 iges_conesurf_194::iges_conesurf_194() = default;
 
-iges_conesurf_194::iges_conesurf_194(int DE, iges_scan& scan) : iges_analytic_surface(DE, scan)
+iges_conesurf_194::iges_conesurf_194(int DE, iges_scan& scan) : iges_analytic_surface_of(DE, scan)
 {
-    if (readSurface(scan, [this](auto& v) { walk(*this, v); }) &&
+    if (readOwn(scan) &&
         iges_options::get_ir_read_for_AutoCAD() != 0)
         m_angle *= kDegreesToRadians;
 }
@@ -192,7 +172,7 @@ iges_conesurf_194::iges_conesurf_194(int DE, iges_scan& scan) : iges_analytic_su
 iges_conesurf_194::iges_conesurf_194(const iges_genpoint3& location, const iges_genpoint3& axis,
                                      double radius, double angle, const iges_genpoint3* refdir,
                                      iges_xform_124Handle transform)
-    : iges_analytic_surface(location, &axis, refdir, transform), m_radius(radius), m_angle(angle)
+    : iges_analytic_surface_of(location, &axis, refdir, transform), m_radius(radius), m_angle(angle)
 {
     setValidity(membersSound());
 }
@@ -200,16 +180,6 @@ iges_conesurf_194::iges_conesurf_194(const iges_genpoint3& location, const iges_
 iges_conesurf_194::iges_conesurf_194(const iges_conesurf_194& other) = default;
 
 iges_conesurf_194::~iges_conesurf_194() = default;
-
-int iges_conesurf_194::write_to_iges_file(FILE* de, FILE* pd)
-{
-    return writeSurface(de, pd, [this](auto& v) { walk(*this, v); });
-}
-
-iges_entityHandle iges_conesurf_194::copy()
-{
-    return iges_entityHandle(new iges_conesurf_194(*this));
-}
 
 double iges_conesurf_194::vMax() const
 {
@@ -220,9 +190,9 @@ double iges_conesurf_194::vMax() const
 
 iges_sphsurf_196::iges_sphsurf_196() = default;
 
-iges_sphsurf_196::iges_sphsurf_196(int DE, iges_scan& scan) : iges_analytic_surface(DE, scan)
+iges_sphsurf_196::iges_sphsurf_196(int DE, iges_scan& scan) : iges_analytic_surface_of(DE, scan)
 {
-    readSurface(scan, [this](auto& v) { walk(*this, v); });
+    readOwn(scan);
 }
 
 namespace {
@@ -239,7 +209,7 @@ const iges_genpoint3& defaultSphereAxis()
 iges_sphsurf_196::iges_sphsurf_196(const iges_genpoint3& centre, double radius,
                                    const iges_genpoint3* axis, const iges_genpoint3* refdir,
                                    iges_xform_124Handle transform)
-    : iges_analytic_surface(centre, axis ? axis : &defaultSphereAxis(), refdir, transform),
+    : iges_analytic_surface_of(centre, axis ? axis : &defaultSphereAxis(), refdir, transform),
       m_radius(radius)
 {
     setValidity(membersSound());
@@ -248,16 +218,6 @@ iges_sphsurf_196::iges_sphsurf_196(const iges_genpoint3& centre, double radius,
 iges_sphsurf_196::iges_sphsurf_196(const iges_sphsurf_196& other) = default;
 
 iges_sphsurf_196::~iges_sphsurf_196() = default;
-
-int iges_sphsurf_196::write_to_iges_file(FILE* de, FILE* pd)
-{
-    return writeSurface(de, pd, [this](auto& v) { walk(*this, v); });
-}
-
-iges_entityHandle iges_sphsurf_196::copy()
-{
-    return iges_entityHandle(new iges_sphsurf_196(*this));
-}
 
 double iges_sphsurf_196::uMax() const
 {
@@ -273,15 +233,15 @@ double iges_sphsurf_196::vMax() const
 
 iges_torsurf_198::iges_torsurf_198() = default;
 
-iges_torsurf_198::iges_torsurf_198(int DE, iges_scan& scan) : iges_analytic_surface(DE, scan)
+iges_torsurf_198::iges_torsurf_198(int DE, iges_scan& scan) : iges_analytic_surface_of(DE, scan)
 {
-    readSurface(scan, [this](auto& v) { walk(*this, v); });
+    readOwn(scan);
 }
 
 iges_torsurf_198::iges_torsurf_198(const iges_genpoint3& centre, const iges_genpoint3& axis,
                                    double majorRadius, double minorRadius,
                                    const iges_genpoint3* refdir, iges_xform_124Handle transform)
-    : iges_analytic_surface(centre, &axis, refdir, transform), m_majorRadius(majorRadius),
+    : iges_analytic_surface_of(centre, &axis, refdir, transform), m_majorRadius(majorRadius),
       m_minorRadius(minorRadius)
 {
     setValidity(membersSound());
@@ -290,16 +250,6 @@ iges_torsurf_198::iges_torsurf_198(const iges_genpoint3& centre, const iges_genp
 iges_torsurf_198::iges_torsurf_198(const iges_torsurf_198& other) = default;
 
 iges_torsurf_198::~iges_torsurf_198() = default;
-
-int iges_torsurf_198::write_to_iges_file(FILE* de, FILE* pd)
-{
-    return writeSurface(de, pd, [this](auto& v) { walk(*this, v); });
-}
-
-iges_entityHandle iges_torsurf_198::copy()
-{
-    return iges_entityHandle(new iges_torsurf_198(*this));
-}
 
 double iges_torsurf_198::uMax() const
 {
