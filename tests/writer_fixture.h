@@ -249,9 +249,10 @@ struct EntryParam {
 };
 
 /// What an entry of a file says: its directory-entry fields as the library keeps them and its
-/// parameters. The status digits, line font and colour are given as a writer writes them back:
-/// blank status 1 or 0, subordinate switch 0 or 1, entity use 2 or 5 of a dependent entity and
-/// 0 otherwise, a negative line font (a pointer) as 0, a colour above 8 as 0.
+/// parameters. The status digits, line font and colour are reduced to what a rewrite must keep:
+/// blank status 1 or 0, subordinate switch as dependent (1) or independent (0), entity use 2 or
+/// 5 of a dependent entity and 0 otherwise, a negative line font (a pointer) as 0, a colour
+/// above 8 as 0.
 struct EntryRecord {
     bool ok = false;
     int type = 0, form = 0, level = 0, font = 0, weight = 0, colour = 0, xform = 0;
