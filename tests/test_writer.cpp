@@ -402,46 +402,44 @@ TEST_F(FileWriter, StartTextOfANewFile)
 TEST_F(FileWriter, CountsTellWhatWasWritten)
 {
     kiges_test::MessageRecorder& messages = kiges_test::record_messages();
-    struct Case {
-        const char* name;
-        int answer;
-        int written;
-        std::vector<int> messages;
-    };
     RefEntityHandle failing(new RefEntity());
     failing->m_fail = true;
     iges_entityHandle invalid(new iges_line_110());
     iges_entityHandle nonRoot = line(2.0);
     nonRoot->set_root(0);
 
+    // The messages of a case are the ids among 803, 827 and 877 in print order.
     struct Row {
-        Case c;
+        const char* name;
+        int answer;
+        int written;
+        std::vector<int> messages;
         std::vector<iges_entityHandle> entities;
     };
     const Row rows[] = {
-        {{"empty array", 0, 0, {803}}, {}},
-        {{"only non-root curves", 0, 0, {877, 827}}, {nonRoot}},
-        {{"a writer that fails is not counted", 1, 1, {877}}, {line(1.0), failing}},
-        {{"an invalid entity is not counted", 1, 1, {877}}, {invalid, line(3.0)}},
-        {{"empty handles are not counted", 1, 1, {877}}, {iges_entityHandle(), line(4.0)}},
-        {{"all written", 1, 2, {}}, {line(5.0), line(6.0)}},
+        {"empty array", 0, 0, {803}, {}},
+        {"only non-root curves", 0, 0, {877, 827}, {nonRoot}},
+        {"a writer that fails is not counted", 1, 1, {877}, {line(1.0), failing}},
+        {"an invalid entity is not counted", 1, 1, {877}, {invalid, line(3.0)}},
+        {"empty handles are not counted", 1, 1, {877}, {iges_entityHandle(), line(4.0)}},
+        {"all written", 1, 2, {}, {line(5.0), line(6.0)}},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.c.name);
+        SCOPED_TRACE(row.name);
         ZEMODynamicArray<iges_entityHandle> entities;
         for (const iges_entityHandle& e : row.entities)
             entities.Add(e);
         messages.clear();
         MemoryStream out;
         int written = -1;
-        EXPECT_EQ(iges_writeFile(out.get(), "c.igs", entities, written), row.c.answer);
-        EXPECT_EQ(written, row.c.written);
+        EXPECT_EQ(iges_writeFile(out.get(), "c.igs", entities, written), row.answer);
+        EXPECT_EQ(written, row.written);
         std::vector<int> ids;
         for (int id : messages.ids()) {
             if (id == 803 || id == 827 || id == 877)
                 ids.push_back(id);
         }
-        EXPECT_EQ(ids, row.c.messages);
+        EXPECT_EQ(ids, row.messages);
         if (messages.has(877)) {
             const std::string text = "Partial Conversion during IGES Write, " +
                                      std::to_string(row.entities.size()) +
