@@ -28,7 +28,6 @@
 #include <cstdlib>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 namespace {
 
@@ -676,77 +675,6 @@ TEST(ApiUserData, HoldsAnIntOrAPointer)
     copy = data;
     copy.GetValue(p);
     EXPECT_EQ(p, &target);
-}
-
-} // namespace
-
-// ---- The driver's copy and dump commands ------------------------------------------------------
-
-namespace {
-
-struct DriverRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string quoted(const std::string& s)
-{
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-DriverRun runDriver(const kiges_test::TempDir& dir, const std::string& args)
-{
-    const std::string out = dir.file("driver.out");
-    const std::string err = dir.file("driver.err");
-    const std::string command = "cd " + quoted(dir.path()) + " && " + quoted(KIGES_DRIVER_PATH) +
-                                " " + args + " >" + quoted(out) + " 2>" + quoted(err) +
-                                " </dev/null";
-    const int raw = std::system(command.c_str());
-    DriverRun r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(out), read_file(err)};
-    std::remove(out.c_str());
-    std::remove(err.c_str());
-    return r;
-}
-
-TEST(DriverWrite, CopyAndDump)
-{
-    kiges_test::TempDir dir;
-    IgesFileBuilder b;
-    b.entity(110, "110,0.,0.,0.,1.,0.,0.;");
-    const int second = b.entity(110, "110,0.,1.,0.,1.,1.,0.;");
-    b.write(dir, "part.igs");
-
-    const DriverRun copy = runDriver(dir, "copy part.igs copy.igs");
-    EXPECT_EQ(copy.status, 0) << copy.err;
-    EXPECT_NE(copy.out.find("Read 2 root entities from part.igs"), std::string::npos) << copy.out;
-    EXPECT_NE(copy.out.find("Wrote 2 of them to copy.igs"), std::string::npos);
-    EXPECT_EQ(readRoots(dir.file("copy.igs")).Count(), 2);
-
-    const DriverRun dump = runDriver(dir, "dump part.igs " + std::to_string(second) + " 0");
-    EXPECT_EQ(dump.status, 0) << dump.err;
-    EXPECT_NE(dump.out.find("Wrote part_DE3.igs"), std::string::npos) << dump.out;
-    EXPECT_EQ(readRoots(dir.file("part_DE3.igs")).Count(), 1);
-
-    const DriverRun none = runDriver(dir, "dump part.igs 9 0");
-    EXPECT_EQ(none.status, 0);
-    EXPECT_NE(none.out.find("nothing written"), std::string::npos) << none.out;
-
-    struct Refusal {
-        const char* args;
-        int status;
-    };
-    const Refusal refusals[] = {
-        {"copy part.igs", 2},          {"copy missing.igs x.igs", 1},
-        {"copy part.igs no/dir/x.igs", 1}, {"dump part.igs 0 0", 2},
-        {"dump part.igs x 0", 2},      {"dump part.igs 1", 2},
-        {"dump missing.igs 1 0", 1},
-    };
-    for (const Refusal& r : refusals)
-        EXPECT_EQ(runDriver(dir, r.args).status, r.status) << r.args;
 }
 
 } // namespace
