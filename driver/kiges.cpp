@@ -288,25 +288,26 @@ std::string log_note(const MessageLog& log)
     return log.path().empty() ? std::string() : " (messages in " + log.path() + ")";
 }
 
-// The options of --options and --set, after the command's own settings. Answers false, with a
-// line, when one cannot be set.
-bool apply_settings(const Invocation& inv)
+// The options of --options and --set, after the command's own settings. Answers kExitOk, or
+// (with a line) kExitFailed for an option file that cannot be read and kExitUsage for an
+// option that cannot be set.
+int apply_settings(const Invocation& inv)
 {
     for (const std::string& file : inv.optionFiles) {
         const std::string why = readOptionFile(file);
         if (!why.empty()) {
             std::fprintf(stderr, "kiges: --options %s\n", why.c_str());
-            return false;
+            return kExitFailed;
         }
     }
     for (const auto& [name, value] : inv.settings) {
         const std::string why = setOption(name, value);
         if (!why.empty()) {
             std::fprintf(stderr, "kiges: --set: %s\n", why.c_str());
-            return false;
+            return kExitUsage;
         }
     }
-    return true;
+    return kExitOk;
 }
 
 // The end of a command that translated: the message counts, the log, and the exit status.
@@ -394,9 +395,11 @@ void print_left_out(const FileTally& input, const FileTally& carried, int roots,
     }
 
     std::vector<std::string> reasons;
+    int explained = 0;
     auto reason = [&](int n, const std::string& text) {
         if (n > 0)
             reasons.push_back("  " + std::to_string(n) + " " + text);
+        explained += n;
     };
     int unsupported = 0;
     std::string unsupportedTypes;
@@ -436,7 +439,7 @@ void print_left_out(const FileTally& input, const FileTally& carried, int roots,
         for (const std::string& r : reasons)
             std::printf("%s\n", r.c_str());
     }
-    if (lost > 0 || roots == 0)
+    if (lost > explained)
         std::printf("  (others: members that groups or definitions leave out, entries that\n"
                     "  nothing independent references, entries that could not be read)\n");
 }
@@ -567,8 +570,8 @@ int run_read(const Invocation& inv)
     const std::string& in = inv.args[0];
     if (const int refused = check_input(in))
         return refused;
-    if (!apply_settings(inv))
-        return kExitFailed;
+    if (const int refused = apply_settings(inv))
+        return refused;
     std::unique_ptr<MessageLog> log;
     if (!open_log(inv, in, {}, log))
         return kExitFailed;
@@ -651,8 +654,8 @@ int run_copy(const Invocation& inv)
     iges_options::set_ir_read_HiddenEnt(1);
     iges_options::set_ir_read_GroupEnt(1);
     iges_options::set_ir_read_Subfig(1);
-    if (!apply_settings(inv))
-        return kExitFailed;
+    if (const int refused = apply_settings(inv))
+        return refused;
     std::unique_ptr<MessageLog> log;
     if (!open_log(inv, in, {out}, log))
         return kExitFailed;
@@ -704,8 +707,8 @@ int run_dump(const Invocation& inv)
             .string();
     if (!output_allowed(in, name))
         return kExitFailed;
-    if (!apply_settings(inv))
-        return kExitFailed;
+    if (const int refused = apply_settings(inv))
+        return refused;
     std::unique_ptr<MessageLog> log;
     if (!open_log(inv, in, {name}, log))
         return kExitFailed;
