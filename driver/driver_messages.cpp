@@ -1,6 +1,7 @@
 // Message log and message counts of the driver.
 #include "driver_messages.h"
 
+#include "IGES_System.h"
 #include "trax_mesg.h"
 
 #include <cstdio>
@@ -90,14 +91,17 @@ void installMessageCounter()
     trax_MesgMgr::InitDatMesg(countAndLog);
 }
 
-QuietMessages::QuietMessages() : m_before(counts().quiet)
+QuietMessages::QuietMessages()
+    : m_before(counts().quiet), m_sink(IGES_System::getSink().stream())
 {
     counts().quiet = true;
+    IGES_System::getSink().installOutputStream();
 }
 
 QuietMessages::~QuietMessages()
 {
     counts().quiet = m_before;
+    IGES_System::getSink().installOutputStream(m_sink);
 }
 
 int errorCount()

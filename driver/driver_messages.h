@@ -6,14 +6,17 @@
 #include <string>
 #include <vector>
 
+class ZEMOOutputStream;
+
 namespace kiges_driver {
 
 /// Installs the driver's message callback (once per process): every message goes to the
 /// message log when one is open, and errors and warnings are counted.
 void installMessageCounter();
 
-/// While an object lives, messages are neither logged nor counted: the driver's own look at a
-/// file (the scan behind its report of what was left out) is not the user's translation.
+/// While an object lives, messages are neither logged nor counted and the engine's diagnostic
+/// lines are dropped: the driver's own look at a file (the scan and the trial write behind its
+/// report of what was left out) is not the user's translation.
 class QuietMessages {
 public:
     QuietMessages();
@@ -23,6 +26,7 @@ public:
 
 private:
     bool m_before;
+    ZEMOOutputStream* m_sink;
 };
 
 /// Errors (fatal ones included) counted since the start.
