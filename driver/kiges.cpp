@@ -288,6 +288,18 @@ std::string log_note(const MessageLog& log)
     return log.path().empty() ? std::string() : " (messages in " + log.path() + ")";
 }
 
+// The line of a write to `out` that failed: the system's reason when there is one, else `why`.
+void report_write_failure(const std::string& out, const std::string& why, const MessageLog& log)
+{
+    const int reason = iges_lastWriteError();
+    if (reason != 0)
+        std::fprintf(stderr, "kiges: %s: cannot write: %s; nothing written%s\n", out.c_str(),
+                     std::strerror(reason), log_note(log).c_str());
+    else
+        std::fprintf(stderr, "kiges: %s: %s%s\n", out.c_str(), why.c_str(),
+                     log_note(log).c_str());
+}
+
 // The options of --options and --set, after the command's own settings. Answers kExitOk, or
 // (with a line) kExitFailed for an option file that cannot be read and kExitUsage for an
 // option that cannot be set.
@@ -668,13 +680,9 @@ int run_copy(const Invocation& inv)
 
     int written = 0;
     if (api_iges_write(ZEMOFilePath(out.c_str()), roots, written, 0) != 1) {
-        const int reason = iges_lastWriteError();
-        if (reason != 0)
-            std::fprintf(stderr, "kiges: %s: cannot write: %s; nothing written%s\n", out.c_str(),
-                         std::strerror(reason), log_note(*log).c_str());
-        else
-            std::fprintf(stderr, "kiges: %s: nothing written (%d root entities read)%s\n",
-                         out.c_str(), roots.Count(), log_note(*log).c_str());
+        report_write_failure(out, "nothing written (" + std::to_string(roots.Count()) +
+                                      " root entities read)",
+                             *log);
         FileTally input;
         if (tally_file(in, input))
             print_left_out(input, FileTally(), written, count_invalid(roots));
@@ -724,13 +732,7 @@ int run_dump(const Invocation& inv)
         return kExitFailed;
     }
     if (answer != 1) {
-        const int reason = iges_lastWriteError();
-        if (reason != 0)
-            std::fprintf(stderr, "kiges: %s: cannot write: %s; nothing written%s\n",
-                         name.c_str(), std::strerror(reason), log_note(*log).c_str());
-        else
-            std::fprintf(stderr, "kiges: %s: dump failed; nothing written%s\n", in.c_str(),
-                         log_note(*log).c_str());
+        report_write_failure(name, "dump failed; nothing written", *log);
         printMessageSummary();
         return kExitFailed;
     }
@@ -782,6 +784,14 @@ int parse(int argc, char** argv, const Command*& command, Invocation& inv)
             std::fprintf(stderr, "kiges: %s needs a value (see kiges --help)\n", name.c_str());
             return kExitUsage;
         };
+        // An option whose non-empty value is kept in `target`.
+        auto store = [&](std::string& target, unsigned option) {
+            if (!takeValue() || value.empty())
+                return missing();
+            target = value;
+            inv.given |= option;
+            return kExitOk;
+        };
         if (name == "--") {
             positionalOnly = true;
         } else if (name == "--help" || name == "-h") {
@@ -794,10 +804,8 @@ int parse(int argc, char** argv, const Command*& command, Invocation& inv)
             inv.noLog = true;
             inv.given |= kTakesLog;
         } else if (name == "--log") {
-            if (!takeValue() || value.empty())
-                return missing();
-            inv.log = value;
-            inv.given |= kTakesLog;
+            if (const int refused = store(inv.log, kTakesLog))
+                return refused;
         } else if (name == "--set") {
             if (!takeValue())
                 return missing();
@@ -810,15 +818,13 @@ int parse(int argc, char** argv, const Command*& command, Invocation& inv)
             inv.setNames.insert(value.substr(0, eq));
             inv.given |= kTakesSettings;
         } else if (name == "--options") {
-            if (!takeValue() || value.empty())
-                return missing();
-            inv.optionFiles.push_back(value);
-            inv.given |= kTakesSettings;
+            std::string file;
+            if (const int refused = store(file, kTakesSettings))
+                return refused;
+            inv.optionFiles.push_back(file);
         } else if (name == "-o") {
-            if (!takeValue() || value.empty())
-                return missing();
-            inv.outDir = value;
-            inv.given |= kTakesOutDir;
+            if (const int refused = store(inv.outDir, kTakesOutDir))
+                return refused;
         } else if (name == "--stop-after") {
             if (!takeValue() || !parse_count(value.c_str(), inv.stopAfter)) {
                 std::fprintf(stderr, "kiges: usage: --stop-after N takes a count of entries\n");
