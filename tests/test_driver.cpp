@@ -460,3 +460,28 @@ TEST(DriverFiles, DumpWritesIntoTheFolderAsked) {
     EXPECT_EQ(run_driver(dir, "dump part.igs x 0").status, 2);
     EXPECT_EQ(run_driver(dir, "dump missing.igs 1 0").status, 1);
 }
+
+// Every real sample copies with its header's units and scale, and the driver's exit status
+// agrees with what was written: 0 or 3 with a file, 1 without one.
+TEST(DriverSamples, CopyKeepsUnitsAndTellsTheTruth) {
+    const std::vector<std::string> samples = sample_files();
+    if (samples.empty()) KIGES_SKIP_WITHOUT_SAMPLES();
+    TempDir dir;
+    for (const std::string& sample : samples) {
+        SCOPED_TRACE(sample);
+        const std::string out = dir.file("copy.igs");
+        std::remove(out.c_str());
+        DriverRun r = run_driver(dir, "copy --no-log " + quoted(sample) + " copy.igs");
+        ASSERT_TRUE(r.status == 0 || r.status == 1 || r.status == 3) << r.err;
+        EXPECT_NE(r.out.find("Messages: "), std::string::npos) << r.out << r.err;
+        EXPECT_EQ(exists(out), r.status != 1) << r.out << r.err;
+        if (r.status == 1) continue;
+        IGES_FILE_INFO in{};
+        IGES_FILE_INFO copy{};
+        ASSERT_EQ(api_iges_read_header(ZEMOFilePath(sample.c_str()), &in), 1);
+        ASSERT_EQ(api_iges_read_header(ZEMOFilePath(out.c_str()), &copy), 1);
+        EXPECT_EQ(copy.unit_flag, in.unit_flag == 0 ? 2 : in.unit_flag);
+        EXPECT_DOUBLE_EQ(copy.model_scale, in.model_scale);
+        EXPECT_NEAR(copy.min_resolution, in.min_resolution, 1e-9 * in.min_resolution);
+    }
+}
