@@ -446,14 +446,16 @@ void print_left_out(const FileTally& input, const FileTally& carried, int roots,
     if (lost > 0)
         std::printf("Left out: %d of %d directory entries are not carried by the roots read:\n%s",
                     lost, total, byType.c_str());
+    if (lost > explained)
+        reason(lost - explained,
+               "others: members that groups or subfigure definitions leave out (such as\n"
+               "  members the file marks physically dependent), entries that nothing independent\n"
+               "  references, entries that could not be read");
     if (!reasons.empty()) {
         std::printf("Why:\n");
         for (const std::string& r : reasons)
             std::printf("%s\n", r.c_str());
     }
-    if (lost > explained)
-        std::printf("  (others: members that groups or definitions leave out, entries that\n"
-                    "  nothing independent references, entries that could not be read)\n");
 }
 
 int count_invalid(const ZEMODynamicArray<iges_entityHandle>& roots)
