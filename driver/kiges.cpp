@@ -1,20 +1,34 @@
 // kiges: the command-line driver of the IGES translator library.
 //
-// Each command is one row of the command table: its name, its usage line, a
-// one-line summary and the function that runs it with the arguments after the
-// command name. A command answers the process exit status: 0 on success, 1 when
-// the file is missing or refused, 2 for a usage error.
+// Each command is one row of the command table: its name, its usage line, a summary, the
+// options it takes and the function that runs it. The command line is parsed once into an
+// Invocation (options anywhere before "--", the rest positional); a command answers the
+// process exit status:
+//
+//   0  done
+//   1  failed: an input missing, unreadable or refused, an output refused or not written,
+//      nothing to write
+//   2  usage error
+//   3  done, but the translation met errors (counted and listed on screen, in the log too):
+//      what could be read was listed or written
+#include "driver_messages.h"
+#include "driver_options.h"
+
 #include "IGES_ObserverUtil.h"
+#include "IGES_OptionDoc.h"
 #include "IGES_System.h"
 #include "ZEMOFilePath.h"
+#include "ZEMOVersion.h"
+#include "iges_abort.h"
 #include "iges_api_read.h"
 #include "iges_api_write.h"
 #include "iges_entity.h"
-#include "iges_abort.h"
 #include "iges_entity_attribs.h"
 #include "iges_file_info.h"
+#include "iges_options.h"
 #include "iges_scan.h"
 #include "iges_scan_info.h"
+#include "iges_writer.h"
 #include "trax_mesg.h"
 
 #include <cerrno>
@@ -22,143 +36,454 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#ifndef KIGES_VERSION
+#define KIGES_VERSION "unknown"
+#endif
+
+using namespace kiges_driver;
+
 namespace {
 
 constexpr int kExitOk = 0;
-constexpr int kExitRefused = 1;
+constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitErrors = 3;
+
+// Options a command takes.
+enum : unsigned {
+    kTakesLog = 1u << 0,       // --log PATH, --no-log
+    kTakesSettings = 1u << 1,  // --set NAME=VALUE, --options FILE
+    kTakesOutDir = 1u << 2,    // -o DIR
+    kTakesStopAfter = 1u << 3, // --stop-after N
+};
+
+/// The parsed command line.
+struct Invocation {
+    std::vector<std::string> args; ///< positional arguments after the command name
+    std::string log;               ///< --log PATH
+    bool noLog = false;            ///< --no-log
+    std::vector<std::pair<std::string, std::string>> settings; ///< --set, in order
+    std::vector<std::string> optionFiles;                      ///< --options, in order
+    std::string outDir;                                        ///< -o DIR
+    long stopAfter = -1;                                       ///< --stop-after N
+    unsigned given = 0;                                        ///< the options given
+    /// Option names given by --set (the copy derives no value for them).
+    std::set<std::string> setNames;
+};
 
 struct Command {
     const char* name;
     const char* usage;
     const char* summary;
-    int (*run)(int argc, char** argv);
+    unsigned options;
+    int (*run)(const Invocation&);
 };
 
-int run_help(int argc, char** argv);
-int run_scan(int argc, char** argv);
-int run_read(int argc, char** argv);
-int run_copy(int argc, char** argv);
-int run_dump(int argc, char** argv);
+int run_scan(const Invocation& inv);
+int run_read(const Invocation& inv);
+int run_copy(const Invocation& inv);
+int run_dump(const Invocation& inv);
 
 const Command kCommands[] = {
-    {"help", "kiges --help", "show the commands", run_help},
     {"scan", "kiges scan [--stop-after N] FILE",
      "check and scan an IGES file: header, section line counts, delimiters, line ending\n"
      "      and the number of entities of each type; --stop-after N stops the scan through\n"
      "      the abort callback once N directory entries are read",
-     run_scan},
+     kTakesLog | kTakesStopAfter, run_scan},
     {"read", "kiges read FILE",
      "read an IGES file into its root entities and list them by type with their directory-\n"
-     "      entry numbers (an invalid entity marked *), with the totals",
-     run_read},
+     "      entry numbers (an invalid entity marked *), with the totals, what the read left\n"
+     "      out and why, and the messages it met",
+     kTakesLog | kTakesSettings, run_read},
     {"copy", "kiges copy IN OUT",
-     "read the root entities of the IGES file IN and write them, with everything they\n"
-     "      reference, to the new IGES file OUT",
-     run_copy},
-    {"dump", "kiges dump IN FROM TO",
+     "read everything the library can read from the IGES file IN (free points, hidden\n"
+     "      entities, groups and subfigures included) and write it to the IGES file OUT,\n"
+     "      keeping IN's units, model scale, resolution, maximum coordinate, line weights,\n"
+     "      author, organisation, sender and receiver; OUT is replaced only once it is\n"
+     "      complete, and never when it is IN",
+     kTakesLog | kTakesSettings, run_copy},
+    {"dump", "kiges dump [-o DIR] IN FROM TO",
      "write the root entities of IN whose directory entries lie between FROM and TO (only\n"
      "      the one at FROM when TO is 0 or below FROM), with what they reference, to\n"
-     "      IN_DE<FROM>.igs beside IN, repeating IN's Start and Global sections",
-     run_dump},
+     "      DIR/IN_DE<FROM>.igs (DIR: the current folder by default), repeating IN's Start\n"
+     "      and Global sections",
+     kTakesLog | kTakesSettings | kTakesOutDir, run_dump},
 };
 
-const Command* find_command(const char* name) {
-    for (const Command& c : kCommands) {
-        if (std::strcmp(c.name, name) == 0) return &c;
-    }
+const Command* find_command(const std::string& name)
+{
+    for (const Command& c : kCommands)
+        if (name == c.name)
+            return &c;
     return nullptr;
 }
 
-int usage_error(const Command& command) {
-    std::fprintf(stderr, "kiges: usage: %s\n", command.usage);
+int usage_error(const Command& command, const std::string& why = "")
+{
+    if (!why.empty())
+        std::fprintf(stderr, "kiges: %s\n", why.c_str());
+    std::fprintf(stderr, "kiges: usage: %s (see kiges --help)\n", command.usage);
     return kExitUsage;
 }
 
-int run_help(int, char**) {
-    std::printf("Usage: kiges COMMAND [ARGUMENTS]\n\nCommands:\n");
-    for (const Command& c : kCommands) std::printf("  %s\n      %s\n", c.usage, c.summary);
+void print_help()
+{
+    std::printf("Usage: kiges [OPTIONS] COMMAND [ARGUMENTS]\n\nCommands:\n");
+    for (const Command& c : kCommands)
+        std::printf("  %s\n      %s\n", c.usage, c.summary);
     std::printf(
+        "\nOptions:\n"
+        "  --log PATH         write the message log to PATH\n"
+        "  --no-log           write no message log\n"
+        "  --set NAME=VALUE   set a read (ir_) or write (iw_) option of the translator\n"
+        "                     (read, copy, dump); after the command's own settings\n"
+        "  --options FILE     read the translator's option file FILE (the format of\n"
+        "                     iges_opt.opt) before the --set options\n"
+        "  --help, --version  show this help or the version\n"
         "\nThe numbered messages of a command go to a message log in the current folder,\n"
-        "named after the IGES file (part.igs gives part.log).\n");
-    return kExitOk;
+        "named after the IGES file (part.igs gives part.log; a name that would be the\n"
+        "input or the output itself gets \".log\" appended). Nothing is written beside the\n"
+        "input unless asked.\n"
+        "\nExit status:\n"
+        "  0  done\n"
+        "  1  failed: a file missing, unreadable or refused, an output that could not be\n"
+        "     written (with the system's reason), nothing to write\n"
+        "  2  usage error\n"
+        "  3  done, but the read met errors: what could be read was listed or written;\n"
+        "     the errors are counted on screen and written to the log\n"
+        "\nOption names for --set:\n ");
+    int column = 1;
+    for (const std::string& name : optionNames()) {
+        if (column + 1 + static_cast<int>(name.size()) > 78) {
+            std::printf("\n ");
+            column = 1;
+        }
+        std::printf(" %s", name.c_str());
+        column += 1 + static_cast<int>(name.size());
+    }
+    std::printf("\n");
 }
 
-// A printable form of a delimiter character.
-std::string show_char(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (u >= 0x21 && u < 0x7f) return std::string("'") + c + "'";
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%02x", u);
-    return buf;
-}
-
-// The message log of one command: named after the IGES file, in the current
-// folder, opened for the library's ready-made message callback.
-class MessageLog {
-public:
-    explicit MessageLog(const char* iges_path) {
-        char* name = nullptr;
-        const int writable = make_iges_logfile_name(iges_path, &name);
-        if (name) m_name = name;
-        delete[] name;
-        if (writable != 1 || m_name.empty()) return;
-        init_trax_mesg_file(m_name.c_str());
-        if (!getLogFileName()) return;
-        trax_MesgMgr::InitDatMesg(trax_mesg_callback);
-        std::error_code ec;
-        std::filesystem::path full = std::filesystem::absolute(m_name, ec);
-        m_path = ec ? m_name : full.lexically_normal().string();
-    }
-    ~MessageLog() {
-        if (!m_path.empty()) close_trax_mesg_file(false);
-    }
-    MessageLog(const MessageLog&) = delete;
-    MessageLog& operator=(const MessageLog&) = delete;
-
-    /// Path of the open log, or "" when none could be opened.
-    const std::string& path() const { return m_path; }
-    /// The name that was tried.
-    const std::string& name() const { return m_name; }
-
-private:
-    std::string m_name;
-    std::string m_path;
-};
-
-// Closes the file when the scan command ends.
-struct FileCloser {
-    FILE* file;
-    ~FileCloser() {
-        if (file) std::fclose(file);
-    }
-};
-
-// The entry count at which the abort callback of --stop-after answers "stop"; -1: never.
-long g_stop_after = -1;
-
-// Client abort callback: stops once the scan has read the requested number of entries (the
-// read progress counter counts the directory entries scanned).
-int stop_after_entries() {
-    return g_stop_after >= 0 && IGES_ObserverUtil::readPhaseCount >= g_stop_after ? 1 : 0;
+void print_version()
+{
+    int major = 0;
+    int minor = 0;
+    int patch = 0;
+    ZEMOVersion::api_get_version(major, minor, patch);
+    std::printf("kiges %s (translator %d.%d.%d)\n", KIGES_VERSION, major, minor, patch);
 }
 
 // Parses a non-negative decimal count; false for anything else.
-bool parse_count(const char* text, long& value) {
-    if (!text || !*text) return false;
+bool parse_count(const char* text, long& value)
+{
+    if (!text || !*text)
+        return false;
     char* end = nullptr;
     errno = 0;
     const long v = std::strtol(text, &end, 10);
-    if (errno != 0 || *end != '\0' || v < 0) return false;
+    if (errno != 0 || *end != '\0' || v < 0)
+        return false;
     value = v;
     return true;
 }
 
-void print_header(const IGES_FILE_INFO& h) {
+// Parses a decimal int of at least `minimum`; false for anything else.
+bool parse_int(const std::string& text, int minimum, int& value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < minimum || v > 2147483647L)
+        return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+// ---- Files ---------------------------------------------------------------------------------
+
+// Closes the file when the scan command ends.
+struct FileCloser {
+    FILE* file;
+    ~FileCloser()
+    {
+        if (file)
+            std::fclose(file);
+    }
+};
+
+// Checks that `path` names a regular file that can be read; answers kExitOk, or reports why
+// not and answers kExitFailed.
+int check_input(const std::string& path)
+{
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status)) {
+        std::fprintf(stderr, "kiges: %s: no such file\n", path.c_str());
+        return kExitFailed;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        std::fprintf(stderr, "kiges: %s: not a regular file\n", path.c_str());
+        return kExitFailed;
+    }
+    FileCloser file{std::fopen(path.c_str(), "rb")};
+    if (!file.file) {
+        std::fprintf(stderr, "kiges: %s: cannot open: %s\n", path.c_str(), std::strerror(errno));
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+// The output `out` of a command that reads `in`: refused (with a line) when it is the input.
+bool output_allowed(const std::string& in, const std::string& out)
+{
+    if (!sameFile(in, out))
+        return true;
+    std::fprintf(stderr, "kiges: %s: the output would replace the input; nothing written\n",
+                 out.c_str());
+    return false;
+}
+
+// The message log of a command, as the options ask: none, the one named by --log, or the
+// default name (never the input or the output). Answers false, with a line, when --log names
+// the input or the output.
+bool open_log(const Invocation& inv, const std::string& input,
+              const std::vector<std::string>& outputs, std::unique_ptr<MessageLog>& log)
+{
+    if (inv.noLog) {
+        log = std::make_unique<MessageLog>();
+        return true;
+    }
+    std::vector<std::string> others = outputs;
+    others.push_back(input);
+    std::string name;
+    if (!inv.log.empty()) {
+        for (const std::string& other : others)
+            if (sameFile(inv.log, other)) {
+                std::fprintf(stderr, "kiges: --log %s would replace %s; nothing done\n",
+                             inv.log.c_str(), other.c_str());
+                return false;
+            }
+        name = inv.log;
+    } else {
+        name = defaultLogName(input, others);
+    }
+    log = name.empty() ? std::make_unique<MessageLog>() : std::make_unique<MessageLog>(name);
+    if (log->path().empty())
+        std::fprintf(stderr, "kiges: warning: cannot write the message log %s\n",
+                     name.empty() ? "(no name)" : name.c_str());
+    return true;
+}
+
+// " (messages in LOG)" for an open message log, else "".
+std::string log_note(const MessageLog& log)
+{
+    return log.path().empty() ? std::string() : " (messages in " + log.path() + ")";
+}
+
+// The line of a write to `out` that failed: the system's reason when there is one, else `why`.
+void report_write_failure(const std::string& out, const std::string& why, const MessageLog& log)
+{
+    const int reason = iges_lastWriteError();
+    if (reason != 0)
+        std::fprintf(stderr, "kiges: %s: cannot write: %s; nothing written%s\n", out.c_str(),
+                     std::strerror(reason), log_note(log).c_str());
+    else
+        std::fprintf(stderr, "kiges: %s: %s%s\n", out.c_str(), why.c_str(),
+                     log_note(log).c_str());
+}
+
+// The options of --options and --set, after the command's own settings. Answers kExitOk, or
+// (with a line) kExitFailed for an option file that cannot be read and kExitUsage for an
+// option that cannot be set.
+int apply_settings(const Invocation& inv)
+{
+    for (const std::string& file : inv.optionFiles) {
+        const std::string why = readOptionFile(file);
+        if (!why.empty()) {
+            std::fprintf(stderr, "kiges: --options %s\n", why.c_str());
+            return kExitFailed;
+        }
+    }
+    for (const auto& [name, value] : inv.settings) {
+        const std::string why = setOption(name, value);
+        if (!why.empty()) {
+            std::fprintf(stderr, "kiges: --set: %s\n", why.c_str());
+            return kExitUsage;
+        }
+    }
+    return kExitOk;
+}
+
+// The end of a command that translated: the message counts, the log, and the exit status.
+int finish(const MessageLog& log)
+{
+    printMessageSummary();
+    if (!log.path().empty())
+        std::printf("Message log: %s\n", log.path().c_str());
+    return errorCount() > 0 ? kExitErrors : kExitOk;
+}
+
+// ---- What a read leaves out ----------------------------------------------------------------
+
+/// Entries of each type in a file: all of them, and the independent ones.
+struct TypeTally {
+    int count = 0;
+    int roots = 0;
+    int hidden = 0;
+    int masked = 0;
+    bool supported = true;
+};
+using FileTally = std::map<int, TypeTally>;
+
+/// The directory entries of an open IGES stream by type; false when it cannot be scanned.
+bool tally_stream(FILE* stream, FileTally& tally)
+{
+    const QuietMessages quiet;
+    iges_scan_infoHandle info;
+    int roots = 0;
+    if (api_iges_scan_file(stream, info, roots, nullptr) != 1)
+        return false;
+    for (iges_scan_infoHandle r = info; r.IsValid(); r = r->next_info())
+        tally[r->iges_id()] = TypeTally{r->count(), r->roots(), r->hidden(), r->masked(),
+                                        r->supported()};
+    free_scan_list(info);
+    return true;
+}
+
+bool tally_file(const std::string& path, FileTally& tally)
+{
+    FileCloser file{std::fopen(path.c_str(), "rb")};
+    return file.file && tally_stream(file.file, tally);
+}
+
+/// The directory entries that `roots` carry with them: written, quietly, to an anonymous
+/// temporary file that is scanned.
+bool tally_roots(const ZEMODynamicArray<iges_entityHandle>& roots, FileTally& tally)
+{
+    FileCloser file{std::tmpfile()};
+    if (!file.file || roots.Count() == 0)
+        return file.file != nullptr;
+    const QuietMessages quiet;
+    const IGES_FILE_INFO header = iges_getHeaderRecord();
+    int written = 0;
+    const int answer = api_iges_write(file.file, "kiges.igs", roots, written, 0);
+    iges_getHeaderRecord() = header;
+    if (answer != 1)
+        return written == 0;
+    std::rewind(file.file);
+    return tally_stream(file.file, tally);
+}
+
+std::string type_label(int type)
+{
+    return std::to_string(type) + " " + iges_scan_info::type_name(type);
+}
+
+/// Prints what the read left out and why, with counts: the entries of each type that the
+/// roots do not carry (`carried`: the entries of the written file, or of the roots written
+/// for the count), and the reasons the options and the file give.
+void print_left_out(const FileTally& input, const FileTally& carried, int roots, int invalid)
+{
+    int total = 0;
+    int lost = 0;
+    std::string byType;
+    for (const auto& [type, t] : input) {
+        total += t.count;
+        const auto c = carried.find(type);
+        const int kept = c == carried.end() ? 0 : c->second.count;
+        if (kept < t.count) {
+            lost += t.count - kept;
+            byType += "  " + type_label(type) + ": " + std::to_string(t.count - kept) + " of " +
+                      std::to_string(t.count) + "\n";
+        }
+    }
+
+    std::vector<std::string> reasons;
+    int explained = 0;
+    auto reason = [&](int n, const std::string& text) {
+        if (n > 0)
+            reasons.push_back("  " + std::to_string(n) + " " + text);
+        explained += n;
+    };
+    int unsupported = 0;
+    std::string unsupportedTypes;
+    int masked = 0;
+    for (const auto& [type, t] : input) {
+        masked += t.masked;
+        if (!t.supported) {
+            unsupported += t.count;
+            unsupportedTypes += (unsupportedTypes.empty() ? "" : ", ") + std::to_string(type);
+        }
+    }
+    reason(unsupported, "of types not supported (" + unsupportedTypes + ")");
+    auto rootsOf = [&](int type) {
+        const auto t = input.find(type);
+        return t == input.end() ? 0 : t->second.roots;
+    };
+    if (iges_options::get_ir_read_FreePoint() == 0)
+        reason(rootsOf(116), "free points not read (ir_read_FreePoint is 0)");
+    if (iges_options::get_ir_read_HiddenEnt() == 0)
+        reason(static_cast<int>(iges_options::get_n_entities_hidden()),
+               "hidden root entities not read (ir_read_HiddenEnt is 0)");
+    if (iges_options::get_ir_read_GroupEnt() == 0)
+        reason(rootsOf(402), "groups not read (ir_read_GroupEnt is 0)");
+    if (iges_options::get_ir_read_Subfig() == 0)
+        reason(rootsOf(408) + rootsOf(412) + rootsOf(414),
+               "subfigure instances not read (ir_read_Subfig is 0)");
+    reason(masked, "masked entries");
+    reason(invalid, "root entities invalid, so not written (see the messages)");
+
+    if (roots == 0)
+        std::printf("No root entity was read.\n");
+    if (lost > 0)
+        std::printf("Left out: %d of %d directory entries are not carried by the roots read:\n%s",
+                    lost, total, byType.c_str());
+    if (lost > explained)
+        reason(lost - explained,
+               "others: members that groups or subfigure definitions leave out (such as\n"
+               "  members the file marks physically dependent), entries that nothing independent\n"
+               "  references, entries that could not be read");
+    if (!reasons.empty()) {
+        std::printf("Why:\n");
+        for (const std::string& r : reasons)
+            std::printf("%s\n", r.c_str());
+    }
+}
+
+int count_invalid(const ZEMODynamicArray<iges_entityHandle>& roots)
+{
+    int invalid = 0;
+    for (const iges_entityHandle& root : roots)
+        if (root.IsValid() && !root->is_Valid())
+            ++invalid;
+    return invalid;
+}
+
+// ---- Commands ------------------------------------------------------------------------------
+
+/// A read of `in` into its roots; false (with a line) when the file cannot be read.
+bool read_roots(const std::string& in, const MessageLog& log, IGES_FILE_INFO& header,
+                ZEMODynamicArray<iges_entityHandle>& roots)
+{
+    int count = 0;
+    iges_options::n_root_entities_hidden = 0;
+    if (api_iges_read(ZEMOFilePath(in.c_str()), &header, 1, count, roots) == 1)
+        return true;
+    std::fprintf(stderr, "kiges: %s: not a readable IGES file%s\n", in.c_str(),
+                 log_note(log).c_str());
+    return false;
+}
+
+void print_header(const IGES_FILE_INFO& h)
+{
     std::printf("Sender: %s\n", h.sender_product_id);
     std::printf("Native system: %s\n", h.native_system_id);
     std::printf("Preprocessor: %s\n", h.preprocessor_version);
@@ -169,61 +494,69 @@ void print_header(const IGES_FILE_INFO& h) {
     std::printf("IGES version: %s (flag %d)\n", iges_versionName(h.version_flag), h.version_flag);
 }
 
-int run_scan(int argc, char** argv) {
+// A printable form of a delimiter character.
+std::string show_char(char c)
+{
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 0x21 && u < 0x7f)
+        return std::string("'") + c + "'";
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%02x", u);
+    return buf;
+}
+
+// The entry count at which the abort callback of --stop-after answers "stop"; -1: never.
+long g_stop_after = -1;
+
+// Client abort callback: stops once the scan has read the requested number of entries (the
+// read progress counter counts the directory entries scanned).
+int stop_after_entries()
+{
+    return g_stop_after >= 0 && IGES_ObserverUtil::readPhaseCount >= g_stop_after ? 1 : 0;
+}
+
+int run_scan(const Invocation& inv)
+{
     const Command& command = *find_command("scan");
-    if (argc == 3 && std::strcmp(argv[0], "--stop-after") == 0) {
-        if (!parse_count(argv[1], g_stop_after)) return usage_error(command);
+    if (inv.args.size() != 1)
+        return usage_error(command);
+    if (inv.stopAfter >= 0) {
+        g_stop_after = inv.stopAfter;
         iges_set_callback_function(stop_after_entries);
-        argc -= 2;
-        argv += 2;
     }
-    if (argc != 1) return usage_error(command);
-    const char* path = argv[0];
-
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(path, ec);
-    if (!std::filesystem::exists(status)) {
-        std::fprintf(stderr, "kiges: %s: no such file\n", path);
-        return kExitRefused;
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        std::fprintf(stderr, "kiges: %s: not a regular file\n", path);
-        return kExitRefused;
-    }
-    FileCloser file{std::fopen(path, "rb")};
+    const std::string& path = inv.args[0];
+    if (const int refused = check_input(path))
+        return refused;
+    FileCloser file{std::fopen(path.c_str(), "rb")};
     if (!file.file) {
-        std::fprintf(stderr, "kiges: %s: cannot open: %s\n", path, std::strerror(errno));
-        return kExitRefused;
+        std::fprintf(stderr, "kiges: %s: cannot open: %s\n", path.c_str(), std::strerror(errno));
+        return kExitFailed;
     }
 
-    MessageLog log(path);
-    if (log.path().empty()) {
-        std::fprintf(stderr, "kiges: warning: cannot write the message log %s\n",
-                     log.name().empty() ? "(no name)" : log.name().c_str());
-    }
-    trax_MesgMgr::PrintMesg(875, path);
+    std::unique_ptr<MessageLog> log;
+    if (!open_log(inv, path, {}, log))
+        return kExitFailed;
+    trax_MesgMgr::PrintMesg(875, path.c_str());
 
     IGES_ObserverUtil::readPhaseCount = 0;
     iges_scan scan(file.file);
-    scan.set_filename(path);
+    scan.set_filename(path.c_str());
     iges_scan_infoHandle info;
     int roots = 0;
     IGES_FILE_INFO header;
     const int answer = scan.check_and_scan_file(info, roots, &header);
 
-    const std::string log_note =
-        log.path().empty() ? std::string() : " (messages in " + log.path() + ")";
     if (answer != 1 || !info.IsValid()) {
         free_scan_list(info);
         const char* why = answer == 6   ? "binary IGES file, not handled"
                           : answer == 7 ? "compressed ASCII IGES file, not handled"
                           : iges_isAborted() ? "scan stopped by the abort callback"
-                                        : "not a readable IGES file";
-        std::fprintf(stderr, "kiges: %s: %s%s\n", path, why, log_note.c_str());
-        return kExitRefused;
+                                             : "not a readable IGES file";
+        std::fprintf(stderr, "kiges: %s: %s%s\n", path.c_str(), why, log_note(*log).c_str());
+        return kExitFailed;
     }
 
-    std::printf("File: %s\n", path);
+    std::printf("File: %s\n", path.c_str());
     print_header(header);
     std::printf("Lines: Start %d, Global %d, Directory Entry %d, Parameter Data %d\n",
                 scan.section_line_count(0), scan.section_line_count(1),
@@ -240,160 +573,308 @@ int run_scan(int argc, char** argv) {
                     r->hidden(), r->roots(), r->masked());
     }
     free_scan_list(info);
-    if (!log.path().empty()) std::printf("\nMessage log: %s\n", log.path().c_str());
-    return kExitOk;
+    std::printf("\n");
+    return finish(*log);
 }
 
-// Checks that `path` names a regular file that can be read; answers kExitOk, or reports why
-// not and answers kExitRefused.
-int check_input(const char* path) {
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(path, ec);
-    if (!std::filesystem::exists(status)) {
-        std::fprintf(stderr, "kiges: %s: no such file\n", path);
-        return kExitRefused;
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        std::fprintf(stderr, "kiges: %s: not a regular file\n", path);
-        return kExitRefused;
-    }
-    FileCloser file{std::fopen(path, "rb")};
-    if (!file.file) {
-        std::fprintf(stderr, "kiges: %s: cannot open: %s\n", path, std::strerror(errno));
-        return kExitRefused;
-    }
-    return kExitOk;
-}
+int run_read(const Invocation& inv)
+{
+    if (inv.args.size() != 1)
+        return usage_error(*find_command("read"));
+    const std::string& in = inv.args[0];
+    if (const int refused = check_input(in))
+        return refused;
+    if (const int refused = apply_settings(inv))
+        return refused;
+    std::unique_ptr<MessageLog> log;
+    if (!open_log(inv, in, {}, log))
+        return kExitFailed;
 
-// " (messages in LOG)" for an open message log, else "".
-std::string log_note(const MessageLog& log) {
-    return log.path().empty() ? std::string() : " (messages in " + log.path() + ")";
-}
-
-int run_read(int argc, char** argv) {
-    if (argc != 1) return usage_error(*find_command("read"));
-    const char* in = argv[0];
-    if (const int refused = check_input(in)) return refused;
-    MessageLog log(in);
-
+    IGES_FILE_INFO header{};
     ZEMODynamicArray<iges_entityHandle> roots;
-    int count = 0;
-    if (api_iges_read(ZEMOFilePath(in), 1, count, roots) != 1) {
-        std::fprintf(stderr, "kiges: %s: not a readable IGES file%s\n", in, log_note(log).c_str());
-        return kExitRefused;
-    }
+    if (!read_roots(in, *log, header, roots))
+        return kExitFailed;
+
     // Roots by type, in ascending type order, each with its DE numbers in read order.
     std::map<int, std::vector<const iges_entity*>> byType;
-    int invalid = 0;
-    for (const iges_entityHandle& root : roots) {
-        if (!root.IsValid()) continue;
-        byType[root->entity_id()].push_back(root.get());
-        if (!root->is_Valid()) ++invalid;
-    }
-    std::printf("File: %s\n\n%5s  %-32s %6s  %s\n", in, "Type", "Name", "Count",
+    for (const iges_entityHandle& root : roots)
+        if (root.IsValid())
+            byType[root->entity_id()].push_back(root.get());
+    const int invalid = count_invalid(roots);
+    std::printf("File: %s\n\n%5s  %-32s %6s  %s\n", in.c_str(), "Type", "Name", "Count",
                 "DE numbers (* invalid)");
     for (const auto& [type, entities] : byType) {
         std::string numbers;
         for (const iges_entity* e : entities) {
-            if (!numbers.empty()) numbers += ' ';
+            if (!numbers.empty())
+                numbers += ' ';
             numbers += std::to_string(e->DE_line());
-            if (!e->is_Valid()) numbers += '*';
+            if (!e->is_Valid())
+                numbers += '*';
         }
-        std::printf("%5d  %-32s %6zu  %s\n", type, iges_scan_info::type_name(type), entities.size(),
-                    numbers.c_str());
+        std::printf("%5d  %-32s %6zu  %s\n", type, iges_scan_info::type_name(type),
+                    entities.size(), numbers.c_str());
     }
-    std::printf("\nRoot entities: %d (%d valid, %d invalid)\n", roots.Count(), roots.Count() - invalid,
-                invalid);
-    if (!log.path().empty()) std::printf("Message log: %s\n", log.path().c_str());
-    return kExitOk;
+    std::printf("\nRoot entities: %d (%d valid, %d invalid)\n", roots.Count(),
+                roots.Count() - invalid, invalid);
+
+    FileTally input;
+    FileTally carried;
+    if (tally_file(in, input) && tally_roots(roots, carried))
+        print_left_out(input, carried, roots.Count(), invalid);
+    return finish(*log);
 }
 
-int run_copy(int argc, char** argv) {
-    if (argc != 2) return usage_error(*find_command("copy"));
-    const char* in = argv[0];
-    const char* out = argv[1];
-    if (const int refused = check_input(in)) return refused;
-    MessageLog log(in);
+/// The copy's write settings from the header of the file it copies: its units (a units flag
+/// 3 by its name), its resolution, and the header record the writer prints (sender, receiver,
+/// author, organisation, model scale, maximum coordinate, line weights). Values the user set
+/// with --set stay.
+void keep_header(const IGES_FILE_INFO& read, const Invocation& inv, const std::string& in)
+{
+    int unit = read.unit_flag;
+    if (unit == 3) {
+        iges_options::set_iw_write_unit_str(read.unit_name);
+        unit = iges_options::get_iw_write_unit();
+        if (unit == 0)
+            std::fprintf(stderr,
+                         "kiges: warning: %s names its unit \"%s\", which is not known; the "
+                         "copy says MM\n",
+                         in.c_str(), read.unit_name);
+    }
+    if (!inv.setNames.count("iw_write_unit"))
+        iges_options::set_iw_write_unit(unit);
+    const int written = iges_options::get_iw_write_unit();
+    if (!inv.setNames.count("iw_tol_in_mm") && read.min_resolution > 0.0)
+        IGES_OptionDoc::setWriteTolInMM(read.min_resolution *
+                                        get_ScaleFactor_From_IGESUnit(written == 0 ? 2 : written));
+    api_iges_define_header(read);
+}
 
+int run_copy(const Invocation& inv)
+{
+    const Command& command = *find_command("copy");
+    if (inv.args.size() != 2)
+        return usage_error(command);
+    const std::string& in = inv.args[0];
+    const std::string& out = inv.args[1];
+    if (const int refused = check_input(in))
+        return refused;
+    if (!output_allowed(in, out))
+        return kExitFailed;
+
+    // Everything the library can read.
+    iges_options::set_ir_read_FreePoint(1);
+    iges_options::set_iw_write_FreePoint(1);
+    iges_options::set_ir_read_HiddenEnt(1);
+    iges_options::set_ir_read_GroupEnt(1);
+    iges_options::set_ir_read_Subfig(1);
+    if (const int refused = apply_settings(inv))
+        return refused;
+    std::unique_ptr<MessageLog> log;
+    if (!open_log(inv, in, {out}, log))
+        return kExitFailed;
+
+    IGES_FILE_INFO header{};
     ZEMODynamicArray<iges_entityHandle> roots;
-    int count = 0;
-    if (api_iges_read(ZEMOFilePath(in), 1, count, roots) != 1) {
-        std::fprintf(stderr, "kiges: %s: not a readable IGES file%s\n", in, log_note(log).c_str());
-        return kExitRefused;
-    }
+    if (!read_roots(in, *log, header, roots))
+        return kExitFailed;
+    keep_header(header, inv, in);
+
     int written = 0;
-    if (api_iges_write(ZEMOFilePath(out), roots, written, 0) != 1) {
-        std::fprintf(stderr, "kiges: %s: nothing written (%d root entities read)%s\n", out,
-                     roots.Count(), log_note(log).c_str());
-        return kExitRefused;
+    if (api_iges_write(ZEMOFilePath(out.c_str()), roots, written, 0) != 1) {
+        report_write_failure(out, "nothing written (" + std::to_string(roots.Count()) +
+                                      " root entities read)",
+                             *log);
+        FileTally input;
+        if (tally_file(in, input))
+            print_left_out(input, FileTally(), written, count_invalid(roots));
+        printMessageSummary();
+        return kExitFailed;
     }
-    std::printf("Read %d root entities from %s\n", roots.Count(), in);
-    std::printf("Wrote %d of them to %s\n", written, out);
-    if (!log.path().empty()) std::printf("Message log: %s\n", log.path().c_str());
-    return kExitOk;
+    std::printf("Read %d root entities from %s\n", roots.Count(), in.c_str());
+    std::printf("Wrote %d of them to %s\n", written, out.c_str());
+    FileTally input;
+    FileTally carried;
+    if (tally_file(in, input) && tally_file(out, carried))
+        print_left_out(input, carried, roots.Count(), count_invalid(roots));
+    return finish(*log);
 }
 
-// Parses a decimal int of at least `minimum`; false for anything else.
-bool parse_int(const char* text, int minimum, int& value) {
-    if (!text || !*text) return false;
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(text, &end, 10);
-    if (errno != 0 || *end != '\0' || v < minimum || v > 2147483647L) return false;
-    value = static_cast<int>(v);
-    return true;
-}
-
-int run_dump(int argc, char** argv) {
+int run_dump(const Invocation& inv)
+{
     const Command& command = *find_command("dump");
     int from = 0;
     int to = 0;
-    if (argc != 3 || !parse_int(argv[1], 1, from) || !parse_int(argv[2], 0, to))
+    if (inv.args.size() != 3 || !parse_int(inv.args[1], 1, from) || !parse_int(inv.args[2], 0, to))
         return usage_error(command);
-    const char* in = argv[0];
-    if (const int refused = check_input(in)) return refused;
-    MessageLog log(in);
+    const std::string& in = inv.args[0];
+    if (const int refused = check_input(in))
+        return refused;
+    const std::string dir = inv.outDir.empty() ? std::string(".") : inv.outDir;
+    const std::string name =
+        (std::filesystem::path(dir) /
+         std::filesystem::path(iges_dumpFileName(in.c_str(), from)).filename())
+            .string();
+    if (!output_allowed(in, name))
+        return kExitFailed;
+    if (const int refused = apply_settings(inv))
+        return refused;
+    std::unique_ptr<MessageLog> log;
+    if (!open_log(inv, in, {name}, log))
+        return kExitFailed;
 
-    const std::string name = iges_dumpFileName(in, from);
-    std::error_code ec;
-    const bool existed = std::filesystem::exists(name, ec);
-    const auto before = existed ? std::filesystem::last_write_time(name, ec)
-                                : std::filesystem::file_time_type::min();
-    if (!api_iges_dump(in, from, to)) {
-        std::fprintf(stderr, "kiges: %s: dump failed%s\n", in, log_note(log).c_str());
-        return kExitRefused;
+    int written = 0;
+    const int answer = api_iges_dump_to(in.c_str(), from, to, name.c_str(), written);
+    if (answer == -1) {
+        std::fprintf(stderr,
+                     "kiges: %s: no root entity has a directory entry in that range; nothing "
+                     "written%s\n",
+                     in.c_str(), log_note(*log).c_str());
+        printMessageSummary();
+        return kExitFailed;
     }
-    const bool written = std::filesystem::exists(name, ec) &&
-                         (!existed || std::filesystem::last_write_time(name, ec) != before);
-    if (written)
-        std::printf("Wrote %s\n", name.c_str());
-    else
-        std::printf("No root entity of %s has a directory entry in that range; nothing written\n",
-                    in);
-    if (!log.path().empty()) std::printf("Message log: %s\n", log.path().c_str());
+    if (answer != 1) {
+        report_write_failure(name, "dump failed; nothing written", *log);
+        printMessageSummary();
+        return kExitFailed;
+    }
+    std::printf("Wrote %d root entities to %s\n", written, name.c_str());
+    return finish(*log);
+}
+
+// ---- Command line --------------------------------------------------------------------------
+
+/// Parses the options and arguments after the program name. Answers kExitOk to run `command`,
+/// or the exit status to end with (help and version are shown here).
+int parse(int argc, char** argv, const Command*& command, Invocation& inv)
+{
+    command = nullptr;
+    bool positionalOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (positionalOnly || arg.empty() || arg[0] != '-' || arg == "-") {
+            if (!command && !positionalOnly) {
+                command = find_command(arg);
+                if (!command) {
+                    std::fprintf(stderr, "kiges: unknown command \"%s\" (see kiges --help)\n",
+                                 arg.c_str());
+                    return kExitUsage;
+                }
+            } else {
+                inv.args.push_back(arg);
+            }
+            continue;
+        }
+        // "--name=value" or "--name value".
+        std::string name = arg;
+        std::string value;
+        bool inlineValue = false;
+        if (const std::size_t eq = arg.find('='); arg.compare(0, 2, "--") == 0 && eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+            inlineValue = true;
+        }
+        auto takeValue = [&]() {
+            if (inlineValue)
+                return true;
+            if (i + 1 >= argc)
+                return false;
+            value = argv[++i];
+            return true;
+        };
+        auto missing = [&]() {
+            std::fprintf(stderr, "kiges: %s needs a value (see kiges --help)\n", name.c_str());
+            return kExitUsage;
+        };
+        // An option whose non-empty value is kept in `target`.
+        auto store = [&](std::string& target, unsigned option) {
+            if (!takeValue() || value.empty())
+                return missing();
+            target = value;
+            inv.given |= option;
+            return kExitOk;
+        };
+        if (name == "--") {
+            positionalOnly = true;
+        } else if (name == "--help" || name == "-h") {
+            print_help();
+            return -1;
+        } else if (name == "--version") {
+            print_version();
+            return -1;
+        } else if (name == "--no-log") {
+            inv.noLog = true;
+            inv.given |= kTakesLog;
+        } else if (name == "--log") {
+            if (const int refused = store(inv.log, kTakesLog))
+                return refused;
+        } else if (name == "--set") {
+            if (!takeValue())
+                return missing();
+            const std::size_t eq = value.find('=');
+            if (eq == std::string::npos || eq == 0) {
+                std::fprintf(stderr, "kiges: --set takes NAME=VALUE, not \"%s\"\n", value.c_str());
+                return kExitUsage;
+            }
+            inv.settings.emplace_back(value.substr(0, eq), value.substr(eq + 1));
+            inv.setNames.insert(value.substr(0, eq));
+            inv.given |= kTakesSettings;
+        } else if (name == "--options") {
+            std::string file;
+            if (const int refused = store(file, kTakesSettings))
+                return refused;
+            inv.optionFiles.push_back(file);
+        } else if (name == "-o") {
+            if (const int refused = store(inv.outDir, kTakesOutDir))
+                return refused;
+        } else if (name == "--stop-after") {
+            if (!takeValue() || !parse_count(value.c_str(), inv.stopAfter)) {
+                std::fprintf(stderr, "kiges: usage: --stop-after N takes a count of entries\n");
+                return kExitUsage;
+            }
+            inv.given |= kTakesStopAfter;
+        } else {
+            std::fprintf(stderr, "kiges: unknown option \"%s\" (see kiges --help)\n", arg.c_str());
+            return kExitUsage;
+        }
+    }
+    if (!command) {
+        print_help();
+        return kExitUsage;
+    }
+    if (inv.noLog && !inv.log.empty()) {
+        std::fprintf(stderr, "kiges: --log and --no-log exclude each other\n");
+        return kExitUsage;
+    }
+    if (const unsigned extra = inv.given & ~command->options) {
+        const char* option = extra & kTakesLog        ? "--log/--no-log"
+                             : extra & kTakesSettings ? "--set/--options"
+                             : extra & kTakesOutDir   ? "-o"
+                                                      : "--stop-after";
+        return usage_error(*command, std::string(command->name) + " does not take " + option);
+    }
     return kExitOk;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
-    if (argc < 2) {
-        run_help(0, nullptr);
-        return kExitUsage;
-    }
-    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-        return run_help(argc - 2, argv + 2);
-    }
-    // Play the host: start the engine (options to their defaults), diagnostic lines to stderr.
+int main(int argc, char** argv)
+{
+    const Command* command = nullptr;
+    Invocation inv;
+    const int parsed = parse(argc, argv, command, inv);
+    if (parsed < 0)
+        return kExitOk;
+    if (parsed != kExitOk)
+        return parsed;
+
+    // Play the host: start the engine (options to their defaults), diagnostic lines to stderr,
+    // messages to the log and counted.
     ZEMOFileOutputStream sink(stderr);
     IGES_System::getSink().installOutputStream(&sink);
     IGES_System::Instance.startEngine();
-    int status = kExitUsage;
-    if (const Command* c = find_command(argv[1])) {
-        status = c->run(argc - 2, argv + 2);
-    } else {
-        std::fprintf(stderr, "kiges: unknown command \"%s\" (see kiges --help)\n", argv[1]);
-    }
+    installMessageCounter();
+    const int status = command->run(inv);
     IGES_System::Instance.stopEngine();
     IGES_System::getSink().installOutputStream();
     return status;

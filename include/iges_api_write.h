@@ -58,11 +58,17 @@ int api_get_iges_start_section(char** text);
 
 // ---- Writing and dumping ---------------------------------------------------------------------
 
-/// Writes `entities` to a new file at `path` ("wb+"): the write-option log (message 893
-/// lines), the file (iges_writeFile), message 876 with `written` and message 899. Answers what
-/// the file writer answers; a path that cannot be opened gives message 820 and 0. A file that
-/// was not finished (no entity written, a failed write, an abort) is removed. The last
-/// argument is not used.
+/// Writes `entities` to the file at `path`: the write-option log (message 893 lines), the file
+/// (iges_writeFile), message 876 with `written` and message 899. Answers what the file writer
+/// answers; a path whose file cannot be made gives message 820 and 0.
+///
+/// The file is written under a temporary name in the folder of `path` and renamed to `path`
+/// once it is finished, so a write that fails (no entity written, a failed write, an abort, a
+/// full disk) leaves no partial file behind and an existing file at `path` as it was. A link
+/// at `path` is followed; an existing file that the user may not write is not replaced; an
+/// existing file that is not a regular file (a device, a FIFO) is written directly. The
+/// finished file has the permissions of the file it replaces, or those of a new file.
+/// iges_lastWriteError tells the system's reason of a failure. The last argument is not used.
 int api_iges_write(const ZEMOFilePath& path, const ZEMODynamicArray<iges_entityHandle>& entities,
                    int& written, int);
 /// The same on a stream the caller opened and keeps: `name` (may be null) names the file in
@@ -70,8 +76,8 @@ int api_iges_write(const ZEMOFilePath& path, const ZEMODynamicArray<iges_entityH
 /// A null stream gives message 820 with "\"Name not known\"" and 0.
 int api_iges_write(FILE* out, const char* name, const ZEMODynamicArray<iges_entityHandle>& entities,
                    int& written, int);
-/// Writes `entities` to a new file at `path` with the dump writer (iges_dumpWriteFile), with the
-/// log and messages of api_iges_write. The last argument is not used.
+/// Writes `entities` to the file at `path` with the dump writer (iges_dumpWriteFile), with the
+/// log, the messages and the temporary file of api_iges_write. The last argument is not used.
 int api_iges_dump_entity(const char* path, const ZEMODynamicArray<iges_entityHandle>& entities,
                          int& written, int);
 /// Rewrites chosen root entities of the IGES file `igesPath`, with everything they reference,
@@ -85,6 +91,16 @@ int api_iges_dump_entity(const char* path, const ZEMODynamicArray<iges_entityHan
 /// output that cannot be opened (message 820) and a write that fails. A host abort is passed
 /// on.
 bool api_iges_dump(const char* igesPath, int fromDE, int toDE);
+/// The dump of api_iges_dump into the file `outPath` (written as api_iges_write writes).
+/// Answers 1 when the file was written, -1 when no root was chosen (no file is written) and 0
+/// on failure (a null path, a fromDE below 1, an input that cannot be read, an output that
+/// cannot be made or written: iges_lastWriteError tells why). `written` receives the number of
+/// entities written at top level.
+int api_iges_dump_to(const char* igesPath, int fromDE, int toDE, const char* outPath, int& written);
+/// The system's reason (an errno value) why the last write or dump to a path could not make,
+/// write or rename its file; 0 when it succeeded or failed for another reason (nothing to
+/// write, an input that cannot be read).
+int iges_lastWriteError();
 /// The name of the file api_iges_dump writes: igesPath without the extension of its last
 /// component (when it has one), then "_DE", fromDE and ".igs"; "part.igs" gives
 /// "part_DE5.igs" for fromDE 5.

@@ -28,8 +28,8 @@ struct IGES_FILE_INFO {
     char organization[150];           ///< 22, author's organisation; "Unspecified"
     char file_date[16];               ///< 18, date and time of file generation; "Unspecified"
     char receiver_product_id[258];    ///< 12, product identification for the receiver; "Unspecified"
-    int line_weight_grades;           ///< 16, line weight gradations; 1 (not read from files)
-    double max_line_width;            ///< 17, width of maximum line weight; 1.0 (not read from files)
+    int line_weight_grades;           ///< 16, line weight gradations; 1
+    double max_line_width;            ///< 17, width of maximum line weight; 1.0
 };
 
 /// Writes the default of every field into `info`.

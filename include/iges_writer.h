@@ -77,7 +77,8 @@ bool iges_isTopLevelEntity(iges_entityHandle entity);
 int iges_writeStart(const char* text, FILE* out);
 
 /// Builds the Global text of a new file from the header record (iges_getHeaderRecord) and the
-/// write options, stores the values it decides into the record (defaults "Noname", units flag
+/// write options (the model scale and the maximum coordinate are the record's when positive,
+/// else 1.0 and 0.00), stores the values it decides into the record (defaults "Noname", units flag
 /// and name, file name, native system id) and writes it as G lines (iges_writeGlobalLines).
 /// `path` names the file (may be null). Answers 0; -1 for a null stream.
 int iges_writeGlobal(FILE* out, const char* path);

@@ -123,7 +123,9 @@ const char* getLogFileName();
 /// "/" or "\" (the whole path when it has neither) with its last three characters replaced by
 /// "log" (part.igs gives part.log, model.iges gives model.ilog); a last component shorter than
 /// three characters gets ".log" appended instead. The name has no folder: it names a file in
-/// the current directory.
+/// the current directory. When that name is the IGES file itself (cube.log read from the
+/// current folder), the name is the last component with ".log" appended (cube.log.log), so a
+/// log never replaces its input.
 ///
 /// `*logName` receives a new text allocated with new[] (room for at least 129 characters, more
 /// when the name needs it); the caller releases it with delete[]. On a null `igesPath`

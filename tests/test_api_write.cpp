@@ -3,9 +3,11 @@
 #include "iges_api_write.h"
 
 #include "Hb_ErrMgr.h"
+#include "IGES_OptionDoc.h"
 #include "ZEMOFilePath.h"
 #include "iges_api_read.h"
 #include "iges_entity.h"
+#include "iges_file_info.h"
 #include "iges_file_builder.h"
 #include "iges_genpoint.h"
 #include "iges_line_110.h"
@@ -19,8 +21,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,7 +32,6 @@
 #include <cstdlib>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 namespace {
 
@@ -331,6 +334,76 @@ TEST_F(ApiWrite, PathFormReportsAndCleansUp)
     Hb_ErrMgr::setAbortRequested(false);
     EXPECT_FALSE(exists(aborted));
     EXPECT_TRUE(tempFiles().empty());
+}
+
+TEST_F(ApiWrite, PathFormReplacesTheFileOnlyOnceItIsFinished)
+{
+    ZEMODynamicArray<iges_entityHandle> entities;
+    entities.Add(line(0.0));
+    ZEMODynamicArray<iges_entityHandle> nothing;
+    int written = 0;
+    const std::string old = "an earlier file\n";
+    const std::string keep = dir().write("keep.igs", old);
+    ASSERT_EQ(::chmod(keep.c_str(), 0640), 0);
+
+    // A write that fails leaves the file as it was; one that finishes replaces it and keeps
+    // its permissions.
+    EXPECT_EQ(api_iges_write(ZEMOFilePath(keep), nothing, written, 0), 0);
+    EXPECT_EQ(read_file(keep), old);
+    Hb_ErrMgr::setAbortRequested(true);
+    EXPECT_THROW(api_iges_write(ZEMOFilePath(keep), entities, written, 0), ZEMOAbortException);
+    Hb_ErrMgr::setAbortRequested(false);
+    EXPECT_EQ(read_file(keep), old);
+    ASSERT_EQ(api_iges_write(ZEMOFilePath(keep), entities, written, 0), 1);
+    EXPECT_EQ(iges_lastWriteError(), 0);
+    EXPECT_EQ(readRoots(keep).Count(), 1);
+    struct stat info {};
+    ASSERT_EQ(::stat(keep.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    // Global parameter 4 names the file, not the temporary one.
+    EXPECT_NE(read_file(keep).find("8Hkeep.igs"), std::string::npos);
+
+    // A link is followed: the file it names is replaced, the link stays.
+    const std::string real = dir().write("real.igs", old);
+    const std::string link = dir().file("link.igs");
+    ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
+    ASSERT_EQ(api_iges_write(ZEMOFilePath(link), entities, written, 0), 1);
+    ASSERT_EQ(::lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(readRoots(real).Count(), 1);
+
+    // The system's reason of a failure.
+    EXPECT_EQ(api_iges_write(ZEMOFilePath(dir().file("no/x.igs")), entities, written, 0), 0);
+    EXPECT_EQ(iges_lastWriteError(), ENOENT);
+    EXPECT_EQ(api_iges_write(ZEMOFilePath(dir().path()), entities, written, 0), 0);
+    EXPECT_EQ(iges_lastWriteError(), EISDIR);
+
+    // No temporary file is left in the folder.
+    for (const auto& entry : std::filesystem::directory_iterator(dir().path()))
+        EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+}
+
+TEST_F(ApiWrite, DefinedHeaderValuesAreWrittenWithoutRounding)
+{
+    IGES_FILE_INFO header{};
+    iges_setDefaultFileInfo(header);
+    header.model_scale = 2.0;
+    header.max_coordinate = 0.057518;
+    header.line_weight_grades = 3;
+    header.max_line_width = 0.000394;
+    api_iges_define_header(header);
+    iges_options::iw_write_unit = 1;
+    IGES_OptionDoc::setWriteTolInMM(5.5076e-11 * 25.4);
+    ZEMODynamicArray<iges_entityHandle> entities;
+    entities.Add(line(0.0));
+    int written = 0;
+    const std::string path = dir().file("inch.igs");
+    ASSERT_EQ(api_iges_write(ZEMOFilePath(path), entities, written, 0), 1);
+    std::string global;
+    for (const std::string& text : sectionTexts(read_file(path), 'G'))
+        global += text;
+    EXPECT_NE(global.find(",2.000,1,2HIN,3,0.000394,"), std::string::npos) << global;
+    EXPECT_NE(global.find(",5.5076e-11,0.057518,"), std::string::npos) << global;
 }
 
 TEST_F(ApiWrite, StreamFormNeverRemovesTheNamedFile)
@@ -676,77 +749,6 @@ TEST(ApiUserData, HoldsAnIntOrAPointer)
     copy = data;
     copy.GetValue(p);
     EXPECT_EQ(p, &target);
-}
-
-} // namespace
-
-// ---- The driver's copy and dump commands ------------------------------------------------------
-
-namespace {
-
-struct DriverRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string quoted(const std::string& s)
-{
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-DriverRun runDriver(const kiges_test::TempDir& dir, const std::string& args)
-{
-    const std::string out = dir.file("driver.out");
-    const std::string err = dir.file("driver.err");
-    const std::string command = "cd " + quoted(dir.path()) + " && " + quoted(KIGES_DRIVER_PATH) +
-                                " " + args + " >" + quoted(out) + " 2>" + quoted(err) +
-                                " </dev/null";
-    const int raw = std::system(command.c_str());
-    DriverRun r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(out), read_file(err)};
-    std::remove(out.c_str());
-    std::remove(err.c_str());
-    return r;
-}
-
-TEST(DriverWrite, CopyAndDump)
-{
-    kiges_test::TempDir dir;
-    IgesFileBuilder b;
-    b.entity(110, "110,0.,0.,0.,1.,0.,0.;");
-    const int second = b.entity(110, "110,0.,1.,0.,1.,1.,0.;");
-    b.write(dir, "part.igs");
-
-    const DriverRun copy = runDriver(dir, "copy part.igs copy.igs");
-    EXPECT_EQ(copy.status, 0) << copy.err;
-    EXPECT_NE(copy.out.find("Read 2 root entities from part.igs"), std::string::npos) << copy.out;
-    EXPECT_NE(copy.out.find("Wrote 2 of them to copy.igs"), std::string::npos);
-    EXPECT_EQ(readRoots(dir.file("copy.igs")).Count(), 2);
-
-    const DriverRun dump = runDriver(dir, "dump part.igs " + std::to_string(second) + " 0");
-    EXPECT_EQ(dump.status, 0) << dump.err;
-    EXPECT_NE(dump.out.find("Wrote part_DE3.igs"), std::string::npos) << dump.out;
-    EXPECT_EQ(readRoots(dir.file("part_DE3.igs")).Count(), 1);
-
-    const DriverRun none = runDriver(dir, "dump part.igs 9 0");
-    EXPECT_EQ(none.status, 0);
-    EXPECT_NE(none.out.find("nothing written"), std::string::npos) << none.out;
-
-    struct Refusal {
-        const char* args;
-        int status;
-    };
-    const Refusal refusals[] = {
-        {"copy part.igs", 2},          {"copy missing.igs x.igs", 1},
-        {"copy part.igs no/dir/x.igs", 1}, {"dump part.igs 0 0", 2},
-        {"dump part.igs x 0", 2},      {"dump part.igs 1", 2},
-        {"dump missing.igs 1 0", 1},
-    };
-    for (const Refusal& r : refusals)
-        EXPECT_EQ(runDriver(dir, r.args).status, r.status) << r.args;
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 // The kiges command-line driver, run as a program on fixtures in a temporary
 // folder (its message log is written to the current folder).
+#include "ZEMOFilePath.h"
+#include "iges_api_read.h"
 #include "iges_file_builder.h"
+#include "iges_file_info.h"
 #include "iges_scan_info.h"
 #include "samples.h"
 #include "temp_files.h"
@@ -10,7 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #ifndef KIGES_DRIVER_PATH
 #error "KIGES_DRIVER_PATH must name the kiges program"
@@ -193,4 +198,290 @@ TEST(Driver, ReadListsTheRootsByTypeWithTheirNumbersAndTotals) {
     DriverRun missing = run_driver(dir, "read " + quoted(dir.file("none.igs")));
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(count_lines(missing.err), 1) << missing.err;
+}
+
+// ---- Files the driver writes, and what it tells --------------------------------------------
+
+namespace {
+
+bool exists(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f) std::fclose(f);
+    return f != nullptr;
+}
+
+// Root entities the library reads from `path`; -1 when the file cannot be read.
+int readable_roots(const std::string& path) {
+    ZEMODynamicArray<iges_entityHandle> roots;
+    int count = 0;
+    if (api_iges_read(ZEMOFilePath(path.c_str()), 1, count, roots) != 1) return -1;
+    return roots.Count();
+}
+
+// A file with two lines, one free point and (optionally) a third line.
+std::string small_part(const TempDir& dir, const std::string& name) {
+    IgesFileBuilder b;
+    b.entity(110, "110,0.,0.,0.,1.,0.,0.;");
+    b.entity(110, "110,0.,1.,0.,1.,1.,0.;");
+    b.entity(116, "116,1.,2.,3.;");
+    return b.write(dir, name);
+}
+
+}  // namespace
+
+TEST(DriverFiles, TheLogNeverReplacesTheInputAndFollowsTheOptions) {
+    TempDir dir;
+    small_part(dir, "cube.log");
+    const std::string before = read_file(dir.file("cube.log"));
+
+    DriverRun r = run_driver(dir, "read cube.log");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(dir.file("cube.log")), before);
+    EXPECT_NE(read_file(dir.file("cube.log.log")).find("Total No. of Root Entities Read"),
+              std::string::npos);
+    EXPECT_NE(r.out.find("Message log: " + dir.file("cube.log.log")), std::string::npos) << r.out;
+
+    // --log PATH writes there; --log naming the input or the output is refused.
+    r = run_driver(dir, "read --log mine.txt cube.log");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(read_file(dir.file("mine.txt")).find("Total No. of Root Entities Read"),
+              std::string::npos);
+    r = run_driver(dir, "read --log cube.log cube.log");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(read_file(dir.file("cube.log")), before);
+    r = run_driver(dir, "copy --log out.igs cube.log out.igs");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(exists(dir.file("out.igs")));
+
+    // A default log name that is the output gets ".log" appended too.
+    small_part(dir, "a.igs");
+    r = run_driver(dir, "copy a.igs a.log");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(read_file(dir.file("a.log")).find("S      1"), std::string::npos);
+    EXPECT_TRUE(exists(dir.file("a.log.log")));
+
+    // --no-log writes none.
+    small_part(dir, "quiet.igs");
+    r = run_driver(dir, "read --no-log quiet.igs");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(exists(dir.file("quiet.log")));
+    EXPECT_EQ(r.out.find("Message log:"), std::string::npos) << r.out;
+    EXPECT_EQ(run_driver(dir, "read --no-log --log x.log quiet.igs").status, 2);
+}
+
+TEST(DriverFiles, CopyKeepsTheUnitsAndTheHeaderOfAnInchFile) {
+    TempDir dir;
+    IgesFileBuilder b;
+    b.global_parameter(3, "6HSender").global_parameter(12, "8HReceiver");
+    b.global_parameter(13, "2.").global_parameter(14, "1").global_parameter(15, "4HINCH");
+    b.global_parameter(16, "3").global_parameter(17, "0.000394");
+    b.global_parameter(19, "5.5076E-11").global_parameter(20, "0.057518");
+    b.global_parameter(21, "3Htux").global_parameter(22, "4HACME");
+    b.entity(110, "110,0.,0.,0.,1.,2.,3.;");
+    b.write(dir, "inch.igs");
+
+    DriverRun r = run_driver(dir, "copy inch.igs copy.igs");
+    ASSERT_EQ(r.status, 0) << r.err;
+    IGES_FILE_INFO h{};
+    ASSERT_EQ(api_iges_read_header(ZEMOFilePath(dir.file("copy.igs").c_str()), &h), 1);
+    EXPECT_EQ(h.unit_flag, 1);
+    EXPECT_STREQ(h.unit_name, "IN");
+    EXPECT_DOUBLE_EQ(h.model_scale, 2.0);
+    EXPECT_EQ(h.line_weight_grades, 3);
+    EXPECT_DOUBLE_EQ(h.max_line_width, 0.000394);
+    EXPECT_NEAR(h.min_resolution, 5.5076e-11, 1e-19);
+    EXPECT_DOUBLE_EQ(h.max_coordinate, 0.057518);
+    EXPECT_STREQ(h.author, "tux");
+    EXPECT_STREQ(h.organization, "ACME");
+    EXPECT_STREQ(h.sender_product_id, "Sender");
+    EXPECT_STREQ(h.receiver_product_id, "Receiver");
+    EXPECT_STREQ(h.native_system_id, "Norvel Kiges IGES translator");
+    // The coordinates are the input's, in inches.
+    EXPECT_NE(read_file(dir.file("copy.igs")).find("110,0.,0.,0.,1.,2.,3.;"), std::string::npos);
+
+    // An explicit unit wins over the input's.
+    r = run_driver(dir, "copy --set iw_write_unit=MM inch.igs mm.igs");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(api_iges_read_header(ZEMOFilePath(dir.file("mm.igs").c_str()), &h), 1);
+    EXPECT_EQ(h.unit_flag, 2);
+}
+
+TEST(DriverFiles, FailedWritesLeaveNoFileAndSayWhy) {
+    TempDir dir;
+    small_part(dir, "part.igs");
+    IgesFileBuilder points_only;
+    points_only.entity(116, "116,1.,2.,3.;", 0, "01000000");  // hidden... and nothing else
+    points_only.write(dir, "nothing.igs");
+    const std::string old_text = "an existing file\n";
+    dir.write("old.igs", old_text);
+
+    struct Case {
+        const char* name;
+        std::string args;
+        int status;
+        const char* err_text;
+        std::string untouched;  // a file that must keep old_text ("" none)
+    };
+    const Case cases[] = {
+        {"missing folder", "copy part.igs no/such/dir/x.igs", 1, "No such file or directory", ""},
+        {"output is a folder", "copy part.igs " + quoted(dir.path()), 1, "Is a directory", ""},
+        {"output is the input", "copy part.igs ./part.igs", 1, "would replace the input", ""},
+        {"nothing to write", "copy --set ir_read_HiddenEnt=0 nothing.igs old.igs", 1,
+         "nothing written", "old.igs"},
+        {"dump of an empty range", "dump part.igs 99 0", 1, "nothing written", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DriverRun r = run_driver(dir, c.args);
+        EXPECT_EQ(r.status, c.status) << r.out << r.err;
+        EXPECT_NE(r.err.find(c.err_text), std::string::npos) << r.err;
+        if (!c.untouched.empty()) {
+            EXPECT_EQ(read_file(dir.file(c.untouched)), old_text);
+        }
+    }
+    // No temporary file stays behind.
+    DriverRun ls = run_driver(dir, "--version");
+    EXPECT_EQ(ls.status, 0);
+    EXPECT_NE(ls.out.find("kiges "), std::string::npos);
+    for (const char* f : {".old.igs", "no"}) EXPECT_FALSE(exists(dir.file(f))) << f;
+
+    // A read-only folder: only meaningful when permissions apply to this user.
+    if (::geteuid() != 0) {
+        TempDir locked;
+        ::chmod(locked.path().c_str(), 0555);
+        DriverRun r = run_driver(dir, "copy part.igs " + quoted(locked.file("x.igs")));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("Permission denied"), std::string::npos) << r.err;
+        ::chmod(locked.path().c_str(), 0755);
+    }
+}
+
+TEST(DriverTruth, ReadSaysWhatWasLeftOutAndWhy) {
+    TempDir dir;
+    IgesFileBuilder b;
+    b.entity(110, "110,0.,0.,0.,1.,0.,0.;");
+    b.entity(116, "116,1.,2.,3.;");
+    b.entity(116, "116,4.,5.,6.;");
+    b.entity(406, "406,1,5;", 15);
+    b.write(dir, "part.igs");
+
+    DriverRun r = run_driver(dir, "read part.igs");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Left out: 3 of 4 directory entries"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  116 Point: 2 of 2\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  1 of types not supported (406)\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  2 free points not read (ir_read_FreePoint is 0)\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("Messages: 0 errors, 0 warnings\n"), std::string::npos) << r.out;
+
+    // --set turns the free points on; copy reads them by itself.
+    r = run_driver(dir, "read --set ir_read_FreePoint=1 part.igs");
+    EXPECT_NE(r.out.find("Root entities: 3 (3 valid, 0 invalid)"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("free points not read"), std::string::npos) << r.out;
+    r = run_driver(dir, "copy part.igs copy.igs");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Wrote 3 of them"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  406 Property Entity: 1 of 1\n"), std::string::npos) << r.out;
+
+    // --options reads an option file.
+    dir.write("opts.opt", "iw_write_unit0\niw_EndLineChar_Len 1\niw_TrimCrv_Pref 3\n"
+                          "iw_TrimSurf_as_NURBs 0\niw_wire_as_copious 0\niw_write_for_AutoCAD 0\n"
+                          "iw_write_for_JAMA 0\niw_write_for_SolidWorks 0\niw_write_MSBOs 1\n"
+                          "ir_copious_to_many 0\nir_copious_to_str 0\nir_read_FreeCrv 1\n"
+                          "ir_read_FreePoint 1\n");
+    r = run_driver(dir, "read --options opts.opt part.igs");
+    EXPECT_NE(r.out.find("Root entities: 3 "), std::string::npos) << r.out << r.err;
+
+    struct Bad { const char* args; int status; };
+    const Bad bad[] = {
+        {"read --set nosuch=1 part.igs", 2},
+        {"read --set ir_read_FreePoint=yes part.igs", 2},
+        {"read --set ir_read_FreePoint part.igs", 2},
+        {"read --options missing.opt part.igs", 1},
+        {"scan --set ir_read_FreePoint=1 part.igs", 2},
+        {"read -o here part.igs", 2},
+        {"read --frobnicate part.igs", 2},
+    };
+    for (const Bad& c : bad) EXPECT_EQ(run_driver(dir, c.args).status, c.status) << c.args;
+}
+
+TEST(DriverTruth, AReadThatMetErrorsEndsWithItsOwnStatusAndStillWrites) {
+    TempDir dir;
+    IgesFileBuilder b;
+    b.entity(110, "110,0.,0.,0.,1.,0.,0.;");
+    // A trimmed surface whose surface pointer names a line: message 830.
+    const int line = b.entity(110, "110,0.,0.,0.,0.,1.,0.;", 0, "00010000");
+    b.entity(144, "144," + std::to_string(line) + ",1,0,0;");
+    b.write(dir, "bad.igs");
+
+    DriverRun r = run_driver(dir, "copy bad.igs out.igs");
+    EXPECT_EQ(r.status, 3) << r.out << r.err;
+    EXPECT_NE(r.out.find("Messages: 1 error"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("(ERROR): Entity #"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Wrote 1 of them to out.igs"), std::string::npos) << r.out;
+    EXPECT_EQ(readable_roots(dir.file("out.igs")), 1);
+
+    // A file cut in its parameter data: read as far as it goes, with its errors counted.
+    IgesFileBuilder cut;
+    cut.entity(110, "110,0.,0.,0.,1.,0.,0.;");
+    cut.entity(110, "110,0.,1.,0.,1.,1.,0.;");
+    const std::size_t full = cut.str().size();
+    cut.truncate(full - 2 * 82);
+    cut.write(dir, "cut.igs");
+    r = run_driver(dir, "read cut.igs");
+    EXPECT_EQ(r.status, 3) << r.out << r.err;
+    EXPECT_NE(r.out.find("Root entities: 1 "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("(ERROR): No Parameter Delimitor found"), std::string::npos) << r.out;
+
+    DriverRun help = run_driver(dir, "--help");
+    EXPECT_NE(help.out.find("  3  done, but the read met errors"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("ir_read_FreePoint"), std::string::npos);
+}
+
+TEST(DriverFiles, DumpWritesIntoTheFolderAsked) {
+    TempDir dir;
+    IgesFileBuilder b;
+    b.entity(110, "110,0.,0.,0.,1.,0.,0.;");
+    const int second = b.entity(110, "110,0.,1.,0.,1.,1.,0.;");
+    const std::string in = b.write(dir, "part.igs");
+    TempDir elsewhere;
+
+    DriverRun r = run_driver(elsewhere, "dump " + quoted(in) + " " + std::to_string(second) + " 0");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readable_roots(elsewhere.file("part_DE3.igs")), 1);
+    EXPECT_FALSE(exists(dir.file("part_DE3.igs")));  // never beside the input unasked
+
+    TempDir target;
+    r = run_driver(elsewhere, "dump -o " + quoted(target.path()) + " " + quoted(in) + " 1 3");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Wrote 2 root entities to "), std::string::npos) << r.out;
+    EXPECT_EQ(readable_roots(target.file("part_DE1.igs")), 2);
+    EXPECT_EQ(run_driver(dir, "dump part.igs 0 0").status, 2);
+    EXPECT_EQ(run_driver(dir, "dump part.igs x 0").status, 2);
+    EXPECT_EQ(run_driver(dir, "dump missing.igs 1 0").status, 1);
+}
+
+// Every real sample copies with its header's units and scale, and the driver's exit status
+// agrees with what was written: 0 or 3 with a file, 1 without one.
+TEST(DriverSamples, CopyKeepsUnitsAndTellsTheTruth) {
+    const std::vector<std::string> samples = sample_files();
+    if (samples.empty()) KIGES_SKIP_WITHOUT_SAMPLES();
+    TempDir dir;
+    for (const std::string& sample : samples) {
+        SCOPED_TRACE(sample);
+        const std::string out = dir.file("copy.igs");
+        std::remove(out.c_str());
+        DriverRun r = run_driver(dir, "copy --no-log " + quoted(sample) + " copy.igs");
+        ASSERT_TRUE(r.status == 0 || r.status == 1 || r.status == 3) << r.err;
+        EXPECT_NE(r.out.find("Messages: "), std::string::npos) << r.out << r.err;
+        EXPECT_EQ(exists(out), r.status != 1) << r.out << r.err;
+        if (r.status == 1) continue;
+        IGES_FILE_INFO in{};
+        IGES_FILE_INFO copy{};
+        ASSERT_EQ(api_iges_read_header(ZEMOFilePath(sample.c_str()), &in), 1);
+        ASSERT_EQ(api_iges_read_header(ZEMOFilePath(out.c_str()), &copy), 1);
+        EXPECT_EQ(copy.unit_flag, in.unit_flag == 0 ? 2 : in.unit_flag);
+        EXPECT_DOUBLE_EQ(copy.model_scale, in.model_scale);
+        EXPECT_NEAR(copy.min_resolution, in.min_resolution, 1e-9 * in.min_resolution);
+    }
 }

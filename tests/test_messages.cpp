@@ -474,6 +474,21 @@ TEST_F(LogFileName, ExistingFileIsKept)
     EXPECT_EQ(kiges_test::read_file(m_dir.file("part.log")), "earlier log\n");
 }
 
+TEST_F(LogFileName, NeverTheInputItself)
+{
+    m_dir.write("cube.log", "an IGES file named like a log\n");
+    m_dir.write("cube.log.log", "");
+    int answer = -1;
+    // Read from the current folder, however the path is spelled: the input's name with
+    // ".log" appended, as often as needed. The same name elsewhere is no clash.
+    EXPECT_EQ(derive("cube.log", &answer), "cube.log.log");
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(derive((m_dir.path() + "/./cube.log").c_str(), &answer), "cube.log.log");
+    EXPECT_EQ(derive("cube.log.log", &answer), "cube.log.log.log");
+    EXPECT_EQ(derive("/elsewhere/cube.log", &answer), "cube.log");
+    EXPECT_EQ(kiges_test::read_file(m_dir.file("cube.log")), "an IGES file named like a log\n");
+}
+
 TEST_F(LogFileName, NameThatCannotBeWrittenAnswersZero)
 {
     ASSERT_EQ(::mkdir(m_dir.file("part.log").c_str(), 0700), 0);

@@ -12,10 +12,7 @@
 // each entity that names one, may change in number).
 //
 // The files of large/ take part unless the build is sanitized (KIGES_SANITIZED_BUILD) or the
-// environment sets KIGES_SKIP_LARGE_SAMPLES. When KIGES_INTEROP_OUT names a folder, each first
-// rewrite is kept there as <name>.igs beside <name>.types, its directory entries counted by type
-// with the scanner ("<type> <count>" lines), for the check with an independent reader in
-// tests/interop.
+// environment sets KIGES_SKIP_LARGE_SAMPLES.
 #include "iges_api_read.h"
 #include "iges_api_write.h"
 
@@ -35,7 +32,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -189,22 +185,6 @@ std::vector<int> deNumbers(const ZEMODynamicArray<iges_entityHandle>& entities)
     return numbers;
 }
 
-/// Keeps a rewrite and its entry counts for the interop check.
-void keepForInterop(const std::string& name, const std::string& text,
-                    const std::map<int, int>& types)
-{
-    const char* folder = std::getenv("KIGES_INTEROP_OUT");
-    if (!folder || !*folder)
-        return;
-    const std::string stem = std::string(folder) + "/" + name.substr(0, name.find_last_of('.'));
-    std::ofstream igs(stem + ".igs", std::ios::binary);
-    igs << text;
-    std::ofstream counts(stem + ".types");
-    for (const auto& type : types)
-        counts << type.first << " " << type.second << "\n";
-    EXPECT_TRUE(igs.good() && counts.good()) << "cannot keep " << stem << ".igs for interop";
-}
-
 class SampleRoundTrip : public kiges_test::WriterTest,
                         public ::testing::WithParamInterface<std::string> {
 protected:
@@ -252,7 +232,6 @@ TEST_P(SampleRoundTrip, ReadWriteReadWrite)
     kiges_test::ScannedText rewritten(onceText);
     ASSERT_EQ(rewritten.checkAndScan(), 1);
     const std::map<int, int> after = entryTypes(rewritten.scan());
-    keepForInterop(name, onceText, after);
 
     ZEMODynamicArray<iges_entityHandle> second = readRoots(once);
     ASSERT_EQ(second.Count(), first.Count()) << "roots read back";

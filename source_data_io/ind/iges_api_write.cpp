@@ -9,7 +9,14 @@
 #include "iges_writer.h"
 #include "trax_mesg.h"
 
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -100,48 +107,123 @@ void reportTotals(int written)
     trax_MesgMgr::PrintMesg(kMsgRule);
 }
 
-/// A file that the library created from a path: closed on every way out, and removed unless
-/// the write finished it.
-class CreatedFile {
+/// The system's reason why the last path write failed (an errno value), 0 when it did not
+/// fail for a system reason.
+int g_lastWriteError = 0;
+
+/// The output of a path write. The data go to a new temporary file in the folder of the target,
+/// which replaces the target by a rename once the file is finished, so a write that fails or
+/// stops never leaves a partial or emptied file under the target's name: the temporary file is
+/// removed and the target stays as it was. A link is followed (the file it names is replaced,
+/// the link stays); a target that exists and is not a regular file (a device, a FIFO) is
+/// written directly, as nothing is replaced there.
+class OutputFile {
 public:
-    explicit CreatedFile(const char* path) : m_path(path ? path : "")
+    explicit OutputFile(const char* path)
     {
-        if (!m_path.empty())
-            m_file = ZEMOFilePath(m_path).Open("wb+");
-    }
-    ~CreatedFile()
-    {
-        if (!m_file)
+        if (!path || !*path) {
+            m_error = ENOENT;
             return;
-        const bool failed = std::fclose(m_file) != 0;
-        if (failed || !m_keep)
-            std::remove(m_path.c_str());
+        }
+        m_target = path;
+        std::error_code ec;
+        const std::filesystem::file_status status = std::filesystem::status(m_target, ec);
+        if (std::filesystem::exists(status)) {
+            if (std::filesystem::is_directory(status)) {
+                m_error = EISDIR;
+                return;
+            }
+            if (!std::filesystem::is_regular_file(status)) {
+                m_file = ZEMOFilePath(m_target.c_str()).Open("wb+");
+                if (!m_file)
+                    m_error = errno ? errno : EIO;
+                return;
+            }
+            // The user could not write the file in place: do not replace it either.
+            if (::access(m_target.c_str(), W_OK) != 0) {
+                m_error = errno;
+                return;
+            }
+            const std::filesystem::path resolved = std::filesystem::canonical(m_target, ec);
+            if (!ec)
+                m_target = resolved.string();
+        }
+        openTemporary(status);
     }
-    CreatedFile(const CreatedFile&) = delete;
-    CreatedFile& operator=(const CreatedFile&) = delete;
+    ~OutputFile()
+    {
+        if (m_file)
+            std::fclose(m_file);
+        if (!m_temporary.empty())
+            std::remove(m_temporary.c_str());
+    }
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
 
     FILE* get() const { return m_file; }
-    /// The file is finished: it stays after closing.
-    void keep() { m_keep = true; }
-    /// Closes the file now; answers false (and removes it) when it was not finished or could
-    /// not be closed.
-    bool close()
+    /// The errno value of the failure to create, write or rename the file; 0 when none.
+    int error() const { return m_error; }
+
+    /// Closes the finished file and puts it in place; false (the file removed, the target
+    /// unchanged) when closing or renaming failed.
+    bool commit()
     {
         if (!m_file)
             return false;
-        const bool closed = std::fclose(m_file) == 0;
+        errno = 0;
+        const bool closed = std::fflush(m_file) == 0 && std::fclose(m_file) == 0;
         m_file = nullptr;
-        if (!closed || !m_keep) {
-            std::remove(m_path.c_str());
+        if (!closed) {
+            m_error = errno ? errno : EIO;
             return false;
         }
+        if (m_temporary.empty())
+            return true;
+        if (std::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+            m_error = errno;
+            return false;
+        }
+        m_temporary.clear();
         return true;
     }
 
 private:
-    std::string m_path;
+    void openTemporary(const std::filesystem::file_status& status)
+    {
+        const std::filesystem::path target(m_target);
+        std::filesystem::path folder = target.parent_path();
+        if (folder.empty())
+            folder = ".";
+        std::string name = (folder / ("." + target.filename().string() + ".kig-XXXXXX")).string();
+        const int fd = ::mkostemp(&name[0], O_CLOEXEC);
+        if (fd < 0) {
+            m_error = errno;
+            return;
+        }
+        m_temporary = name;
+        // The finished file gets the permissions of the file it replaces, or those a new file
+        // gets (mkostemp makes it private).
+        mode_t mode = 0;
+        struct stat old {};
+        if (std::filesystem::exists(status) && ::stat(m_target.c_str(), &old) == 0) {
+            mode = old.st_mode & 07777;
+        } else {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            mode = 0666 & ~mask;
+        }
+        ::fchmod(fd, mode);
+        m_file = ::fdopen(fd, "wb+");
+        if (!m_file) {
+            m_error = errno;
+            ::close(fd);
+        }
+    }
+
+    std::string m_target;
+    std::string m_temporary;
     FILE* m_file = nullptr;
-    bool m_keep = false;
+    int m_error = 0;
 };
 
 using Writer = int (*)(FILE*, const char*, const ZEMODynamicArray<iges_entityHandle>&, int&);
@@ -151,18 +233,21 @@ int writeToPath(const char* path, const ZEMODynamicArray<iges_entityHandle>& ent
                 int& written, Writer writer)
 {
     written = 0;
-    CreatedFile file(path);
+    g_lastWriteError = 0;
+    OutputFile file(path);
     if (!file.get()) {
+        g_lastWriteError = file.error();
         trax_MesgMgr::PrintMesg(kMsgNotValid, path ? path : kNameNotKnown);
         return 0;
     }
     printWriteOptions();
     int answer = writer(file.get(), path, entities, written);
-    if (answer == 1)
-        file.keep();
-    reportTotals(written);
-    if (!file.close())
+    if (answer == 1 && std::ferror(file.get()))
         answer = 0;
+    if (answer == 1 && !file.commit())
+        answer = 0;
+    g_lastWriteError = file.error();
+    reportTotals(written);
     return answer;
 }
 
@@ -279,6 +364,11 @@ int api_iges_write(FILE* out, const char* name, const ZEMODynamicArray<iges_enti
     return answer;
 }
 
+int iges_lastWriteError()
+{
+    return g_lastWriteError;
+}
+
 int api_iges_dump_entity(const char* path, const ZEMODynamicArray<iges_entityHandle>& entities,
                          int& written, int)
 {
@@ -299,22 +389,33 @@ std::string iges_dumpFileName(const char* igesPath, int fromDE)
 
 bool api_iges_dump(const char* igesPath, int fromDE, int toDE)
 {
-    if (!igesPath || fromDE < 1)
+    if (!igesPath)
         return false;
+    int written = 0;
+    return api_iges_dump_to(igesPath, fromDE, toDE, iges_dumpFileName(igesPath, fromDE).c_str(),
+                            written) != 0;
+}
+
+int api_iges_dump_to(const char* igesPath, int fromDE, int toDE, const char* outPath, int& written)
+{
+    written = 0;
+    g_lastWriteError = 0;
+    if (!igesPath || !outPath || fromDE < 1)
+        return 0;
 
     IGES_FILE_INFO header{};
     ZEMODynamicArray<iges_entityHandle> roots;
     ZEMODynamicArray<iges_entityHandle> chosen;
     try {
         if (api_iges_read_header(ZEMOFilePath(igesPath), &header) != 1)
-            return false;
+            return 0;
         int count = 0;
         if (api_iges_read(ZEMOFilePath(igesPath), 1, count, roots) != 1)
-            return false;
+            return 0;
     } catch (const ZEMOAbortException&) {
         throw;
     } catch (...) {
-        return false;
+        return 0;
     }
 
     const bool range = fromDE <= toDE && toDE != 0;
@@ -332,13 +433,10 @@ bool api_iges_dump(const char* igesPath, int fromDE, int toDE)
         }
     }
     if (chosen.Count() == 0)
-        return true;
+        return -1;
 
-    const std::string name = iges_dumpFileName(igesPath, fromDE);
     iges_getHeaderRecord() = header;
-    int written = 0;
-    const int answer = writeToPath(name.c_str(), chosen, written, &iges_dumpWriteFile);
-    return answer == 1;
+    return writeToPath(outPath, chosen, written, &iges_dumpWriteFile) == 1 ? 1 : 0;
 }
 
 // ---- Clearing --------------------------------------------------------------------------------

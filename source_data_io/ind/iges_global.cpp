@@ -261,6 +261,10 @@ int iges_scan::read_header(IGES_FILE_INFO& header)
     setReal(header.model_scale, 13, 857);
     setInt(header.unit_flag, 14);
     setText(header.unit_name, 15);
+    // Line weights, so that a copy of the file keeps them; no message when absent.
+    setInt(header.line_weight_grades, 16);
+    if (const std::string_view width = parameter(17); !width.empty())
+        iges_parseReal(width.data(), width.data() + width.size(), header.max_line_width);
     setText(header.file_date, 18);
     setReal(header.min_resolution, 19, 858);
     setReal(header.max_coordinate, 20, 859);

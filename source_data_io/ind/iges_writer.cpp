@@ -463,6 +463,34 @@ std::string processorText()
 
 /// The Global text of a new file (`dump` false) or of a dump (`dump` true), with the values
 /// decided here stored into the header record.
+/// Appends `value` and `delimiter`: in `format` when that text reads back as the value within
+/// a relative 1e-9, else in the shortest "%g" form that does, so that a header value a copy
+/// keeps (a line width of 0.000394 inch, a resolution of 5.5076e-11) is not rounded away.
+void appendKept(std::string& text, const char* format, double value, char delimiter)
+{
+    auto readsBack = [value](const std::string& t) {
+        double back = 0.0;
+        return iges_parseReal(t.data(), t.data() + t.size(), back) &&
+               std::fabs(back - value) <= 1e-9 * std::fabs(value);
+    };
+    std::string number;
+    appendf(number, format, value);
+    for (int digits = 1; digits <= 17 && !readsBack(number); ++digits) {
+        number.clear();
+        appendf(number, "%.*g", digits, value);
+        if (number.find_first_of(".e") == std::string::npos)
+            number += '.';
+    }
+    text += number;
+    text += delimiter;
+}
+
+/// `value` when a client defined it (positive and finite), else `fallback`.
+double definedOr(double value, double fallback)
+{
+    return std::isfinite(value) && value > 0.0 ? value : fallback;
+}
+
 std::string globalText(const char* path, bool dump)
 {
     IGES_FILE_INFO& h = iges_getHeaderRecord();
@@ -489,7 +517,12 @@ std::string globalText(const char* path, bool dump)
 
     appendString(text, namedField(h.receiver_product_id), ',');        // 12
 
-    appendf(text, "%.3f,", dump ? finiteOr(h.model_scale, 1.0) : 1.0);   // 13
+    // A new file carries the model scale and maximum coordinate a client defined in the
+    // header record (a copy keeps those of the file it copies), else 1.0 and 0.00.
+    if (dump)                                                           // 13
+        appendf(text, "%.3f,", finiteOr(h.model_scale, 1.0));
+    else
+        appendKept(text, "%.3f", definedOr(h.model_scale, 1.0), ',');
 
     int unit = dump ? h.unit_flag : iges_options::get_iw_write_unit();  // 14
     if (unit == 0)
@@ -506,7 +539,10 @@ std::string globalText(const char* path, bool dump)
 
     if (h.max_line_width == 0.0)                                        // 17
         h.max_line_width = 1.0;
-    appendf(text, "%.3f,", finiteOr(h.max_line_width, 1.0));
+    if (dump)
+        appendf(text, "%.3f,", finiteOr(h.max_line_width, 1.0));
+    else
+        appendKept(text, "%.3f", finiteOr(h.max_line_width, 1.0), ',');
 
     char date[IGES_DATE_TEXT_SIZE];                                     // 18
     iges_formatDate(date);
@@ -515,10 +551,17 @@ std::string globalText(const char* path, bool dump)
     const double resolution =                                           // 19
         dump ? h.min_resolution
              : IGES_OptionDoc::getWriteTolInMM() / get_ScaleFactor_From_IGESUnit(unit);
-    appendf(text, "%1.1e,", finiteOr(resolution, 0.0));
+    if (dump)
+        appendf(text, "%1.1e,", finiteOr(resolution, 0.0));
+    else
+        appendKept(text, "%1.1e", finiteOr(resolution, 0.0), ',');
 
-    const double maxCoordinate = dump ? h.max_coordinate : 0.0005 / std::sqrt(3.0);  // 20
-    appendf(text, "%4.2f,", finiteOr(maxCoordinate, 0.0));
+    if (dump)                                                           // 20
+        appendf(text, "%4.2f,", finiteOr(h.max_coordinate, 0.0));
+    else if (definedOr(h.max_coordinate, 0.0) > 0.0)
+        appendKept(text, "%4.2f", h.max_coordinate, ',');
+    else
+        appendf(text, "%4.2f,", 0.0005 / std::sqrt(3.0));
 
     appendString(text, namedField(h.author), ',');                      // 21
     appendString(text, namedField(h.organization), ',');                // 22

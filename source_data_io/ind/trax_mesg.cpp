@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -152,6 +154,13 @@ bool canWriteFile(const char* name)
         return false;
     ::close(fd);
     return true;
+}
+
+// Whether the paths name one existing file (links and relative paths resolved).
+bool isSameFile(const std::string& a, const char* b)
+{
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
 } // namespace
@@ -387,11 +396,20 @@ int make_iges_logfile_name(const char* igesPath, char** logName)
     const char* separator = slash;
     if (backslash && (!separator || backslash > separator))
         separator = backslash;
-    std::string name(separator ? separator + 1 : igesPath);
+    const std::string last(separator ? separator + 1 : igesPath);
+    std::string name = last;
     if (name.size() >= 3)
         name.replace(name.size() - 3, 3, "log");
     else
         name += ".log";
+    // A log never replaces the file it reports on (reading "cube.log" from the current folder
+    // would otherwise overwrite it): the input's own name with ".log" appended, as often as
+    // needed.
+    if (isSameFile(name, igesPath)) {
+        name = last + ".log";
+        while (isSameFile(name, igesPath))
+            name += ".log";
+    }
     // At least the 129 characters callers have always been given; more when the name needs it.
     const std::size_t size = std::max<std::size_t>(129, name.size() + 1);
     char* text = new char[size];

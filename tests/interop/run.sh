@@ -1,18 +1,27 @@
 #!/usr/bin/env bash
-# Interop check: the files our writer produces are read by an independent IGES reader, the one
-# of Open CASCADE (Debian's libocct-data-exchange-dev). The sample round trip of the test suite
-# keeps its first rewrite of every sample (KIGES_INTEROP_OUT), and occt_read_check.cpp, built
-# here against the packaged headers and libraries only, reads each of them and compares the
-# entity types it loads with the directory entries we wrote.
+# Interop check: every IGES file given (by default the real samples and the project's own test
+# files) is copied with `kiges copy`, and occt_read_check.cpp, built here against Open CASCADE's
+# packaged headers and libraries only (Debian's libocct-*-dev), reads the original and the copy
+# with Open CASCADE's IGES reader, an independent implementation, and compares the entities
+# loaded by type, the faces, edges and shells of the transferred shapes and their bounding
+# boxes. Differences the read makes on purpose are named, with their reasons, in
+# differences.txt beside this script.
 #
-#   tests/interop/run.sh [build folder]     (default: build; the test suite must be built there)
+#   tests/interop/run.sh [BUILD] [FILE...]
+#
+# BUILD is the build folder (default: build; the driver must be built there). Without FILEs the
+# check takes ../shared/samples/*.{igs,iges,IGS} (not large/) and tests/data/**/*.igs.
 #
 # Exit status: 0 every file passed, 1 a file failed or the check could not be built or run,
-# 77 skipped (the package cannot be installed, or there are no samples to write), with a line
+# 77 skipped (the package cannot be installed, or there is no file to check), with a line
 # "interop: SKIPPED: ..." saying why.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-BUILD=$(cd "${1:-$ROOT/build}" && pwd)
+BUILD=$ROOT/build
+if [ $# -gt 0 ] && [ -d "$1" ]; then
+    BUILD=$(cd "$1" && pwd)
+    shift
+fi
 WORK=$BUILD/interop
 SKIPPED=77
 
@@ -22,54 +31,74 @@ skip() {
 }
 
 OCCT_INCLUDE=/usr/include/opencascade
-OCCT_LIBS=(-lTKIGES -lTKXSBase -lTKernel)
+OCCT_LIBS=(-lTKIGES -lTKXSBase -lTKTopAlgo -lTKBRep -lTKG3d -lTKMath -lTKernel)
 
 have_occt() {
-    [ -f "$OCCT_INCLUDE/IGESControl_Reader.hxx" ] &&
+    [ -f "$OCCT_INCLUDE/IGESControl_Reader.hxx" ] && [ -f "$OCCT_INCLUDE/BRepBndLib.hxx" ] &&
         printf 'int main() { return 0; }\n' | g++ -x c++ - -o /dev/null "${OCCT_LIBS[@]}" 2>/dev/null
 }
 
 install_occt() {
     command -v apt-get >/dev/null 2>&1 || return 1
-    local packages=(libocct-data-exchange-dev libocct-foundation-dev libocct-modeling-data-dev)
+    local packages=(libocct-data-exchange-dev libocct-foundation-dev libocct-modeling-data-dev
+        libocct-modeling-algorithms-dev)
     export DEBIAN_FRONTEND=noninteractive
     apt-get install -y -qq "${packages[@]}" </dev/null >"$WORK/apt.log" 2>&1 && return 0
     apt-get update -qq </dev/null >>"$WORK/apt.log" 2>&1 || true
     apt-get install -y -qq "${packages[@]}" </dev/null >>"$WORK/apt.log" 2>&1
 }
 
-TESTS=$BUILD/tests/kiges_tests
-if [ ! -x "$TESTS" ]; then
-    echo "interop: the test suite is not built in $BUILD" >&2
+KIGES=$BUILD/driver/kiges
+if [ ! -x "$KIGES" ]; then
+    echo "interop: the driver is not built in $BUILD" >&2
     exit 1
 fi
-if [ ! -d "$ROOT/../shared/samples" ]; then
-    skip "no samples folder at $ROOT/../shared/samples"
+
+FILES=("$@")
+if [ ${#FILES[@]} -eq 0 ]; then
+    shopt -s nullglob
+    FILES=("$ROOT"/../shared/samples/*.igs "$ROOT"/../shared/samples/*.iges
+        "$ROOT"/../shared/samples/*.IGS)
+    shopt -u nullglob
+    while IFS= read -r -d '' f; do FILES+=("$f"); done \
+        < <(find "$ROOT/tests/data" -name '*.igs' -type f -print0 | sort -z)
+fi
+if [ ${#FILES[@]} -eq 0 ]; then
+    skip "no IGES file to check"
 fi
 
 rm -rf "$WORK"
-mkdir -p "$WORK/files"
+mkdir -p "$WORK/copies" "$WORK/logs"
 
 if ! have_occt; then
-    echo "interop: installing Open CASCADE (libocct-data-exchange-dev)"
+    echo "interop: installing Open CASCADE (libocct-data-exchange-dev, libocct-modeling-algorithms-dev)"
     if ! install_occt || ! have_occt; then
         tail -n 5 "$WORK/apt.log" 2>/dev/null || true
         skip "Open CASCADE's IGES reader (libocct-data-exchange-dev) cannot be installed"
     fi
 fi
 
-echo "interop: building the Open CASCADE reader check"
+echo "interop: building the Open CASCADE comparison"
 g++ -std=c++17 -O1 -Wall -Wextra -Werror -isystem "$OCCT_INCLUDE" \
     "$ROOT/tests/interop/occt_read_check.cpp" -o "$WORK/occt_read_check" "${OCCT_LIBS[@]}"
 
-# The round trip's own checks are the test suite's business; here only the files it keeps count.
-echo "interop: writing the samples again (sample round trip)"
-if ! KIGES_INTEROP_OUT="$WORK/files" "$TESTS" --gtest_filter='Samples/SampleRoundTrip.*' \
-        >"$WORK/roundtrip.log" 2>&1; then
-    echo "interop: note: the sample round trip reported failures (log: $WORK/roundtrip.log)"
-fi
-if ! ls "$WORK/files" | grep -q '\.igs$'; then
-    skip "the sample round trip wrote no file (no sample gave a root)"
-fi
+# Each file is copied under a numbered name (files of two folders may share a name); a copy
+# that kiges could not write is passed as "-". Status 3 (the read met errors) still wrote.
+echo "interop: copying ${#FILES[@]} files with kiges copy"
+PAIRS=()
+n=0
+for f in "${FILES[@]}"; do
+    n=$((n + 1))
+    name=$(basename "$f")
+    copy="$WORK/copies/$n-${name%.*}.igs"
+    status=0
+    (cd "$WORK/logs" && "$KIGES" copy --log "$n-$name.log" "$f" "$copy") \
+        >"$WORK/logs/$n-$name.out" 2>&1 || status=$?
+    if [ "$status" -ne 0 ] && [ "$status" -ne 3 ]; then
+        echo "interop: note: kiges copy $name ended with status $status (see $WORK/logs/$n-$name.out)"
+        copy=-
+    fi
+    PAIRS+=("$f" "$copy")
+done
 
-"$WORK/occt_read_check" "$WORK/files"
+"$WORK/occt_read_check" --differences "$ROOT/tests/interop/differences.txt" "${PAIRS[@]}"
