@@ -4,8 +4,11 @@
 // one-line summary and the function that runs it with the arguments after the
 // command name. A command answers the process exit status: 0 on success, 1 when
 // the file is missing or refused, 2 for a usage error.
+#include "IGES_Loader.h"
 #include "IGES_ObserverUtil.h"
+#include "IGES_OptionDoc.h"
 #include "IGES_System.h"
+#include "ZEMOEvent.h"
 #include "ZEMOFilePath.h"
 #include "iges_api_read.h"
 #include "iges_api_write.h"
@@ -44,13 +47,15 @@ int run_scan(int argc, char** argv);
 int run_read(int argc, char** argv);
 int run_copy(int argc, char** argv);
 int run_dump(int argc, char** argv);
+int run_options(int argc, char** argv);
 
 const Command kCommands[] = {
     {"help", "kiges --help", "show the commands", run_help},
-    {"scan", "kiges scan [--stop-after N] FILE",
+    {"scan", "kiges scan [--stop-after N] [--events] FILE",
      "check and scan an IGES file: header, section line counts, delimiters, line ending\n"
      "      and the number of entities of each type; --stop-after N stops the scan through\n"
-     "      the abort callback once N directory entries are read",
+     "      the abort callback once N directory entries are read; --events also prints each\n"
+     "      task event the host receives, with its description",
      run_scan},
     {"read", "kiges read FILE",
      "read an IGES file into its root entities and list them by type with their directory-\n"
@@ -65,6 +70,10 @@ const Command kCommands[] = {
      "      the one at FROM when TO is 0 or below FROM), with what they reference, to\n"
      "      IN_DE<FROM>.igs beside IN, repeating IN's Start and Global sections",
      run_dump},
+    {"options", "kiges options",
+     "print every translator option the engine registers, with its value after a start,\n"
+     "      then the summary of the main read and write options",
+     run_options},
 };
 
 const Command* find_command(const char* name) {
@@ -169,13 +178,49 @@ void print_header(const IGES_FILE_INFO& h) {
     std::printf("IGES version: %s (flag %d)\n", iges_versionName(h.version_flag), h.version_flag);
 }
 
+// Plays a host listener on the event bus: prints each event as it arrives, with its
+// description, while it is alive (and when asked to).
+class EventPrinter {
+public:
+    explicit EventPrinter(bool active) {
+        if (active)
+            m_token = ZEMOEventBus::GetEventBus().Subscribe([](const ZEMOEvent& e) { print(e); });
+    }
+    ~EventPrinter() {
+        if (m_token != 0) ZEMOEventBus::GetEventBus().Unsubscribe(m_token);
+    }
+    EventPrinter(const EventPrinter&) = delete;
+    EventPrinter& operator=(const EventPrinter&) = delete;
+
+private:
+    static void print(const ZEMOEvent& event) {
+        if (const auto* task = dynamic_cast<const ZEMOTaskEvent*>(&event))
+            std::printf("Event: %s (result %d)\n", event.GetKind(), task->GetResult().code());
+        else
+            std::printf("Event: %s\n", event.GetKind());
+        ZEMOFileOutputStream out(stdout);
+        event.GetFormattedDescription(&out);
+        std::fflush(stdout);
+    }
+    int m_token = 0;
+};
+
 int run_scan(int argc, char** argv) {
     const Command& command = *find_command("scan");
-    if (argc == 3 && std::strcmp(argv[0], "--stop-after") == 0) {
-        if (!parse_count(argv[1], g_stop_after)) return usage_error(command);
-        iges_set_callback_function(stop_after_entries);
-        argc -= 2;
-        argv += 2;
+    bool events = false;
+    while (argc > 1) {
+        if (std::strcmp(argv[0], "--stop-after") == 0 && argc > 2) {
+            if (!parse_count(argv[1], g_stop_after)) return usage_error(command);
+            iges_set_callback_function(stop_after_entries);
+            argc -= 2;
+            argv += 2;
+        } else if (std::strcmp(argv[0], "--events") == 0 && !events) {
+            events = true;
+            --argc;
+            ++argv;
+        } else {
+            return usage_error(command);
+        }
     }
     if (argc != 1) return usage_error(command);
     const char* path = argv[0];
@@ -204,6 +249,7 @@ int run_scan(int argc, char** argv) {
     trax_MesgMgr::PrintMesg(875, path);
 
     IGES_ObserverUtil::readPhaseCount = 0;
+    EventPrinter printer(events);
     iges_scan scan(file.file);
     scan.set_filename(path);
     iges_scan_infoHandle info;
@@ -374,6 +420,18 @@ int run_dump(int argc, char** argv) {
     return kExitOk;
 }
 
+int run_options(int argc, char**) {
+    if (argc != 0) return usage_error(*find_command("options"));
+    std::printf("Registered options after a start:\n");
+    const ZEMODynamicArray<Hb_Option*> options = IGES_OptionDoc::getOptions();
+    for (int i = 0; i < options.Count(); ++i)
+        std::printf("  %s = %s\n", options[i]->GetName().c_str(), options[i]->ValueText().c_str());
+    std::printf("\n");
+    std::fflush(stdout);
+    IGES_OptionDoc::PrintOptionsToFile(stdout);
+    return kExitOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -384,17 +442,18 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         return run_help(argc - 2, argv + 2);
     }
-    // Play the host: start the engine (options to their defaults), diagnostic lines to stderr.
+    // Play the host: load the library (starts the engine, options to their defaults),
+    // diagnostic lines to stderr.
     ZEMOFileOutputStream sink(stderr);
     IGES_System::getSink().installOutputStream(&sink);
-    IGES_System::Instance.startEngine();
+    ZEMOIgesLoader();
     int status = kExitUsage;
     if (const Command* c = find_command(argv[1])) {
         status = c->run(argc - 2, argv + 2);
     } else {
         std::fprintf(stderr, "kiges: unknown command \"%s\" (see kiges --help)\n", argv[1]);
     }
-    IGES_System::Instance.stopEngine();
+    ZEMOIgesUnloader();
     IGES_System::getSink().installOutputStream();
     return status;
 }

@@ -8,6 +8,7 @@
 #include "Hb_Observable.h"
 #include "Hb_String.h"
 #include "IGES_ObserverUtil.h"
+#include "IGES_OptionDoc.h"
 #include "IGES_System.h"
 #include "iges_options.h"
 #include "ZEMODynamicArray.h"
@@ -219,9 +220,9 @@ TEST(HostOptions, TypedValues)
 
 TEST(EngineProgress, ReadTicksReportEveryTenthCall)
 {
-    IGES_ObserverUtil::initialize();
+    IGES_OptionDoc::initialize();
     IGES_ObserverUtil::readPhaseCount = 0;
-    const Hb_Observable* read = IGES_ObserverUtil::IgesReadPhase.observable();
+    const Hb_Observable* read = IGES_OptionDoc::ReadPhase.observable();
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->component, "Kiges");
     EXPECT_EQ(read->name, "ReadPhase");
