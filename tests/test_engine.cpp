@@ -48,7 +48,12 @@ protected:
             engine().startEngine();
     }
     static IGES_System& engine() { return IGES_System::Instance; }
-    static char* startText() { return new char[6]{'S', 't', 'a', 'r', 't', '\0'}; }
+    /// Gives the option store a Start-section text, as a read would.
+    static void keepStartText()
+    {
+        delete[] iges_options::ir_start_section_str;
+        iges_options::ir_start_section_str = new char[6]{'S', 't', 'a', 'r', 't', '\0'};
+    }
 
 private:
     int m_count = 0;
@@ -91,7 +96,7 @@ TEST_F(EngineTest, LoaderTwiceThenUnloaderOnce)
     ZEMOStringOutputStream sinkStream;
     engine().setOwnedStream(owned);
     IGES_System::getSink().installOutputStream(&sinkStream);
-    iges_options::ir_start_section_str = startText();
+    keepStartText();
     EXPECT_EQ(ZEMOIgesUnloader(), 0);
     EXPECT_EQ(engine().startCount(), 1);
     EXPECT_EQ(iges_options::ir_start_section_str, nullptr);
@@ -115,7 +120,7 @@ TEST_F(EngineTest, LoaderTwiceThenUnloaderOnce)
 
 TEST_F(EngineTest, UnloaderWithoutLoader)
 {
-    iges_options::ir_start_section_str = startText();
+    keepStartText();
     EXPECT_EQ(ZEMOIgesUnloader(), 0);
     EXPECT_EQ(engine().startCount(), -1);
     EXPECT_EQ(iges_options::ir_start_section_str, nullptr);

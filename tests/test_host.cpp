@@ -247,6 +247,7 @@ TEST(Engine, StartsRegisterObserversOnceAndStopReleasesStartText)
     engine.startEngine();
     EXPECT_EQ(engine.startCount(), startCount + 2);
     EXPECT_TRUE(IGES_ObserverUtil::IgesWritePhase.isValid());
+    delete[] iges_options::ir_start_section_str;
     iges_options::ir_start_section_str = new char[5]{'t', 'e', 'x', 't', '\0'};
     engine.stopEngine();
     EXPECT_EQ(iges_options::ir_start_section_str, nullptr);

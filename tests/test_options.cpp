@@ -72,20 +72,26 @@ void readOptionText(const std::string& content)
     std::fclose(stream);
 }
 
-/// Writes the option file into a temporary stream and answers its text.
-std::string writeOptionText()
+/// What `write` writes into a temporary stream.
+std::string textWrittenBy(const std::function<void(FILE*)>& write)
 {
     FILE* stream = std::tmpfile();
     EXPECT_NE(stream, nullptr);
     if (stream == nullptr)
         return "";
-    iges_options::write_default_to_file(stream);
+    write(stream);
     std::rewind(stream);
     std::string text;
     for (int c = std::fgetc(stream); c != EOF; c = std::fgetc(stream))
         text.push_back(static_cast<char>(c));
     std::fclose(stream);
     return text;
+}
+
+/// Writes the option file into a temporary stream and answers its text.
+std::string writeOptionText()
+{
+    return textWrittenBy([](FILE* stream) { iges_options::write_default_to_file(stream); });
 }
 
 /// Saves the whole option store and gives it back after the test, so that no test leaves
@@ -625,17 +631,7 @@ bool optionOn(const std::string& path)
 /// What PrintOptionsToFile writes.
 std::string printedOptions()
 {
-    FILE* stream = std::tmpfile();
-    EXPECT_NE(stream, nullptr);
-    if (stream == nullptr)
-        return "";
-    IGES_OptionDoc::PrintOptionsToFile(stream);
-    std::rewind(stream);
-    std::string text;
-    for (int c = std::fgetc(stream); c != EOF; c = std::fgetc(stream))
-        text.push_back(static_cast<char>(c));
-    std::fclose(stream);
-    return text;
+    return textWrittenBy(IGES_OptionDoc::PrintOptionsToFile);
 }
 
 } // namespace
