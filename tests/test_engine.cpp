@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <dlfcn.h>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,14 @@ TEST(EngineFactories, ReaderAndWriterDocuments)
     EXPECT_FALSE(part.IsWriter());
     EXPECT_EQ(part.getFileHeader(), nullptr);
     EXPECT_EQ(part.getIGEntNum(), 0);
+}
+
+TEST(EngineEntryPoints, TheHostFindsTheFourFunctionsByTheirPlainNames)
+{
+    for (const char* name : {"ZEMOIgesCreateReaderDocument", "ZEMOIgesCreateWriterDocument", "ZEMOIgesLoader",
+                             "ZEMOIgesUnloader"})
+        EXPECT_NE(dlsym(RTLD_DEFAULT, name), nullptr) << name;
+    EXPECT_EQ(dlsym(RTLD_DEFAULT, "ZEMOIgesLoader"), reinterpret_cast<void*>(&ZEMOIgesLoader));
 }
 
 TEST(EngineIdentity, ComponentNameIsTheEngineName)
