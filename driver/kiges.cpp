@@ -14,9 +14,11 @@
 #include "driver_messages.h"
 #include "driver_options.h"
 
+#include "IGES_Loader.h"
 #include "IGES_ObserverUtil.h"
 #include "IGES_OptionDoc.h"
 #include "IGES_System.h"
+#include "ZEMOEvent.h"
 #include "ZEMOFilePath.h"
 #include "ZEMOVersion.h"
 #include "iges_abort.h"
@@ -61,6 +63,7 @@ enum : unsigned {
     kTakesSettings = 1u << 1,  // --set NAME=VALUE, --options FILE
     kTakesOutDir = 1u << 2,    // -o DIR
     kTakesStopAfter = 1u << 3, // --stop-after N
+    kTakesEvents = 1u << 4,    // --events
 };
 
 /// The parsed command line.
@@ -72,6 +75,7 @@ struct Invocation {
     std::vector<std::string> optionFiles;                      ///< --options, in order
     std::string outDir;                                        ///< -o DIR
     long stopAfter = -1;                                       ///< --stop-after N
+    bool events = false;                                       ///< --events
     unsigned given = 0;                                        ///< the options given
     /// Option names given by --set (the copy derives no value for them).
     std::set<std::string> setNames;
@@ -89,13 +93,15 @@ int run_scan(const Invocation& inv);
 int run_read(const Invocation& inv);
 int run_copy(const Invocation& inv);
 int run_dump(const Invocation& inv);
+int run_options(const Invocation& inv);
 
 const Command kCommands[] = {
-    {"scan", "kiges scan [--stop-after N] FILE",
+    {"scan", "kiges scan [--stop-after N] [--events] FILE",
      "check and scan an IGES file: header, section line counts, delimiters, line ending\n"
      "      and the number of entities of each type; --stop-after N stops the scan through\n"
-     "      the abort callback once N directory entries are read",
-     kTakesLog | kTakesStopAfter, run_scan},
+     "      the abort callback once N directory entries are read; --events also prints each\n"
+     "      task event the host receives, with its description",
+     kTakesLog | kTakesStopAfter | kTakesEvents, run_scan},
     {"read", "kiges read FILE",
      "read an IGES file into its root entities and list them by type with their directory-\n"
      "      entry numbers (an invalid entity marked *), with the totals, what the read left\n"
@@ -114,6 +120,10 @@ const Command kCommands[] = {
      "      DIR/IN_DE<FROM>.igs (DIR: the current folder by default), repeating IN's Start\n"
      "      and Global sections",
      kTakesLog | kTakesSettings | kTakesOutDir, run_dump},
+    {"options", "kiges options",
+     "print every translator option the engine registers, with its value after a start,\n"
+     "      then the summary of the main read and write options",
+     0, run_options},
 };
 
 const Command* find_command(const std::string& name)
@@ -515,6 +525,37 @@ int stop_after_entries()
     return g_stop_after >= 0 && IGES_ObserverUtil::readPhaseCount >= g_stop_after ? 1 : 0;
 }
 
+// Plays a host listener on the event bus: prints each event as it arrives, with its
+// description, while it is alive (and when asked to).
+class EventPrinter {
+public:
+    explicit EventPrinter(bool active)
+    {
+        if (active)
+            m_token = ZEMOEventBus::GetEventBus().Subscribe([](const ZEMOEvent& e) { print(e); });
+    }
+    ~EventPrinter()
+    {
+        if (m_token != 0)
+            ZEMOEventBus::GetEventBus().Unsubscribe(m_token);
+    }
+    EventPrinter(const EventPrinter&) = delete;
+    EventPrinter& operator=(const EventPrinter&) = delete;
+
+private:
+    static void print(const ZEMOEvent& event)
+    {
+        if (const auto* task = dynamic_cast<const ZEMOTaskEvent*>(&event))
+            std::printf("Event: %s (result %d)\n", event.GetKind(), task->GetResult().code());
+        else
+            std::printf("Event: %s\n", event.GetKind());
+        ZEMOFileOutputStream out(stdout);
+        event.GetFormattedDescription(&out);
+        std::fflush(stdout);
+    }
+    int m_token = 0;
+};
+
 int run_scan(const Invocation& inv)
 {
     const Command& command = *find_command("scan");
@@ -539,6 +580,7 @@ int run_scan(const Invocation& inv)
     trax_MesgMgr::PrintMesg(875, path.c_str());
 
     IGES_ObserverUtil::readPhaseCount = 0;
+    EventPrinter printer(inv.events);
     iges_scan scan(file.file);
     scan.set_filename(path.c_str());
     iges_scan_infoHandle info;
@@ -742,6 +784,20 @@ int run_dump(const Invocation& inv)
     return finish(*log);
 }
 
+int run_options(const Invocation& inv)
+{
+    if (!inv.args.empty())
+        return usage_error(*find_command("options"));
+    std::printf("Registered options after a start:\n");
+    const ZEMODynamicArray<Hb_Option*> options = IGES_OptionDoc::getOptions();
+    for (int i = 0; i < options.Count(); ++i)
+        std::printf("  %s = %s\n", options[i]->GetName().c_str(), options[i]->ValueText().c_str());
+    std::printf("\n");
+    std::fflush(stdout);
+    IGES_OptionDoc::PrintOptionsToFile(stdout);
+    return kExitOk;
+}
+
 // ---- Command line --------------------------------------------------------------------------
 
 /// Parses the options and arguments after the program name. Answers kExitOk to run `command`,
@@ -833,6 +889,13 @@ int parse(int argc, char** argv, const Command*& command, Invocation& inv)
                 return kExitUsage;
             }
             inv.given |= kTakesStopAfter;
+        } else if (name == "--events") {
+            if (inv.events) {
+                std::fprintf(stderr, "kiges: --events is given twice\n");
+                return kExitUsage;
+            }
+            inv.events = true;
+            inv.given |= kTakesEvents;
         } else {
             std::fprintf(stderr, "kiges: unknown option \"%s\" (see kiges --help)\n", arg.c_str());
             return kExitUsage;
@@ -850,6 +913,7 @@ int parse(int argc, char** argv, const Command*& command, Invocation& inv)
         const char* option = extra & kTakesLog        ? "--log/--no-log"
                              : extra & kTakesSettings ? "--set/--options"
                              : extra & kTakesOutDir   ? "-o"
+                             : extra & kTakesEvents   ? "--events"
                                                       : "--stop-after";
         return usage_error(*command, std::string(command->name) + " does not take " + option);
     }
@@ -868,14 +932,14 @@ int main(int argc, char** argv)
     if (parsed != kExitOk)
         return parsed;
 
-    // Play the host: start the engine (options to their defaults), diagnostic lines to stderr,
-    // messages to the log and counted.
+    // Play the host: load the library (starts the engine, options to their defaults),
+    // diagnostic lines to stderr, messages to the log and counted.
     ZEMOFileOutputStream sink(stderr);
     IGES_System::getSink().installOutputStream(&sink);
-    IGES_System::Instance.startEngine();
+    ZEMOIgesLoader();
     installMessageCounter();
     const int status = command->run(inv);
-    IGES_System::Instance.stopEngine();
+    ZEMOIgesUnloader();
     IGES_System::getSink().installOutputStream();
     return status;
 }

@@ -10,6 +10,7 @@ public:
     IGES_System();
     ~IGES_System() override;
     IGES_System(const IGES_System&) = default;
+    IGES_System(IGES_System&&) = default;
     IGES_System& operator=(const IGES_System&) = default;
 
     /// The single engine of the process, named "Kiges".
@@ -32,7 +33,8 @@ public:
     /// Number of starts not yet matched by a stop.
     int startCount() const { return m_startCount; }
 
-    /// Stream owned by the engine, deleted at the last stop (the host may set one).
+    /// Stream owned by the engine, deleted at the last stop. Nothing in the library sets one;
+    /// the host may, through the exported instance.
     void setOwnedStream(ZEMOOutputStream* stream) { m_ownedStream = stream; }
     ZEMOOutputStream* ownedStream() const { return m_ownedStream; }
 

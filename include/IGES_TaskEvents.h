@@ -1,11 +1,30 @@
-// Task events that tell the host when reading the header and scanning the entities start and
-// end. Each Fire builds the event, sends it on the host's event bus and destroys it.
+// Task events that tell the host when reading the header, scanning the entities and a
+// conversion start and end. Each Fire builds the event, sends it on the host's event bus and
+// destroys it.
 #pragma once
 
 #include "ZEMOEvent.h"
 #include "iges_scan_info.h"
 
 struct IGES_FILE_INFO;
+class IGES_DocumentTag;
+
+/// Start of a conversion; nothing in the library sends it (exported for the host).
+class ZEMOStartIgesConversionTaskEvt : public ZEMOStartConversionTaskEvent {
+public:
+    static void Fire();
+};
+
+/// End of a conversion, with the numbers of assemblies of the document and of the solids,
+/// faces, curves and points written (the option store's write counters).
+class ZEMOEndIgesConversionTaskEvt : public ZEMOEndConversionTaskEvent {
+public:
+    ZEMOEndIgesConversionTaskEvt(const ZEMOConvertedEntitiesInfo& info, ZEMIResult result);
+    /// `document` may be null, which counts no assembly.
+    static void Fire(IGES_DocumentTag* document, ZEMIResult result);
+    /// The base's description.
+    void GetFormattedDescription(ZEMOOutputStream* stream) const override;
+};
 
 class ZEMOStartIgesReadFileTaskEvt : public ZEMOStartReadFileTaskEvent {
 public:

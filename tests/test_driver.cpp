@@ -70,7 +70,7 @@ TEST(Driver, HelpListsTheCommands) {
     TempDir dir;
     DriverRun help = run_driver(dir, "--help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("kiges scan [--stop-after N] FILE"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("kiges scan [--stop-after N] [--events] FILE"), std::string::npos) << help.out;
     DriverRun none = run_driver(dir, "");
     EXPECT_EQ(none.status, 2);
     DriverRun unknown = run_driver(dir, "frobnicate");
@@ -484,4 +484,54 @@ TEST(DriverSamples, CopyKeepsUnitsAndTellsTheTruth) {
         EXPECT_DOUBLE_EQ(copy.model_scale, in.model_scale);
         EXPECT_NEAR(copy.min_resolution, in.min_resolution, 1e-9 * in.min_resolution);
     }
+}
+
+TEST(Driver, OptionsListsEveryRegisteredOptionThenTheSummary) {
+    TempDir dir;
+    DriverRun r = run_driver(dir, "options");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const char* const rows[] = {
+        "Registered options after a start:\n  /Kiges/AutoCADFlavor = false\n",
+        "  /Kiges/Import/Mode/Assem = true\n",
+        "  /Kiges/WriteProcessor = \"\"\n",
+        "  /Kiges/WriteTolInMm = 0.001\n",
+        "  /Kiges/DefaultWriteScaleFactor = 1\n",
+        "  /Kiges/Import/Mode/Solid/Tplgy.false/Trim = true\n",
+        "  /Kiges/WriteTrim2DCurvePreference = 0\n\n IGES READ OPTIONS \n",
+        "ImportSolidsForWrite         - 1, import SolidAsFaces \n"
+        "ImportFacesForWrite\t\t  - 1 \nImportWiresForWrite\t\t  - 1 \n",
+    };
+    for (const char* row : rows) EXPECT_NE(r.out.find(row), std::string::npos) << row << "\n" << r.out;
+    EXPECT_EQ(count_lines(r.out), 1 + 30 + 1 + 10) << r.out;
+    EXPECT_EQ(run_driver(dir, "options extra").status, 2);
+}
+
+TEST(Driver, ScanEventsPrintsEachTaskEventWithItsDescription) {
+    TempDir dir;
+    IgesFileBuilder b;
+    b.entity(110, "110,0.,0.,0.,1.,0.,0.;");
+    const std::string file = b.write(dir, "part.igs");
+
+    DriverRun r = run_driver(dir, "scan --events " + quoted(file));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::size_t start = r.out.find("Event: StartReadFile (result 0)\nEvent: EndReadFile (result 0)\n"
+                                         "----------------------------File Header Information");
+    const std::size_t entities = r.out.find("Event: StartReadEntities (result 0)\nEvent: EndReadEntities (result 0)\n"
+                                            "-------------------------------File Scan Summary");
+    const std::size_t row = r.out.find("110  Line                          1        Supported    1         0       0\n");
+    const std::size_t summary = r.out.find("File: ");
+    EXPECT_NE(start, std::string::npos) << r.out;
+    EXPECT_NE(entities, std::string::npos) << r.out;
+    EXPECT_LT(start, entities);
+    EXPECT_LT(entities, row);
+    EXPECT_LT(row, summary);
+
+    // Without --events no event is printed; both flags may be given in either order.
+    EXPECT_EQ(run_driver(dir, "scan " + quoted(file)).out.find("Event: "), std::string::npos);
+    // A scan stopped inside the entity pass sends no end-of-scan event.
+    DriverRun both = run_driver(dir, "scan --events --stop-after 3 " + quoted(test_data_path("Cube_10x10.igs")));
+    EXPECT_EQ(both.status, 1) << both.err;
+    EXPECT_NE(both.out.find("Event: StartReadEntities (result 0)\n"), std::string::npos) << both.out;
+    EXPECT_EQ(both.out.find("Event: EndReadEntities"), std::string::npos) << both.out;
+    EXPECT_EQ(run_driver(dir, "scan --events --events " + quoted(file)).status, 2);
 }

@@ -2,19 +2,25 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Hb_Def.h"
 #include "Hb_ErrMgr.h"
 #include "Hb_Observable.h"
 #include "Hb_String.h"
 #include "IGES_ObserverUtil.h"
+#include "IGES_OptionDoc.h"
 #include "IGES_System.h"
 #include "iges_options.h"
+#include "QLUX_Shared.h"
 #include "ZEMODynamicArray.h"
+#include "ZEMOError.h"
 #include "ZEMOEvent.h"
 #include "ZEMOFilePath.h"
 #include "ZEMOOption.h"
 #include "ZEMOReferenceCount.h"
+#include "ZEMORepType.h"
 #include "ZEMOStreamFormatter.h"
 
 namespace {
@@ -219,9 +225,9 @@ TEST(HostOptions, TypedValues)
 
 TEST(EngineProgress, ReadTicksReportEveryTenthCall)
 {
-    IGES_ObserverUtil::initialize();
+    IGES_OptionDoc::initialize();
     IGES_ObserverUtil::readPhaseCount = 0;
-    const Hb_Observable* read = IGES_ObserverUtil::IgesReadPhase.observable();
+    const Hb_Observable* read = IGES_OptionDoc::ReadPhase.observable();
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->component, "Kiges");
     EXPECT_EQ(read->name, "ReadPhase");
@@ -241,6 +247,7 @@ TEST(Engine, StartsRegisterObserversOnceAndStopReleasesStartText)
     engine.startEngine();
     EXPECT_EQ(engine.startCount(), startCount + 2);
     EXPECT_TRUE(IGES_ObserverUtil::IgesWritePhase.isValid());
+    delete[] iges_options::ir_start_section_str;
     iges_options::ir_start_section_str = new char[5]{'t', 'e', 'x', 't', '\0'};
     engine.stopEngine();
     EXPECT_EQ(iges_options::ir_start_section_str, nullptr);
@@ -257,6 +264,160 @@ TEST(EngineSink, CapturedByInstalledStream)
     IGES_System::getSink().installOutputStream();
     EXPECT_EQ(out.text(), "Error in IGES file\n");
     EXPECT_STREQ(IGES_System::Instance.name(), "Kiges");
+}
+
+TEST(HostOptions, FetchWithAndWithoutCreatingAndListingByRoot)
+{
+    static int run = 0; // options live for the process: fresh paths on every repetition
+    const std::string root = "/Fetch" + std::to_string(run++);
+    EXPECT_EQ(Hb_Option::fetch((root + "/A").c_str()), nullptr);
+    Hb_Option* created = Hb_Option::fetch((root + "/A").c_str(), true);
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->ValueText(), "(no value)");
+    EXPECT_EQ(Hb_Option::fetch((root + "/A").c_str()), created);
+    EXPECT_EQ(Hb_OptionDoc::addOption((root + "/B").c_str(), 2.5)->ValueText(), "2.5");
+    EXPECT_EQ(Hb_OptionDoc::addOption((root + "/B").c_str(), "text")->ValueText(), "\"text\"");
+    Hb_OptionDoc::addOption((root + "X/C").c_str(), true); // a sibling root, not below it
+    Hb_OptionDoc::addOption(root.c_str(), 1);
+    const ZEMODynamicArray<Hb_Option*> below = Hb_OptionDoc::fetchOptions(root.c_str());
+    std::vector<std::string> names;
+    for (int i = 0; i < below.Count(); ++i)
+        names.push_back(below[i]->GetName());
+    EXPECT_EQ(names, (std::vector<std::string>{root + "/A", root + "/B", root}));
+    EXPECT_EQ(Hb_OptionDoc::addOption((root + "/D").c_str(), 0.1)->ValueText(), "0.1");
+    EXPECT_EQ(Hb_OptionDoc::addOption((root + "/D").c_str(), 1.0 / 3.0)->ValueText(), "0.33333333333333331");
+}
+
+TEST(HostOptions, OptionListReplacesAValueByName)
+{
+    ZEMOOptions options;
+    options.AddOption("CureSpikes", true);
+    options.AddOption("MaxSewTol", 0.001);
+    options.AddOption("CureSpikes", false);
+    ASSERT_EQ(options.GetCount(), 2);
+    bool cure = true;
+    ASSERT_NE(options.GetOption("CureSpikes"), nullptr);
+    EXPECT_TRUE(options.GetOption("CureSpikes")->GetValue(cure));
+    EXPECT_FALSE(cure);
+    EXPECT_EQ(options.GetOptionAt(1)->ValueText(), "0.001");
+    EXPECT_EQ(options.GetOptionAt(2), nullptr);
+    EXPECT_EQ(options.GetOption("None"), nullptr);
+}
+
+TEST(HostServices, ErrorsTolerancesAndRepresentationTypes)
+{
+    ZEMOError::clearReports();
+    ZEMOError::Printf("No Entity to Translate");
+    ZEMOError::Printf("%s failed (%d)", "PreProcess", 2);
+    ZEMOError::Printf("%s", std::string(3000, 'e').c_str()); // no length limit
+    ASSERT_EQ(ZEMOError::reports().size(), 3u);
+    EXPECT_EQ(ZEMOError::reports()[0], "No Entity to Translate");
+    EXPECT_EQ(ZEMOError::reports()[1], "PreProcess failed (2)");
+    EXPECT_EQ(ZEMOError::reports()[2].size(), 3000u);
+    ZEMOError::clearReports();
+
+    const double tol = QLUX_Shared::GetTol();
+    const double zero = QLUX_Shared::GetZero();
+    QLUX_Shared::SetTol(1e-5);
+    QLUX_Shared::SetZero(1e-6);
+    EXPECT_EQ(QLUX_Shared::GetTol(), 1e-5);
+    EXPECT_EQ(QLUX_Shared::GetZero(), 1e-6);
+    QLUX_Shared::SetTol(tol);
+    QLUX_Shared::SetZero(zero);
+
+    const ZEMORepType* const types[] = {&ZEMORepType_BRep,     &ZEMORepType_Assembly,      &ZEMORepType_OldAssembly,
+                                        &ZEMORepType_NewAssembly, &ZEMORepType_Feature,     &ZEMORepType_Drafting,
+                                        &ZEMORepType_Visualization, &ZEMORepType_PMI,       &ZEMORepType_Mesh};
+    const char* const names[] = {"BRep",    "Assembly",      "OldAssembly", "NewAssembly", "Feature",
+                                 "Drafting", "Visualization", "PMI",         "Mesh"};
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_STREQ(types[i]->GetName(), names[i]);
+        EXPECT_TRUE(*types[i] == ZEMORepType(names[i])); // compared by text
+        EXPECT_TRUE(*types[i] != ZEMORepType("Other"));
+    }
+}
+
+TEST(HostEvents, EachFireCarriesItsArguments)
+{
+    std::vector<std::string> seen;
+    std::vector<void*> summaryObjects;
+    int token = ZEMOEventBus::GetEventBus().Subscribe([&](const ZEMOEvent& e) {
+        std::string line = e.GetKind();
+        if (const auto* stage = dynamic_cast<const ZEMOStartConversionStageEvent*>(&e))
+            line += " " + stage->GetStage() + " " + std::to_string(stage->GetCount()) + " " +
+                    std::to_string(stage->GetWeight()) + (stage->IsFirst() ? " first" : "") +
+                    (stage->IsFinished() ? " finished" : "");
+        if (const auto* entity = dynamic_cast<const ZEMOStartTranslateEntityEvent*>(&e))
+            line += " " + entity->GetEntityKind() + " " + entity->GetRepType() + " " + std::to_string(entity->GetIndex());
+        if (const auto* warning = dynamic_cast<const ZEMOWarningEvent*>(&e)) {
+            ZEMOStringOutputStream out;
+            warning->GetFormattedDescription(&out);
+            line += " " + warning->GetText() + " / " + out.text();
+        }
+        if (const auto* status = dynamic_cast<const ZEMOProgressStatusEvent*>(&e))
+            line += " " + std::to_string(status->GetStatus()) + (status->GetFlag() ? " true" : " false");
+        if (const auto* summary = dynamic_cast<const ZEMOConversionSummaryEvent*>(&e)) {
+            line += " " + std::to_string(summary->GetCount()) + " " + std::to_string(summary->GetValue()) +
+                    (summary->IsReading() ? " read" : " write");
+            summaryObjects = summary->GetObjects();
+        }
+        seen.push_back(line);
+    });
+    ZEMOStartConversionStageEvent stage("Edge", 4, 0.2, true);
+    stage.Fire();
+    ZEMOStartTranslateEntityEvent::Fire("Edge", "BRep", 1);
+    stage.SetFinished();
+    stage.Fire();
+    ZEMOWarningEvent::Fire("Face with loop curves not lying on the surface. Deleted.");
+    ZEMOProgressStatusEvent::Fire(1, true);
+    int a = 0, b = 0;
+    void* objects[] = {&a, &b};
+    ZEMOConversionSummaryEvent::Fire(2, -1, objects, true);
+    EXPECT_EQ(summaryObjects, (std::vector<void*>{&a, &b}));
+    ZEMOConversionSummaryEvent::Fire(3, -1, nullptr, false);
+    EXPECT_TRUE(summaryObjects.empty());
+    ZEMOEventBus::GetEventBus().Unsubscribe(token);
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "StartConversionStage Edge 4 0.200000 first",
+                        "StartTranslateEntity Edge BRep 1",
+                        "StartConversionStage Edge 4 0.200000 first finished",
+                        "Warning Face with loop curves not lying on the surface. Deleted. / "
+                        "Face with loop curves not lying on the surface. Deleted.\n",
+                        "ProgressStatus 1 true",
+                        "ConversionSummary 2 -1 read",
+                        "ConversionSummary 3 -1 write",
+                    }));
+}
+
+TEST(HostObservers, ReportsReachListenersInOrderAndEntityCallbacksKeepTheirPairs)
+{
+    std::vector<std::string> seen;
+    int token = Hb_ObservableDoc::Subscribe([&](const Hb_Observable& o, Hb_ObsReport report, long value) {
+        seen.push_back(o.component + "/" + o.name + " " + std::to_string(static_cast<int>(report)) + " " +
+                       std::to_string(value));
+    });
+    Hb_ObsWraper phase = Hb_ObservableDoc::addObservable("Test", "Phase", 3);
+    phase.setMax(-1);
+    phase.setIntInfo(-1);
+    phase.setIntInfo(-1);
+    phase.setDone(4);
+    phase.setOver();
+    Hb_ObsWraper().setDone(1); // a wrapper on no observable reports nothing
+    EXPECT_STREQ(Hb_ObsWraper().name(), "");
+
+    Hb_ObsWraper edges = Hb_ImportMachine::fetchCallbackForEntity("Edge", "Parasolid", "Kiges", false);
+    int hostEdge = 0, edgeTag = 0;
+    edges.setEntityCallback(&hostEdge, &edgeTag);
+    EXPECT_EQ(Hb_ImportMachine::fetchCallbackForEntity("Edge", "Parasolid", "Kiges", false).observable(),
+              edges.observable());
+    Hb_ObservableDoc::Unsubscribe(token);
+
+    EXPECT_EQ(seen, (std::vector<std::string>{"Test/Phase 0 -1", "Test/Phase 3 -1", "Test/Phase 3 -1",
+                                              "Test/Phase 1 4", "Test/Phase 2 0", "Parasolid>Kiges/Edge 4 0"}));
+    EXPECT_EQ(phase.observable()->intInfoHistory.back(), -1);
+    ASSERT_FALSE(edges.observable()->entityCallbacks.empty());
+    EXPECT_EQ(edges.observable()->entityCallbacks.back(),
+              (std::pair<const void*, const void*>(&hostEdge, &edgeTag)));
 }
 
 } // namespace

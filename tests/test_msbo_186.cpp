@@ -256,8 +256,8 @@ public:
     ScopedOverrideOption& operator=(const ScopedOverrideOption&) = delete;
 
 private:
-    ZEMOOption* m_saved;
-    ZEMOOption m_option;
+    Hb_Option* m_saved;
+    Hb_Option m_option;
 };
 
 // ---- Reading ---------------------------------------------------------------------------------

@@ -1,11 +1,11 @@
 // Options of the host framework: option values, the option registry and option names.
 #pragma once
 
-#include <map>
-#include <memory>
 #include <string>
+#include <vector>
 
 #include "Hb_String.h"
+#include "ZEMODynamicArray.h"
 
 /// One option value: a boolean, an integer, a real or a text.
 class ZEMOOption {
@@ -31,6 +31,10 @@ public:
     void SetValue(const char* value);
     void SetValue(const Hb_String& value) { SetValue(value.c_str()); }
 
+    /// The value as text, for listings: "true"/"false", the integer, the real in its shortest
+    /// exact form, the text in double quotes, or "(no value)".
+    std::string ValueText() const;
+
 private:
     std::string m_name;
     Kind m_kind = Kind::None;
@@ -40,26 +44,90 @@ private:
     std::string m_text;
 };
 
-/// Registry of options by path (such as "/Kiges/Write/Splines").
+/// A registered host option: a named value owned by the host's option document.
+class Hb_Option : public ZEMOOption {
+public:
+    using ZEMOOption::ZEMOOption;
+
+    /// The option at `path`; with `create` a missing option is made (without a value),
+    /// otherwise a missing option answers null.
+    static Hb_Option* fetch(const char* path, bool create = false);
+};
+
+/// The host's option document: every registered option by path (such as
+/// "/Kiges/Write/Splines"), kept in the order of first registration. The options live until
+/// clear() or the end of the process; pointers to them stay valid that long.
 class Hb_OptionDoc {
 public:
-    /// The option at `path`, created empty when it does not exist yet.
-    static ZEMOOption* addOption(const char* path);
+    /// The option at `path`, created without a value when it does not exist yet.
+    static Hb_Option* addOption(const char* path);
+    /// Registers (or finds) the option at `path` and gives it `value`, as the host does when
+    /// a component registers an option with its default.
+    static Hb_Option* addOption(const char* path, bool value);
+    static Hb_Option* addOption(const char* path, int value);
+    static Hb_Option* addOption(const char* path, double value);
+    static Hb_Option* addOption(const char* path, const char* value);
     /// The option at `path`, null when none was added.
-    static ZEMOOption* fetchOption(const char* path);
+    static Hb_Option* fetchOption(const char* path);
+    /// Every option whose path is `root` or lies below it ("root/..."), in registration
+    /// order; a null or empty root answers every option.
+    static ZEMODynamicArray<Hb_Option*> fetchOptions(const char* root);
     /// Removes every option (host side, for a fresh start).
     static void clear();
 };
 
-/// Names of the observables and options that the translator registers.
+/// A list of named option values that a component hands the host (such as the default reader
+/// options of a translator). Adding a name that is there already replaces its value.
+class ZEMOOptions {
+public:
+    void AddOption(const char* name, bool value);
+    void AddOption(const char* name, double value);
+    /// The option named `name`, null when none was added.
+    const ZEMOOption* GetOption(const char* name) const;
+    int GetCount() const { return static_cast<int>(m_options.size()); }
+    /// Option `index` in the order of first addition; null outside 0 to count - 1.
+    const ZEMOOption* GetOptionAt(int index) const;
+
+private:
+    ZEMOOption& slot(const char* name);
+    std::vector<ZEMOOption> m_options;
+};
+
+/// Names of the observables and options that the translator registers or sets.
 struct ZEMOOptionName {
-    static constexpr const char* Kiges_ReadPh = "ReadPhase";
-    static constexpr const char* Kiges_WritePh = "WritePhase";
+    // Progress observables of the engine (component "Kiges"). The first seven are those of the
+    // read, write and body-creation phases; the other seven those of the option document, of
+    // which "ReadPhase" and "WritePhase" receive the reading and writing ticks.
+    static constexpr const char* Kiges_ReadPh = "IgesReadPhase";
+    static constexpr const char* Kiges_WritePh = "IgesWritePhase";
     static constexpr const char* Kiges_FacesTranslationPh = "FacesTranslationPhase";
     static constexpr const char* Kiges_EdgesTranslationPh = "EdgesTranslationPhase";
     static constexpr const char* Kiges_VerticesTranslationPh = "VerticesTranslationPhase";
     static constexpr const char* Kiges_FaceEdgeVerticesTranslationPh = "FaceEdgeVerticesTranslationPhase";
     static constexpr const char* Kiges_EdgeVerticesTranslationPh = "EdgeVerticesTranslationPhase";
+    static constexpr const char* Kiges_ReadPhase = "ReadPhase";
+    static constexpr const char* Kiges_WritePhase = "WritePhase";
+    static constexpr const char* Kiges_Import = "ImportPhase";
+    static constexpr const char* Kiges_Import_Surface = "ImportSurfacePhase";
+    static constexpr const char* Kiges_Import_Curve = "ImportCurvePhase";
+    static constexpr const char* Kiges_Import_PCurve = "ImportPCurvePhase";
+    static constexpr const char* Kiges_Import_Trim_Attribs = "ImportTrimAttribsPhase";
+
+    // Options of the host's reading, healing and writing that a translator sets by name.
+    static constexpr const char* NewPCurveFit = "NewPCurveFit";
+    static constexpr const char* RepairTrim = "RepairTrim";
+    static constexpr const char* CreateIntCurve = "CreateIntCurve";
+    static constexpr const char* Import_Repair = "Import.Repair";
+    static constexpr const char* FixCntrlPtCoincidence = "FixCntrlPtCoincidence";
+    static constexpr const char* ChangeVertexGeom = "ChangeVertexGeom";
+    static constexpr const char* FixCtrlPtCoinOfPCurve = "FixCtrlPtCoinOfPCurve";
+    static constexpr const char* UseNewApi = "UseNewApi";
+    static constexpr const char* HealBodyPostProcess_Kiges = "HealBodyPostProcess/Kiges";
+    static constexpr const char* TrimCurveGapTolerance = "TrimCurveGapTolerance";
+    static constexpr const char* TranslateFreePoints = "TranslateFreePoints";
+    static constexpr const char* TranslateAttributes = "TranslateAttributes";
+    static constexpr const char* TranslateLayersAndFilters = "TranslateLayersAndFilters";
+    static constexpr const char* PreprocessBodyPreProcess_Kiges = "PreprocessBodyPreProcess|Kiges";
 
     // Options the option document registers at every engine start; each text is the option's
     // path under "/Kiges".

@@ -1,6 +1,6 @@
 #include "IGES_ObserverUtil.h"
 
-#include "IGES_System.h"
+#include "IGES_DocTraits.h"
 #include "ZEMOOption.h"
 
 Hb_ObsWraper IGES_ObserverUtil::IgesReadPhase;
@@ -19,14 +19,14 @@ constexpr int kPhaseObserverKind = 3;
 
 Hb_ObsWraper addPhase(const char* name)
 {
-    return Hb_ObservableDoc::addObservable(IGES_System::Instance.name(), name, kPhaseObserverKind);
+    return Hb_ObservableDoc::addObservable(IGES_DocTraits::componentName(), name, kPhaseObserverKind);
 }
 
 // Reports the count before the call on every tenth call, then counts the call.
 void tick(int& count, const char* observable)
 {
     if (count % 10 == 0)
-        Hb_ObservableDoc::fetchObservable(IGES_System::Instance.name(), observable).setDone(count);
+        Hb_ObservableDoc::fetchObservable(IGES_DocTraits::componentName(), observable).setDone(count);
     ++count;
 }
 

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
+#include "IGES_DocumentTag.h"
 #include "iges_file_info.h"
 #include "iges_options.h"
 
@@ -25,6 +27,32 @@ std::string maxCoordinateText(double value)
 }
 
 } // namespace
+
+void ZEMOStartIgesConversionTaskEvt::Fire()
+{
+    send<ZEMOStartIgesConversionTaskEvt>();
+}
+
+ZEMOEndIgesConversionTaskEvt::ZEMOEndIgesConversionTaskEvt(const ZEMOConvertedEntitiesInfo& info, ZEMIResult result)
+    : ZEMOEndConversionTaskEvent(info, result)
+{
+}
+
+void ZEMOEndIgesConversionTaskEvt::Fire(IGES_DocumentTag* document, ZEMIResult result)
+{
+    ZEMOConvertedEntitiesInfo info;
+    info.assemblies = document != nullptr ? document->getAssemblyCount() : 0;
+    info.solids = iges_options::iw_cmsbo;
+    info.faces = iges_options::iw_cface;
+    info.curves = iges_options::iw_ccurve;
+    info.points = iges_options::iw_cpt;
+    send<ZEMOEndIgesConversionTaskEvt>(info, result);
+}
+
+void ZEMOEndIgesConversionTaskEvt::GetFormattedDescription(ZEMOOutputStream* stream) const
+{
+    ZEMOEndConversionTaskEvent::GetFormattedDescription(stream);
+}
 
 void ZEMOStartIgesReadFileTaskEvt::Fire()
 {
