@@ -34,7 +34,8 @@ private:
     int m_refCount = 0;
 };
 
-/// Untyped handle: one object pointer whose count it holds.
+/// Untyped handle: one object pointer whose count it holds. It has no virtual operation (no
+/// handle is ever destroyed through a pointer to its base), so a handle is one pointer wide.
 class ZEMOReferenceHandle {
 public:
     ZEMOReferenceHandle() = default;
