@@ -3,6 +3,7 @@
 
 #include <string>
 #include <vector>
+#include "ZEMOError.h"
 
 /// Thrown by Hb_ErrMgr::checkAbort when the host asked to stop. Every guard of the translator
 /// that catches exceptions passes this one on unchanged.
@@ -47,22 +48,6 @@ public:
     /// Assertions reported so far, oldest first.
     static const std::vector<Hb_AssertReport>& assertionReports();
     static void clearAssertionReports();
-};
-
-/// The host's error log: texts reported to the user through the host.
-class ZEMOError {
-public:
-    /// Formats the printf-style text and adds it to the log.
-    static void Printf(const char* format, ...)
-#if defined(__GNUC__)
-        __attribute__((format(printf, 1, 2)))
-#endif
-        ;
-
-    // Host-side view (the driver and the tests play the host).
-    /// Texts reported so far, oldest first.
-    static const std::vector<std::string>& reports();
-    static void clearReports();
 };
 
 /// The host's own abort test, polled in long loops.
