@@ -107,6 +107,7 @@ protected:
     Hb_Partition& knots() { return m_knots; }
     Polygon& polygon() { return m_polygon; }
     int findSpan(double t) const;
+    bool isEvaluable() const;
     double wrap(double t) const;
 
     Hb_Partition m_knots;

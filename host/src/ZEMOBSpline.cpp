@@ -322,15 +322,73 @@ double ZEMOBSplineForm<WP>::wrap(double t) const
 }
 
 template <class WP>
+bool ZEMOBSplineForm<WP>::isEvaluable() const
+{
+    // The structural part of isValid, cheap enough for every evaluation.
+    const int p = degree();
+    const int n = controlCount();
+    return p >= 1 && n >= p + 1 && m_knots.knotCount() == n + p + 1 && m_knots.knot(n) > m_knots.knot(p);
+}
+
+template <class WP>
 void ZEMOBSplineForm<WP>::eval(double t, int order, Point* out) const
 {
     for (int k = 0; k <= order; ++k)
         out[k] = Point();
-    if (!isValid())
+    if (!isEvaluable())
         return;
     const int p = degree();
     t = wrap(t);
     const int s = findSpan(t);
+    const std::vector<double>& U = m_knots.knots();
+    if (order <= 1 && p <= kStackDegree) {
+        // Basis of degree p - 1 (Cox-de Boor), then degree p and the first derivatives.
+        double N[kStackDegree + 2];
+        double left[kStackDegree + 2];
+        double right[kStackDegree + 2];
+        N[0] = 1.0;
+        double Nlow[kStackDegree + 2];
+        for (int j = 1; j <= p; ++j) {
+            left[j] = t - U[s + 1 - j];
+            right[j] = U[s + j] - t;
+            if (j == p) {
+                for (int r = 0; r < j; ++r)
+                    Nlow[r] = N[r];
+            }
+            double saved = 0.0;
+            for (int r = 0; r < j; ++r) {
+                const double temp = N[r] / (right[r + 1] + left[j - r]);
+                N[r] = saved + right[r + 1] * temp;
+                saved = left[j - r] * temp;
+            }
+            N[j] = saved;
+        }
+        Point h;
+        double w = 0.0;
+        Point dh;
+        double dw = 0.0;
+        const WP* q = &m_polygon[s - p];
+        for (int j = 0; j <= p; ++j) {
+            h = h + q[j].GetHomogeneous() * N[j];
+            w += q[j].GetWeight() * N[j];
+        }
+        out[0] = h * (1.0 / w);
+        if (order == 1) {
+            // N'_{s-p+j} = p (Nlow_{j-1} / (U[s+j] - U[s+j-p]) - Nlow_j / (U[s+j+1] - U[s+j+1-p])).
+            for (int j = 0; j <= p; ++j) {
+                double d = 0.0;
+                if (j > 0)
+                    d += Nlow[j - 1] / (U[s + j] - U[s + j - p]);
+                if (j < p)
+                    d -= Nlow[j] / (U[s + j + 1] - U[s + j + 1 - p]);
+                d *= p;
+                dh = dh + q[j].GetHomogeneous() * d;
+                dw += q[j].GetWeight() * d;
+            }
+            out[1] = (dh - out[0] * dw) * (1.0 / w);
+        }
+        return;
+    }
     const int nd = std::min(order, p);
     const int w = p + 1;
     double stackDers[(kStackDegree + 1) * (kStackDegree + 1)];
@@ -345,7 +403,7 @@ void ZEMOBSplineForm<WP>::eval(double t, int order, Point* out) const
         ders = heapDers.data();
         work = heapWork.data();
     }
-    basisDerivatives(m_knots.knots(), s, t, p, nd, ders, work);
+    basisDerivatives(U, s, t, p, nd, ders, work);
     // Homogeneous derivatives A(k) and weight derivatives w(k).
     Point A[kStackDegree + 2];
     double W[kStackDegree + 2];
@@ -424,15 +482,15 @@ double ZEMOBSplineForm<WP>::newton(const Point& target, double seed, double low,
 template <class WP>
 double ZEMOBSplineForm<WP>::invert(const Point& target) const
 {
-    if (!isValid())
+    if (!isEvaluable())
         return 0.0;
     const int p = degree();
     const int n = controlCount();
     const std::vector<double>& U = m_knots.knots();
     const double low = U[p];
     const double high = U[n];
-    // Coarse sampling: 2p + 2 samples in every non-empty span.
-    const int perSpan = 2 * p + 2;
+    // Coarse sampling: p + 1 samples in every non-empty span.
+    const int perSpan = p + 1;
     double best = low;
     double bestDistance = std::numeric_limits<double>::infinity();
     double second = low;
