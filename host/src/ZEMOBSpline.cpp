@@ -4,6 +4,8 @@
 // pieces, and inversion by sampling and Newton.
 #include "ZEMOBSpline.h"
 
+#include "ZEMONewton.h"
+
 #include "Hb_Def.h"
 #include "ZEMOStreamFormatter.h"
 
@@ -448,35 +450,7 @@ typename ZEMOBSplineForm<WP>::Point ZEMOBSplineForm<WP>::eval(double t) const
 template <class WP>
 double ZEMOBSplineForm<WP>::newton(const Point& target, double seed, double low, double high) const
 {
-    const double range = high - low;
-    const double maxStep = 0.25 * range;
-    double t = seed;
-    for (int iteration = 0; iteration < 30; ++iteration) {
-        Point d[3];
-        eval(t, 2, d);
-        const Point r = d[0] - target;
-        const double f = r.ScalarProduct(d[1]);
-        const double df = d[1].ScalarProduct(d[1]) + r.ScalarProduct(d[2]);
-        if (!(std::fabs(df) > 0.0))
-            break;
-        double step = -f / df;
-        if (!(df > 0.0))
-            step = -f / d[1].ScalarProduct(d[1]); // not a minimum nearby: move downhill
-        if (!std::isfinite(step))
-            break;
-        step = std::max(-maxStep, std::min(maxStep, step));
-        double next = t + step;
-        if (m_periodic) {
-            if (next < low || next > high)
-                next = low + (next - low) - std::floor((next - low) / range) * range;
-        } else
-            next = std::min(std::max(next, low), high);
-        const double moved = std::fabs(next - t);
-        t = next;
-        if (moved <= 1e-15 * std::max(1.0, std::fabs(t)) + range * 1e-15)
-            break;
-    }
-    return t;
+    return zemo_detail::nearestByNewton(target, seed, low, high, m_periodic, [this](double t, Point* d) { eval(t, 2, d); });
 }
 
 template <class WP>
