@@ -104,6 +104,8 @@ TEST(HostBSpline, ElevationAndRefinementKeepTheGeometry)
     ZEMOBSplineDef3D elevated = spline;
     elevated.elevateDegree(2);
     EXPECT_EQ(elevated.degree(), 5);
+    // Six breaks: each step adds one control point per piece (five pieces).
+    EXPECT_EQ(elevated.controlCount(), spline.controlCount() + 2 * 5);
     EXPECT_LT(sampledDistance(spline, elevated, domain.low(), domain.high()), 1e-10);
 
     ZEMOBSplineDef3D refined = spline;

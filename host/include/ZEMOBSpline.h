@@ -87,8 +87,9 @@ public:
     int insertPeriodicKnots(double t, int multiplicity);
     /// Inserts each value once (knot refinement).
     void refine(const std::vector<double>& values);
-    /// Raises the degree by `by` (at least 1). The result is clamped (a periodic form comes out
-    /// closed and clamped, flagged periodic and brought back into the periodic form).
+    /// Raises the degree by `by` (at least 1); every knot gains one copy per step, so the
+    /// continuity at each knot stays. The result is clamped (a periodic form comes out closed
+    /// and clamped, flagged periodic and brought back into the periodic form).
     void elevateDegree(int by = 1);
 
     /// The clamped open form over [low, high] (inside the domain).
@@ -108,6 +109,8 @@ protected:
     Polygon& polygon() { return m_polygon; }
     int findSpan(double t) const;
     bool isEvaluable() const;
+    /// The blossom of the piece of span s at x[0 .. p-1], homogeneous, into `out`.
+    Point homogeneousBlossom(int s, const double* x, WP& out) const;
     double wrap(double t) const;
 
     Hb_Partition m_knots;

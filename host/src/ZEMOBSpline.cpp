@@ -740,6 +740,32 @@ ZEMOBSplineForm<WP> ZEMOBSplineForm<WP>::subset(const Hb_Domain& d) const
 }
 
 template <class WP>
+typename ZEMOBSplineForm<WP>::Point ZEMOBSplineForm<WP>::homogeneousBlossom(int s, const double* x, WP& out) const
+{
+    // de Boor's algorithm with the arguments x[0..p-1] in place of one parameter: the
+    // blossom of the polynomial piece of span s.
+    const int p = degree();
+    const std::vector<double>& U = m_knots.knots();
+    WP d[kStackDegree + 2];
+    std::vector<WP> heap;
+    WP* work = d;
+    if (p > kStackDegree) {
+        heap.resize(p + 1);
+        work = heap.data();
+    }
+    for (int j = 0; j <= p; ++j)
+        work[j] = m_polygon[s - p + j];
+    for (int r = 1; r <= p; ++r) {
+        for (int j = p; j >= r; --j) {
+            const double alpha = (x[r - 1] - U[s - p + j]) / (U[s + j + 1 - r] - U[s - p + j]);
+            work[j] = work[j - 1].blend(work[j], alpha);
+        }
+    }
+    out = work[p];
+    return out.GetCoords();
+}
+
+template <class WP>
 void ZEMOBSplineForm<WP>::elevateDegree(int by)
 {
     if (by < 1 || !isValid())
@@ -749,30 +775,38 @@ void ZEMOBSplineForm<WP>::elevateDegree(int by)
     ZEMOBSplineForm work = extract(domain.low(), domain.high());
     for (int step = 0; step < by; ++step) {
         const int p = work.degree();
-        const Hb_Partition& breaks = work.m_knots;
-        // Bezier pieces: every inner break raised to multiplicity p.
-        for (int i = breaks.begin() + 1; i < breaks.end(); ++i)
-            work.insertKnot(breaks[i], p);
-        const std::vector<WP>& P = work.m_polygon.points();
-        const int pieces = (static_cast<int>(P.size()) - 1) / p;
-        std::vector<WP> Q;
-        std::vector<double> knots(p + 2, work.m_knots.knot(0));
-        for (int piece = 0; piece < pieces; ++piece) {
-            const WP* b = &P[piece * p];
-            if (piece == 0)
-                Q.push_back(b[0]);
-            for (int i = 1; i <= p + 1; ++i) {
-                if (i == p + 1) {
-                    Q.push_back(b[p]);
-                    break;
+        const int q = p + 1;
+        // Every break gains one copy; each new control point is the blossom of the raised
+        // piece at its q knots: the mean of the old blossoms with one argument left out.
+        Hb_Partition raised = work.m_knots;
+        for (int i = raised.begin(); i <= raised.end(); ++i)
+            raised.raiseMltp(i);
+        raised.setDegree(q);
+        const std::vector<double>& V = raised.knots();
+        const int count = static_cast<int>(V.size()) - q - 1;
+        std::vector<WP> points(count);
+        std::vector<double> args(q);
+        for (int i = 0; i < count; ++i) {
+            int k = i;
+            while (k < i + q && !(V[k + 1] > V[k]))
+                ++k;
+            const int s = work.findSpan(0.5 * (V[k] + V[k + 1]));
+            Point h;
+            double w = 0.0;
+            for (int leave = 0; leave < q; ++leave) {
+                int a = 0;
+                for (int j = 0; j < q; ++j) {
+                    if (j != leave)
+                        args[a++] = V[i + 1 + j];
                 }
-                const double a = static_cast<double>(i) / (p + 1);
-                Q.push_back(b[i].blend(b[i - 1], a));
+                WP b;
+                work.homogeneousBlossom(s, args.data(), b);
+                h = h + b.GetHomogeneous() * (1.0 / q);
+                w += b.GetWeight() / q;
             }
-            const double end = work.m_knots.knot(p + 1 + (piece + 1) * p - 1);
-            knots.insert(knots.end(), piece + 1 < pieces ? p + 1 : p + 2, end);
+            points[i] = WP::FromHomogeneous(h, w);
         }
-        work = ZEMOBSplineForm(Hb_Partition(knots, p + 1, false, work.m_knots.tolerance()), Polygon(std::move(Q)), false);
+        work = ZEMOBSplineForm(raised, Polygon(std::move(points)), false);
     }
     m_knots = work.m_knots;
     m_polygon = work.m_polygon;
