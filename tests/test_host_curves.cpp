@@ -248,6 +248,14 @@ TEST(HostCurves, PlaneCurvesAndPeriodicInversion)
     const Hb_Domain range = reversed.principalRange();
     EXPECT_NEAR(range.low(), -1.0, 1e-14);
     EXPECT_NEAR(range.high(), 0.0, 1e-14);
+    // Its B-spline runs in the reversed parameter too.
+    const ZEMOBSplineDef2D back = reversed.bspline(Hb_Domain(-0.75, -0.25, Hb_Def::FuzzKnot));
+    ASSERT_TRUE(back.isValid());
+    EXPECT_TRUE(back.getDomain().isSame(Hb_Domain(-0.75, -0.25, 0.0), 1e-12));
+    for (int i = 0; i <= 10; ++i) {
+        const double t = -0.75 + 0.05 * i;
+        EXPECT_LT((back.eval(t) - reversed.eval(t)).Length(), 1e-14) << t;
+    }
 
     // A closed circle flagged periodic: inversion near the seam finds either side.
     ZEMOBSplineDef3D circle = ZEMOEllipseDef3D(ZEMOPoint3D(), ZEMOPoint3D(1, 0, 0), ZEMOPoint3D(0, 1, 0)).bspline(Hb_Domain());
