@@ -36,10 +36,15 @@ public:
     using ZEMOTypedHandle<T>::ZEMOTypedHandle;
     iges_handle() = default;
 
+    /// A handle of a derived class converts implicitly. (Declared here rather than inherited:
+    /// some compilers let the explicit constructor below hide the inherited template.)
+    template <class U, class = std::enable_if_t<std::is_convertible<U*, T*>::value>>
+    iges_handle(const ZEMOTypedHandle<U>& other) : ZEMOTypedHandle<T>(other) // NOLINT: implicit
+    {
+    }
+
     /// A view as T of the object of a handle of a base class of T, without a type test: for
     /// callers that know the class from the type number. The object must be a T (or none).
-    // (A non-type enabling parameter, so that this template does not hide the inherited
-    // converting constructor from handles of derived classes.)
     template <class U, std::enable_if_t<std::conjunction<std::negation<std::is_same<U, T>>,
                                                          std::is_base_of<U, T>>::value, int> = 0>
     explicit iges_handle(const ZEMOTypedHandle<U>& other) : ZEMOTypedHandle<T>(static_cast<T*>(other.get()))
