@@ -103,6 +103,10 @@ int iges_paramPrintf(char*& cursor, const char* format, ...)
 /// appended: the answer is -1 and the record-failure flag is set.
 int iges_paramReal(char*& cursor, double value);
 
+/// Appends "," and the decimal digits of `value`, as iges_paramPrintf(cursor, ",%d", value)
+/// does, and answers what that answers.
+int iges_paramInt(char*& cursor, int value);
+
 /// Prints the real-number text of `value` (without the comma) on `stream` and answers the
 /// number of characters printed. A value that is not finite prints nothing, sets the
 /// record-failure flag and answers -1; so does a null stream (without the flag).

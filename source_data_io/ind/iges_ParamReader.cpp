@@ -86,6 +86,16 @@ private:
     long long m_count = 0;
 };
 
+/// Text buffers of readers gone, kept with their capacity for the next readers of the thread
+/// (readers nest while an entity reads the entities it references).
+constexpr std::size_t kSpareTexts = 16;
+
+std::vector<std::string>& spareTexts()
+{
+    thread_local std::vector<std::string> spare;
+    return spare;
+}
+
 /// Byte position of P line n (from 1) of the scanner's file.
 long pLinePosition(iges_scan& scan, int n)
 {
@@ -224,6 +234,11 @@ int iges_loadPDLines(int pd, int lines, std::string& text, iges_scan& scan)
         blockGot = std::fread(readBlock.data(), 1, readBlock.size(), stream);
         block = readBlock.data();
     }
+    // Without an "H" in the block no line can end inside a string: the lines are cut without
+    // following the strings, and the string state is caught up only if lines of another
+    // length follow.
+    const bool plain = std::memchr(block, 'H', blockGot) == nullptr;
+    text.reserve(blockGot);
     int loaded = 0;
     for (; loaded < lines; ++loaded) {
         const std::size_t at = lineLength * static_cast<std::size_t>(loaded);
@@ -232,9 +247,16 @@ int iges_loadPDLines(int pd, int lines, std::string& text, iges_scan& scan)
         const std::size_t got = std::min(lineLength, blockGot - at);
         if (!(got > static_cast<std::size_t>(kTextColumns) && block[at + kTextColumns] == 'P'))
             break;
-        append(block + at, got);
+        if (plain)
+            text.append(block + at, contributionLength(block + at, got, paramDelim, recordDelim));
+        else
+            append(block + at, got);
     }
     position += static_cast<long>(lineLength) * loaded;
+    if (plain && loaded < lines) {
+        for (const char c : text)
+            tracker.feed(c);
+    }
 
     // Lines of another length: from the first such line on, each line is realigned on its
     // section letter and read again.
@@ -265,7 +287,13 @@ int iges_loadPDLines(int pd, int lines, std::string& text, iges_scan& scan)
 iges_ParamReader::iges_ParamReader(iges_scan& scan, int pd, int lines, int de, int& ok)
 {
     ok = 1;
-    m_scan = scan;
+    m_scan = &scan;
+    // The text buffer of an earlier reader is taken over with its capacity.
+    std::vector<std::string>& spare = spareTexts();
+    if (!spare.empty()) {
+        m_text.swap(spare.back());
+        spare.pop_back();
+    }
     if (load(pd, lines)) {
         m_cursor = 0;
         m_index = 0;
@@ -291,37 +319,40 @@ iges_ParamReader::~iges_ParamReader()
     m_text.clear();
     m_size = 0;
     m_index = -1;
+    std::vector<std::string>& spare = spareTexts();
+    if (spare.size() < kSpareTexts)
+        spare.push_back(std::move(m_text));
 }
 
 bool iges_ParamReader::load(int pd, int lines)
 {
-    const int loaded = iges_loadPDLines(pd, lines, m_text, m_scan);
-    m_size = (81 + m_scan.eol_char_len()) * loaded;
+    const int loaded = iges_loadPDLines(pd, lines, m_text, *m_scan);
+    m_size = (81 + m_scan->eol_char_len()) * loaded;
     m_count = 0;
 
-    const char paramDelim = m_scan.param_delimitor();
-    const char recordDelim = m_scan.record_delimitor();
+    const char paramDelim = m_scan->param_delimitor();
+    const char recordDelim = m_scan->record_delimitor();
 
     // The record ends at the first record delimiter that is not a character of a Hollerith
     // string; when the strings' counts lead past every delimiter, at the first one.
+    // Without an "H" no string can start.
     std::size_t end = std::string::npos;
-    HollerithTracker tracker(paramDelim, recordDelim);
-    for (std::size_t i = 0; i < m_text.size(); ++i) {
-        if (!tracker.inBody() && m_text[i] == recordDelim) {
-            end = i;
-            break;
+    if (m_text.find('H') != std::string::npos) {
+        HollerithTracker tracker(paramDelim, recordDelim);
+        for (std::size_t i = 0; i < m_text.size(); ++i) {
+            if (!tracker.inBody() && m_text[i] == recordDelim) {
+                end = i;
+                break;
+            }
+            tracker.feed(m_text[i]);
         }
-        tracker.feed(m_text[i]);
     }
     if (end == std::string::npos)
         end = m_text.find(recordDelim);
     if (end == std::string::npos)
         return false;
 
-    for (std::size_t i = 0; i < end; ++i) {
-        if (m_text[i] == paramDelim)
-            ++m_count;
-    }
+    m_count = static_cast<int>(std::count(m_text.data(), m_text.data() + end, paramDelim));
     m_text[end] = paramDelim;
     m_text.resize(end + 1);
     return true;
@@ -347,7 +378,7 @@ bool iges_ParamReader::moveTo(int n)
 {
     if (m_text.empty() || n < 0 || n > m_count)
         return false;
-    const char paramDelim = m_scan.param_delimitor();
+    const char paramDelim = m_scan->param_delimitor();
     while (m_index < n) {
         const std::size_t next = m_text.find(paramDelim, m_cursor);
         if (next == std::string::npos)
@@ -373,7 +404,7 @@ bool iges_ParamReader::currentSpan(std::size_t& begin, std::size_t& length) cons
 {
     if (m_index < 0 || m_index > m_count || m_cursor >= m_text.size())
         return false;
-    const std::size_t next = m_text.find(m_scan.param_delimitor(), m_cursor);
+    const std::size_t next = m_text.find(m_scan->param_delimitor(), m_cursor);
     if (next == std::string::npos)
         return false;
     begin = m_cursor;
@@ -400,56 +431,70 @@ bool iges_ParamReader::nextParamText(char* buffer, int max)
     return true;
 }
 
-bool iges_ParamReader::paramText(int n, std::string& text)
+bool iges_ParamReader::paramView(int n, const char*& text, std::size_t& length)
 {
-    text.clear();
+    text = nullptr;
+    length = 0;
     if (!moveTo(n))
         return false;
-    char buffer[kMaxParamText + 1];
-    if (!nextParamText(buffer, sizeof buffer))
+    std::size_t begin = 0;
+    if (!currentSpan(begin, length) || length > static_cast<std::size_t>(kMaxParamText))
         return false;
-    text = buffer;
+    m_cursor = begin + length + 1;
+    ++m_index;
+    text = m_text.data() + begin;
+    // The text ends at a NUL inside it.
+    if (const void* nul = std::memchr(text, '\0', length))
+        length = static_cast<std::size_t>(static_cast<const char*>(nul) - text);
     return true;
 }
 
 // ---- Reads -----------------------------------------------------------------------------------
+// Letters read as the exponent mark of a real ("1.5D3"); an integer ends at its first letter.
 
 int iges_ParamReader::getInt(int n)
 {
-    std::string text;
+    const char* text = nullptr;
+    std::size_t length = 0;
     int value = 0;
-    if (paramText(n, text))
-        iges_parseInt(text.c_str(), nullptr, value);
+    if (paramView(n, text, length))
+        iges_parseInt(text, text + length, value);
     return value;
 }
 
 int iges_ParamReader::nextInt()
 {
-    char buffer[kMaxParamText + 1];
+    const char* text = nullptr;
+    std::size_t length = 0;
     int value = 0;
-    if (nextParamText(buffer, sizeof buffer))
-        iges_parseInt(buffer, nullptr, value);
+    if (m_index >= 0 && paramView(m_index, text, length))
+        iges_parseInt(text, text + length, value);
     return value;
 }
 
 double iges_ParamReader::getRealScanf(int n)
 {
-    std::string text;
+    const char* text = nullptr;
+    std::size_t length = 0;
     double value = 0.0;
-    if (paramText(n, text))
-        iges_parseReal(text.c_str(), nullptr, value);
+    if (paramView(n, text, length))
+        iges_parseParamReal(text, text + length, value);
     return value;
 }
 
 namespace {
 
 /// True for the texts that stand for a default value: empty, blanks only, or a lone point.
-bool isDefaultText(const std::string& text)
+bool isDefaultText(const char* text, std::size_t length)
 {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
+    std::size_t first = 0;
+    while (first < length && text[first] == ' ')
+        ++first;
+    if (first == length)
         return true;
-    const std::size_t last = text.find_last_not_of(' ');
+    std::size_t last = length - 1;
+    while (text[last] == ' ')
+        --last;
     return first == last && text[first] == '.';
 }
 
@@ -458,23 +503,28 @@ bool isDefaultText(const std::string& text)
 bool iges_ParamReader::getReal(int n, double& value)
 {
     value = 0.0;
-    std::string text;
-    if (!paramText(n, text))
+    const char* text = nullptr;
+    std::size_t length = 0;
+    if (!paramView(n, text, length))
         return false;
-    if (isDefaultText(text))
+    if (isDefaultText(text, length))
         return true;
-    return iges_parseReal(text.c_str(), nullptr, value);
+    return iges_parseParamReal(text, text + length, value);
 }
 
 bool iges_ParamReader::getIntChecked(int n, int& value)
 {
     value = 0;
-    std::string text;
-    if (!paramText(n, text))
+    const char* text = nullptr;
+    std::size_t length = 0;
+    if (!paramView(n, text, length))
         return false;
-    if (text.find_first_not_of(' ') == std::string::npos)
+    std::size_t first = 0;
+    while (first < length && text[first] == ' ')
+        ++first;
+    if (first == length)
         return true;
-    return iges_parseInt(text.c_str(), nullptr, value);
+    return iges_parseInt(text, text + length, value);
 }
 
 bool iges_ParamReader::hollerith(int n, std::size_t& begin, std::size_t& length)

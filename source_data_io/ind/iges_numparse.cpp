@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <string>
 #include <system_error>
 
@@ -38,7 +39,20 @@ std::size_t iges_boundedLength(const char* text, const char* end)
     return static_cast<std::size_t>(p - text);
 }
 
-bool iges_parseReal(const char* text, const char* end, double& value, const char** stop)
+namespace {
+
+/// True for a character that introduces an exponent: E, e, D, d, or, with `anyLetter`, any
+/// ASCII letter.
+inline bool isExponentMark(char c, bool anyLetter)
+{
+    if (anyLetter)
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    return c == 'E' || c == 'e' || c == 'D' || c == 'd';
+}
+
+/// The general conversion: the number is normalised into the form std::from_chars takes.
+bool parseRealExact(const char* text, const char* end, bool anyLetter, double& value,
+                    const char** stop)
 {
     value = 0.0;
     if (stop)
@@ -92,7 +106,7 @@ bool iges_parseReal(const char* text, const char* end, double& value, const char
         return false;
 
     const char c = at(p, end);
-    if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
+    if (isExponentMark(c, anyLetter)) {
         const char* q = p + 1;
         std::string exponent = "e";
         bool expNegative = false;
@@ -130,6 +144,105 @@ bool iges_parseReal(const char* text, const char* end, double& value, const char
     if (stop)
         *stop = p;
     return true;
+}
+
+/// Powers of ten that a double holds exactly.
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+/// The usual number: at most 19 significant digits whose value a double holds exactly
+/// (below 2^53) and a decimal exponent within the exact powers of ten. One multiplication or
+/// division of two exact doubles is then correctly rounded, the same value the general
+/// conversion gives. Any other text goes to parseRealExact.
+bool parseReal(const char* text, const char* end, bool anyLetter, double& value, const char** stop)
+{
+    value = 0.0;
+    if (stop)
+        *stop = text;
+    if (!text)
+        return false;
+    const char* p = text;
+    while (isBlank(at(p, end)))
+        ++p;
+    bool negative = false;
+    if (at(p, end) == '+' || at(p, end) == '-') {
+        negative = at(p, end) == '-';
+        ++p;
+    }
+    std::uint64_t mantissa = 0;
+    int significant = 0;
+    int exponent = 0;
+    int digits = 0;
+    while (isDigit(at(p, end))) {
+        if (mantissa != 0 || *p != '0') {
+            mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+            ++significant;
+        }
+        ++p;
+        ++digits;
+    }
+    if (at(p, end) == '.') {
+        ++p;
+        while (isDigit(at(p, end))) {
+            if (mantissa != 0 || *p != '0') {
+                mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+                ++significant;
+            }
+            --exponent;
+            ++p;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (significant > 19)
+        return parseRealExact(text, end, anyLetter, value, stop);
+    if (isExponentMark(at(p, end), anyLetter)) {
+        const char* q = p + 1;
+        bool expNegative = false;
+        if (at(q, end) == '+' || at(q, end) == '-') {
+            expNegative = at(q, end) == '-';
+            ++q;
+        }
+        if (isDigit(at(q, end))) {
+            int expValue = 0;
+            while (isDigit(at(q, end))) {
+                if (expValue > 100000)
+                    return parseRealExact(text, end, anyLetter, value, stop);
+                expValue = expValue * 10 + (*q - '0');
+                ++q;
+            }
+            exponent += expNegative ? -expValue : expValue;
+            p = q;
+        }
+    }
+    if (mantissa > (std::uint64_t(1) << 53) || exponent < -22 || exponent > 22) {
+        if (mantissa != 0)
+            return parseRealExact(text, end, anyLetter, value, stop);
+        exponent = 0;
+    }
+    double result = static_cast<double>(mantissa);
+    if (exponent > 0)
+        result *= kExactPowers[exponent];
+    else if (exponent < 0)
+        result /= kExactPowers[-exponent];
+    value = negative ? -result : result;
+    if (stop)
+        *stop = p;
+    return true;
+}
+
+}  // namespace
+
+bool iges_parseReal(const char* text, const char* end, double& value, const char** stop)
+{
+    return parseReal(text, end, false, value, stop);
+}
+
+bool iges_parseParamReal(const char* text, const char* end, double& value, const char** stop)
+{
+    return parseReal(text, end, true, value, stop);
 }
 
 bool iges_parseInt(const char* text, const char* end, int& value, const char** stop)

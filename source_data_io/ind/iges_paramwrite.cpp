@@ -8,6 +8,7 @@
 #include "iges_options.h"
 #include "trax_mesg.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -36,6 +37,8 @@ constexpr int kMsgTempFile = 825;
 struct WriteState {
     char* buffer = nullptr;
     int length = 0;
+    /// Bytes of the buffer that may be other than NUL: everything at or after it is NUL.
+    int dirty = 0;
     int capacity = kInitialCapacity;
     int paramLines = 0;
     int dirEntries = 0;
@@ -83,67 +86,114 @@ bool reserve(long needed)
     return true;
 }
 
-/// Removes the trailing zeros of a number text that contains a decimal point; the point stays.
-void stripTrailingZeros(std::string& text)
+/// Removes the trailing zeros of the number text [text, end) when it contains a decimal point
+/// (the point stays); answers the new end.
+char* stripTrailingZeros(char* text, char* end)
 {
-    if (text.find('.') == std::string::npos)
-        return;
-    while (!text.empty() && text.back() == '0')
-        text.pop_back();
+    if (!std::memchr(text, '.', static_cast<std::size_t>(end - text)))
+        return end;
+    while (end > text && end[-1] == '0')
+        --end;
+    return end;
 }
 
-/// The real-number text of a finite value; `rawLength` receives the length of the printed
-/// text before its trailing zeros were removed.
-std::string realText(double value, std::size_t& rawLength)
+/// Size of the buffer realText writes into: the fixed text of the largest double has 309
+/// digits before the point.
+constexpr int kRealBufferSize = 400;
+
+/// Writes the real-number text of a finite value into `text` (kRealBufferSize bytes, not
+/// terminated) and answers its length; `rawLength` receives the length of the printed text
+/// before its trailing zeros were removed.
+std::size_t realText(double value, char* text, std::size_t& rawLength)
 {
     if (value >= -1e-24 && value <= 1e-24)
         value = 0.0;
 
-    // The fixed text of the largest double has 309 digits before the point.
-    char fixed[400];
     const std::to_chars_result r =
-        std::to_chars(fixed, fixed + sizeof fixed, value, std::chars_format::fixed, 14);
-    std::string text(fixed, r.ptr);
-    rawLength = text.size();
-    stripTrailingZeros(text);
+        std::to_chars(text, text + kRealBufferSize, value, std::chars_format::fixed, 14);
+    rawLength = static_cast<std::size_t>(r.ptr - text);
+    std::size_t length = static_cast<std::size_t>(stripTrailingZeros(text, r.ptr) - text);
     // A negative value that rounds to zero is written as zero, so that a value read back
     // is written the same way again.
-    if (text == "-0.")
-        text = "0.";
+    if (length == 3 && std::memcmp(text, "-0.", 3) == 0) {
+        std::memcpy(text, "0.", 2);
+        length = 2;
+    }
     // The text must fit one P line with the delimiter that follows it.
-    if (text.size() + 1 <= static_cast<std::size_t>(kDataColumns))
-        return text;
+    if (length + 1 <= static_cast<std::size_t>(kDataColumns))
+        return length;
 
     char sci[64];
     const std::to_chars_result e =
         std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 16);
-    std::string mantissa(sci, e.ptr);
-    const std::size_t mark = mantissa.find('e');
-    std::string exponent = mantissa.substr(mark + 1);
-    mantissa.resize(mark);
-    rawLength = mantissa.size() + 1 + exponent.size();
-    stripTrailingZeros(mantissa);
-    return mantissa + "D" + exponent;
+    const char* mark = static_cast<const char*>(std::memchr(sci, 'e', static_cast<std::size_t>(e.ptr - sci)));
+    const std::size_t exponentLength = static_cast<std::size_t>(e.ptr - (mark + 1));
+    rawLength = static_cast<std::size_t>(mark - sci) + 1 + exponentLength;
+    char* mantissaEnd = stripTrailingZeros(sci, const_cast<char*>(mark));
+    length = static_cast<std::size_t>(mantissaEnd - sci);
+    std::memcpy(text, sci, length);
+    text[length++] = 'D';
+    std::memcpy(text + length, mark + 1, exponentLength);
+    return length + exponentLength;
 }
 
-/// The real-number text of `value` with the host's length checks (source and lines given by
-/// the caller); empty for a value that is not finite, which also marks the record failed.
-bool checkedRealText(double value, int lineBefore, int lineAfter, std::string& text)
+/// The real-number text of `value` into `text` (kRealBufferSize bytes, not terminated) with the
+/// host's length checks (source and lines given by the caller); answers its length, or -1 for
+/// a value that is not finite, which also marks the record failed.
+long checkedRealText(double value, int lineBefore, int lineAfter, char* text)
 {
     if (!std::isfinite(value)) {
         state().recordFailed = true;
-        text.clear();
-        return false;
+        return -1;
     }
     std::size_t rawLength = 0;
-    text = realText(value, rawLength);
+    const std::size_t length = realText(value, text, rawLength);
     Hb_ErrMgr::checkAbort();
     if (rawLength >= static_cast<std::size_t>(kRealTextLimit))
         Hb_ErrMgr::doAssert("iges_miscwrite", lineBefore);
     Hb_ErrMgr::checkAbort();
-    if (text.size() >= static_cast<std::size_t>(kRealTextLimit))
+    if (length >= static_cast<std::size_t>(kRealTextLimit))
         Hb_ErrMgr::doAssert("iges_miscwrite", lineAfter);
-    return true;
+    return static_cast<long>(length);
+}
+
+/// Appends `value` right-aligned in a field of at least `width` characters, as "%*d" does.
+void appendNumber(std::string& out, long long value, int width)
+{
+    char digits[24];
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
+    const int length = static_cast<int>(r.ptr - digits);
+    if (length < width)
+        out.append(static_cast<std::size_t>(width - length), ' ');
+    out.append(digits, static_cast<std::size_t>(length));
+}
+
+/// Appends the end of one written line (see iges_writeEndOfLine).
+void appendEndOfLine(std::string& out)
+{
+    const int n = iges_options::get_iw_EndLineChar_Len();
+    if (n < 1) {
+        out += "\r\n";
+        return;
+    }
+    out.append(static_cast<std::size_t>(n - 1), '\r');
+    out += '\n';
+}
+
+/// Appends [text, text + n) to the shared buffer's text at `offset`, growing the buffer as
+/// needed; answers n, or -1 when the buffer cannot grow.
+int appendAt(long offset, const char* text, std::size_t n, char*& cursor)
+{
+    if (n > static_cast<std::size_t>(INT_MAX) || !reserve(offset + static_cast<long>(n)))
+        return -1;
+    WriteState& s = state();
+    std::memcpy(s.buffer + offset, text, n);
+    s.length = static_cast<int>(offset + static_cast<long>(n));
+    s.buffer[s.length] = '\0';
+    if (s.length + 1 > s.dirty)
+        s.dirty = s.length + 1;
+    cursor = s.buffer + s.length;
+    return static_cast<int>(n);
 }
 
 /// Cuts a record text into P lines. Tokens: a Hollerith string marked by "*" (count, "H",
@@ -152,7 +202,10 @@ bool checkedRealText(double value, int lineBefore, int lineAfter, std::string& t
 /// whole to the next line when it does not fit, unless it is longer than a whole line.
 class PLineCutter {
 public:
-    explicit PLineCutter(FILE* pd) : m_pd(pd), m_dePointer(2 * state().dirEntries + 1) {}
+    explicit PLineCutter(FILE* pd) : m_pd(pd), m_dePointer(2 * state().dirEntries + 1)
+    {
+        m_out.clear();
+    }
 
     /// Cuts [text, text + length); with `stopAtLineEnd` a line feed or carriage return where a
     /// token would start ends the text.
@@ -190,7 +243,7 @@ public:
         }
         if (m_column != 1)
             endLine();
-        std::fflush(m_pd);
+        std::fwrite(m_out.data(), 1, m_out.size(), m_pd);
     }
 
     int lines() const { return m_lines; }
@@ -200,7 +253,7 @@ private:
 
     void put(const char* text, std::size_t n)
     {
-        std::fwrite(text, 1, n, m_pd);
+        m_out.append(text, n);
         m_column += static_cast<int>(n);
     }
 
@@ -208,12 +261,16 @@ private:
     /// number and the end of line.
     void endLine()
     {
-        for (; m_column <= kDataColumns; ++m_column)
-            std::fputc(' ', m_pd);
+        if (m_column <= kDataColumns)
+            m_out.append(static_cast<std::size_t>(kDataColumns + 1 - m_column), ' ');
+        m_column = kDataColumns + 1;
         WriteState& s = state();
         ++s.paramLines;
-        std::fprintf(m_pd, " %7dP%7d", m_dePointer, s.paramLines);
-        iges_writeEndOfLine(m_pd);
+        m_out += ' ';
+        appendNumber(m_out, m_dePointer, 7);
+        m_out += 'P';
+        appendNumber(m_out, s.paramLines, 7);
+        appendEndOfLine(m_out);
         ++m_lines;
         m_column = 1;
     }
@@ -248,6 +305,14 @@ private:
     int m_dePointer;
     int m_column = 1;
     int m_lines = 0;
+    /// The lines of the record, written in one go; the buffer is kept for the next record.
+    std::string& m_out = lineBuffer();
+
+    static std::string& lineBuffer()
+    {
+        static std::string buffer;
+        return buffer;
+    }
 };
 
 /// Reports a record that is not written because it holds a value that cannot be written.
@@ -305,6 +370,7 @@ bool iges_createParamBuffer()
     if (!s.buffer) {
         s.buffer = new char[static_cast<std::size_t>(s.capacity)]();
         s.length = 0;
+        s.dirty = 0;
     }
     return true;
 }
@@ -315,6 +381,7 @@ void iges_releaseParamBuffer()
     delete[] s.buffer;
     s.buffer = nullptr;
     s.length = 0;
+    s.dirty = 0;
 }
 
 bool iges_hasParamBuffer()
@@ -327,7 +394,9 @@ char* iges_beginParamRecord()
     WriteState& s = state();
     if (!s.buffer)
         return nullptr;
-    std::memset(s.buffer, 0, static_cast<std::size_t>(s.capacity));
+    // Only the bytes written since the last clearing can be other than NUL.
+    std::memset(s.buffer, 0, static_cast<std::size_t>(std::min(s.dirty, s.capacity)));
+    s.dirty = 0;
     s.length = 0;
     s.recordFailed = false;
     return s.buffer;
@@ -398,21 +467,32 @@ int iges_paramPrintf(char*& cursor, const char* format, ...)
 
     // Numbers are formatted with the decimal point ".", whatever locale the host set.
     const iges_ClassicLocaleScope classic;
+    WriteState& s = state();
     va_list args;
     va_start(args, format);
     va_list again;
     va_copy(again, args);
-    const int n = std::vsnprintf(nullptr, 0, format, args);
+    // At the end of the text the number is formatted in place when it fits the room left;
+    // otherwise it is measured first.
+    const bool atEnd = offset == s.length;
+    const std::size_t room = static_cast<std::size_t>(s.capacity - 1 - offset);
+    int n = atEnd ? std::vsnprintf(s.buffer + offset, room, format, args)
+                  : std::vsnprintf(nullptr, 0, format, args);
     va_end(args);
-    if (n < 0 || !reserve(offset + n)) {
-        va_end(again);
-        return -1;
+    if (!atEnd || n < 0 || static_cast<std::size_t>(n) + 1 >= room) {
+        if (n < 0 || !reserve(offset + n)) {
+            if (atEnd)  // what the attempt left after the text
+                std::memset(s.buffer + offset, 0, room);
+            va_end(again);
+            return -1;
+        }
+        n = std::vsnprintf(s.buffer + offset, static_cast<std::size_t>(s.capacity - offset),
+                           format, again);
     }
-    WriteState& s = state();
-    char* at = s.buffer + offset;
-    std::vsnprintf(at, static_cast<std::size_t>(s.capacity - offset), format, again);
     va_end(again);
     s.length = static_cast<int>(offset) + n;
+    if (s.length + 1 > s.dirty)
+        s.dirty = s.length + 1;
     cursor = s.buffer + s.length;
     return n;
 }
@@ -424,31 +504,48 @@ int iges_formatReal(double value, char* text)
     text[0] = '\0';
     if (!std::isfinite(value))
         return -1;
+    char buffer[kRealBufferSize];
     std::size_t rawLength = 0;
-    const std::string t = realText(value, rawLength);
-    std::memcpy(text, t.c_str(), t.size() + 1);
-    return static_cast<int>(t.size());
+    const std::size_t length = realText(value, buffer, rawLength);
+    std::memcpy(text, buffer, length);
+    text[length] = '\0';
+    return static_cast<int>(length);
 }
 
 int iges_paramReal(char*& cursor, double value)
 {
     if (!cursor)
         return -1;
-    std::string text;
-    if (!checkedRealText(value, 139, 148, text))
+    const long offset = cursorOffset(cursor);
+    char text[kRealBufferSize + 1];
+    text[0] = ',';
+    const long length = checkedRealText(value, 139, 148, text + 1);
+    if (length < 0 || offset < 0)
         return -1;
-    return iges_paramPrintf(cursor, ",%s", text.c_str());
+    return appendAt(offset, text, static_cast<std::size_t>(length) + 1, cursor);
+}
+
+int iges_paramInt(char*& cursor, int value)
+{
+    const long offset = cursorOffset(cursor);
+    if (offset < 0)
+        return -1;
+    char text[16];
+    text[0] = ',';
+    const std::to_chars_result r = std::to_chars(text + 1, text + sizeof text, value);
+    return appendAt(offset, text, static_cast<std::size_t>(r.ptr - text), cursor);
 }
 
 int iges_writeRealToFile(FILE* stream, double value)
 {
     if (!stream)
         return -1;
-    std::string text;
-    if (!checkedRealText(value, 112, 121, text))
+    char text[kRealBufferSize];
+    const long length = checkedRealText(value, 112, 121, text);
+    if (length < 0)
         return -1;
-    std::fputs(text.c_str(), stream);
-    return static_cast<int>(text.size());
+    std::fwrite(text, 1, static_cast<std::size_t>(length), stream);
+    return static_cast<int>(length);
 }
 
 // ---- Cutting ---------------------------------------------------------------------------------
@@ -497,14 +594,9 @@ void iges_writeEndOfLine(FILE* stream)
 {
     if (!stream)
         return;
-    const int n = iges_options::get_iw_EndLineChar_Len();
-    if (n < 1) {
-        std::fputs("\r\n", stream);
-        return;
-    }
-    for (int i = 1; i < n; ++i)
-        std::fputc('\r', stream);
-    std::fputc('\n', stream);
+    std::string end;
+    appendEndOfLine(end);
+    std::fwrite(end.data(), 1, end.size(), stream);
 }
 
 // ---- Temporary files -------------------------------------------------------------------------
