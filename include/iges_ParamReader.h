@@ -23,6 +23,7 @@
 #include "iges_scan.h"
 
 #include <string>
+#include <vector>
 
 /// Reader of the parameter-data record of one entity.
 class iges_ParamReader {
@@ -127,6 +128,10 @@ private:
     int m_index = -1;
     /// Number of parameter delimiters before the record delimiter.
     int m_count = 0;
+    /// Positions in m_text of the delimiter that ends each parameter (m_count + 1 of them).
+    std::vector<std::size_t> m_ends;
+    /// The loaded text holds a NUL (which ends a parameter's text early).
+    bool m_hasNul = false;
     /// The scanner of the file (stream, end-of-line length, delimiters, section counts and
     /// file image); it outlives the reader.
     iges_scan* m_scan = nullptr;

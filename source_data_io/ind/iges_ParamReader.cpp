@@ -88,12 +88,34 @@ private:
 
 /// Text buffers of readers gone, kept with their capacity for the next readers of the thread
 /// (readers nest while an entity reads the entities it references).
-constexpr std::size_t kSpareTexts = 16;
+constexpr std::size_t kSpareBuffers = 16;
 
-std::vector<std::string>& spareTexts()
+template <class Buffer>
+std::vector<Buffer>& spareBuffers()
 {
-    thread_local std::vector<std::string> spare;
+    thread_local std::vector<Buffer> spare;
     return spare;
+}
+
+/// Takes a spare buffer of the thread into `buffer` (kept as it is when there is none).
+template <class Buffer>
+void takeSpare(Buffer& buffer)
+{
+    std::vector<Buffer>& spare = spareBuffers<Buffer>();
+    if (!spare.empty()) {
+        buffer.swap(spare.back());
+        spare.pop_back();
+    }
+}
+
+/// Keeps `buffer`, emptied, as a spare of the thread.
+template <class Buffer>
+void giveSpare(Buffer& buffer)
+{
+    buffer.clear();
+    std::vector<Buffer>& spare = spareBuffers<Buffer>();
+    if (spare.size() < kSpareBuffers)
+        spare.push_back(std::move(buffer));
 }
 
 /// Byte position of P line n (from 1) of the scanner's file.
@@ -288,12 +310,9 @@ iges_ParamReader::iges_ParamReader(iges_scan& scan, int pd, int lines, int de, i
 {
     ok = 1;
     m_scan = &scan;
-    // The text buffer of an earlier reader is taken over with its capacity.
-    std::vector<std::string>& spare = spareTexts();
-    if (!spare.empty()) {
-        m_text.swap(spare.back());
-        spare.pop_back();
-    }
+    // The buffers of an earlier reader are taken over with their capacity.
+    takeSpare(m_text);
+    takeSpare(m_ends);
     if (load(pd, lines)) {
         m_cursor = 0;
         m_index = 0;
@@ -310,6 +329,7 @@ iges_ParamReader::iges_ParamReader(iges_scan& scan, int pd, int lines, int de, i
         trax_MesgMgr::PrintMesg(kMsgNoRecordDelimiter, pd);
     ok = 0;
     m_text.clear();
+    m_ends.clear();
     m_count = 0;
     m_index = -1;
 }
@@ -319,9 +339,8 @@ iges_ParamReader::~iges_ParamReader()
     m_text.clear();
     m_size = 0;
     m_index = -1;
-    std::vector<std::string>& spare = spareTexts();
-    if (spare.size() < kSpareTexts)
-        spare.push_back(std::move(m_text));
+    giveSpare(m_text);
+    giveSpare(m_ends);
 }
 
 bool iges_ParamReader::load(int pd, int lines)
@@ -329,6 +348,8 @@ bool iges_ParamReader::load(int pd, int lines)
     const int loaded = iges_loadPDLines(pd, lines, m_text, *m_scan);
     m_size = (81 + m_scan->eol_char_len()) * loaded;
     m_count = 0;
+    m_ends.clear();
+    m_hasNul = false;
 
     const char paramDelim = m_scan->param_delimitor();
     const char recordDelim = m_scan->record_delimitor();
@@ -352,9 +373,17 @@ bool iges_ParamReader::load(int pd, int lines)
     if (end == std::string::npos)
         return false;
 
-    m_count = static_cast<int>(std::count(m_text.data(), m_text.data() + end, paramDelim));
     m_text[end] = paramDelim;
     m_text.resize(end + 1);
+    // Where each parameter ends: the reads go straight to any parameter.
+    m_ends.clear();
+    const char* text = m_text.data();
+    for (std::size_t i = 0; i <= end; ++i) {
+        if (text[i] == paramDelim)
+            m_ends.push_back(i);
+    }
+    m_count = static_cast<int>(m_ends.size()) - 1;
+    m_hasNul = std::memchr(text, '\0', end) != nullptr;
     return true;
 }
 
@@ -378,25 +407,8 @@ bool iges_ParamReader::moveTo(int n)
 {
     if (m_text.empty() || n < 0 || n > m_count)
         return false;
-    const char paramDelim = m_scan->param_delimitor();
-    while (m_index < n) {
-        const std::size_t next = m_text.find(paramDelim, m_cursor);
-        if (next == std::string::npos)
-            return false;
-        m_cursor = next + 1;
-        ++m_index;
-    }
-    while (m_index > n) {
-        // m_cursor - 1 is the delimiter that ends the previous parameter.
-        std::size_t start = 0;
-        if (m_cursor >= 2) {
-            const std::size_t before = m_text.rfind(paramDelim, m_cursor - 2);
-            if (before != std::string::npos)
-                start = before + 1;
-        }
-        m_cursor = start;
-        --m_index;
-    }
+    m_cursor = n == 0 ? 0 : m_ends[static_cast<std::size_t>(n) - 1] + 1;
+    m_index = n;
     return true;
 }
 
@@ -404,11 +416,8 @@ bool iges_ParamReader::currentSpan(std::size_t& begin, std::size_t& length) cons
 {
     if (m_index < 0 || m_index > m_count || m_cursor >= m_text.size())
         return false;
-    const std::size_t next = m_text.find(m_scan->param_delimitor(), m_cursor);
-    if (next == std::string::npos)
-        return false;
     begin = m_cursor;
-    length = next - m_cursor;
+    length = m_ends[static_cast<std::size_t>(m_index)] - m_cursor;
     return true;
 }
 
@@ -444,8 +453,10 @@ bool iges_ParamReader::paramView(int n, const char*& text, std::size_t& length)
     ++m_index;
     text = m_text.data() + begin;
     // The text ends at a NUL inside it.
-    if (const void* nul = std::memchr(text, '\0', length))
-        length = static_cast<std::size_t>(static_cast<const char*>(nul) - text);
+    if (m_hasNul) {
+        if (const void* nul = std::memchr(text, '\0', length))
+            length = static_cast<std::size_t>(static_cast<const char*>(nul) - text);
+    }
     return true;
 }
 

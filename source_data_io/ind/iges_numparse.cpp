@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <climits>
+#include <cstring>
 #include <cstdint>
 #include <string>
 #include <system_error>
@@ -15,6 +16,12 @@ namespace {
 inline char at(const char* p, const char* end)
 {
     return (end && p >= end) ? '\0' : *p;
+}
+
+/// The character at `p` of a range with a known end, or NUL at the end.
+inline char peek(const char* p, const char* end)
+{
+    return p < end ? *p : '\0';
 }
 
 inline bool isDigit(char c)
@@ -162,19 +169,21 @@ bool parseReal(const char* text, const char* end, bool anyLetter, double& value,
         *stop = text;
     if (!text)
         return false;
+    if (!end)
+        end = text + std::strlen(text);
     const char* p = text;
-    while (isBlank(at(p, end)))
+    while (isBlank(peek(p, end)))
         ++p;
     bool negative = false;
-    if (at(p, end) == '+' || at(p, end) == '-') {
-        negative = at(p, end) == '-';
+    if (peek(p, end) == '+' || peek(p, end) == '-') {
+        negative = peek(p, end) == '-';
         ++p;
     }
     std::uint64_t mantissa = 0;
     int significant = 0;
     int exponent = 0;
     int digits = 0;
-    while (isDigit(at(p, end))) {
+    while (isDigit(peek(p, end))) {
         if (mantissa != 0 || *p != '0') {
             mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
             ++significant;
@@ -182,9 +191,9 @@ bool parseReal(const char* text, const char* end, bool anyLetter, double& value,
         ++p;
         ++digits;
     }
-    if (at(p, end) == '.') {
+    if (peek(p, end) == '.') {
         ++p;
-        while (isDigit(at(p, end))) {
+        while (isDigit(peek(p, end))) {
             if (mantissa != 0 || *p != '0') {
                 mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
                 ++significant;
@@ -198,16 +207,16 @@ bool parseReal(const char* text, const char* end, bool anyLetter, double& value,
         return false;
     if (significant > 19)
         return parseRealExact(text, end, anyLetter, value, stop);
-    if (isExponentMark(at(p, end), anyLetter)) {
+    if (isExponentMark(peek(p, end), anyLetter)) {
         const char* q = p + 1;
         bool expNegative = false;
-        if (at(q, end) == '+' || at(q, end) == '-') {
-            expNegative = at(q, end) == '-';
+        if (peek(q, end) == '+' || peek(q, end) == '-') {
+            expNegative = peek(q, end) == '-';
             ++q;
         }
-        if (isDigit(at(q, end))) {
+        if (isDigit(peek(q, end))) {
             int expValue = 0;
-            while (isDigit(at(q, end))) {
+            while (isDigit(peek(q, end))) {
                 if (expValue > 100000)
                     return parseRealExact(text, end, anyLetter, value, stop);
                 expValue = expValue * 10 + (*q - '0');
@@ -252,19 +261,21 @@ bool iges_parseInt(const char* text, const char* end, int& value, const char** s
         *stop = text;
     if (!text)
         return false;
+    if (!end)
+        end = text + std::strlen(text);
 
     const char* p = text;
-    while (isBlank(at(p, end)))
+    while (isBlank(peek(p, end)))
         ++p;
     bool negative = false;
-    if (at(p, end) == '+' || at(p, end) == '-') {
-        negative = at(p, end) == '-';
+    if (peek(p, end) == '+' || peek(p, end) == '-') {
+        negative = peek(p, end) == '-';
         ++p;
     }
-    if (!isDigit(at(p, end)))
+    if (!isDigit(peek(p, end)))
         return false;
     long long result = 0;
-    while (isDigit(at(p, end))) {
+    while (isDigit(peek(p, end))) {
         result = result * 10 + (*p - '0');
         if (result > static_cast<long long>(INT_MAX) + 1)
             return false;
