@@ -444,13 +444,20 @@ bool iges_ParamReader::paramView(int n, const char*& text, std::size_t& length)
 {
     text = nullptr;
     length = 0;
-    if (!moveTo(n))
+    // moveTo(n) and currentSpan() in one.
+    if (m_text.empty() || n < 0 || n > m_count)
         return false;
-    std::size_t begin = 0;
-    if (!currentSpan(begin, length) || length > static_cast<std::size_t>(kMaxParamText))
+    const std::size_t begin = n == 0 ? 0 : m_ends[static_cast<std::size_t>(n) - 1] + 1;
+    const std::size_t delimiter = m_ends[static_cast<std::size_t>(n)];
+    length = delimiter - begin;
+    if (length > static_cast<std::size_t>(kMaxParamText)) {
+        m_cursor = begin;
+        m_index = n;
+        length = 0;
         return false;
-    m_cursor = begin + length + 1;
-    ++m_index;
+    }
+    m_cursor = delimiter + 1;
+    m_index = n + 1;
     text = m_text.data() + begin;
     // The text ends at a NUL inside it.
     if (m_hasNul) {

@@ -179,29 +179,36 @@ bool parseReal(const char* text, const char* end, bool anyLetter, double& value,
         negative = peek(p, end) == '-';
         ++p;
     }
+    // Leading zeros carry no digit of the mantissa; the digits after them do.
     std::uint64_t mantissa = 0;
-    int significant = 0;
-    int exponent = 0;
-    int digits = 0;
-    while (isDigit(peek(p, end))) {
-        if (mantissa != 0 || *p != '0') {
-            mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
-            ++significant;
-        }
+    const char* const integerStart = p;
+    while (p < end && *p == '0')
         ++p;
-        ++digits;
+    const char* significantStart = p;
+    while (p < end && isDigit(*p)) {
+        mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+        ++p;
     }
-    if (peek(p, end) == '.') {
+    long significant = p - significantStart;
+    long digits = p - integerStart;
+    int exponent = 0;
+    if (p < end && *p == '.') {
         ++p;
-        while (isDigit(peek(p, end))) {
-            if (mantissa != 0 || *p != '0') {
-                mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
-                ++significant;
-            }
-            --exponent;
-            ++p;
-            ++digits;
+        const char* const fractionStart = p;
+        if (mantissa == 0) {
+            while (p < end && *p == '0')
+                ++p;
         }
+        significantStart = p;
+        while (p < end && isDigit(*p)) {
+            mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+            ++p;
+        }
+        significant += p - significantStart;
+        digits += p - fractionStart;
+        if (p - fractionStart > 100000)
+            return parseRealExact(text, end, anyLetter, value, stop);
+        exponent = -static_cast<int>(p - fractionStart);
     }
     if (digits == 0)
         return false;
