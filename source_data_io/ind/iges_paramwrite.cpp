@@ -101,6 +101,48 @@ char* stripTrailingZeros(char* text, char* end)
 /// digits before the point.
 constexpr int kRealBufferSize = 400;
 
+__extension__ typedef unsigned __int128 Wide;
+
+/// The text of a finite `value` in fixed notation with 14 decimals, as std::to_chars gives it
+/// (the binary value rounded exactly, ties to even), for magnitudes below 2^53, written at
+/// `text`; answers the end of the text, or null for a larger magnitude. With value = m 2^-s,
+/// the text is the integer m 10^14 / 2^s, rounded, with the point set before its last 14
+/// digits.
+char* fixed14(double value, char* text)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    const bool negative = (bits >> 63) != 0;
+    const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+    const std::uint64_t fraction = bits & ((std::uint64_t(1) << 52) - 1);
+    const std::uint64_t m = biased == 0 ? fraction : fraction | (std::uint64_t(1) << 52);
+    const int shift = biased == 0 ? 1074 : 1075 - biased;
+    if (shift <= 0)
+        return nullptr;
+    constexpr std::uint64_t kScale = 100000000000000ULL;  // 10^14
+    const Wide scaled = static_cast<Wide>(m) * kScale;   // below 2^100
+    Wide q = 0;
+    if (shift < 128) {
+        q = scaled >> shift;
+        const Wide rest = scaled - (q << shift);
+        const Wide half = static_cast<Wide>(1) << (shift - 1);
+        if (rest > half || (rest == half && (q & 1) != 0))
+            ++q;
+    }  // else below half a unit of the last decimal: 0
+    const std::uint64_t units = static_cast<std::uint64_t>(q / kScale);
+    std::uint64_t decimals = static_cast<std::uint64_t>(q % kScale);
+    char* at = text;
+    if (negative)
+        *at++ = '-';
+    at = std::to_chars(at, at + 24, units).ptr;
+    *at++ = '.';
+    for (int k = 13; k >= 0; --k) {
+        at[k] = static_cast<char>('0' + decimals % 10);
+        decimals /= 10;
+    }
+    return at + 14;
+}
+
 /// Writes the real-number text of a finite value into `text` (kRealBufferSize bytes, not
 /// terminated) and answers its length; `rawLength` receives the length of the printed text
 /// before its trailing zeros were removed.
@@ -109,10 +151,11 @@ std::size_t realText(double value, char* text, std::size_t& rawLength)
     if (value >= -1e-24 && value <= 1e-24)
         value = 0.0;
 
-    const std::to_chars_result r =
-        std::to_chars(text, text + kRealBufferSize, value, std::chars_format::fixed, 14);
-    rawLength = static_cast<std::size_t>(r.ptr - text);
-    std::size_t length = static_cast<std::size_t>(stripTrailingZeros(text, r.ptr) - text);
+    char* printed = fixed14(value, text);
+    if (!printed)
+        printed = std::to_chars(text, text + kRealBufferSize, value, std::chars_format::fixed, 14).ptr;
+    rawLength = static_cast<std::size_t>(printed - text);
+    std::size_t length = static_cast<std::size_t>(stripTrailingZeros(text, printed) - text);
     // A negative value that rounds to zero is written as zero, so that a value read back
     // is written the same way again.
     if (length == 3 && std::memcmp(text, "-0.", 3) == 0) {
