@@ -105,9 +105,7 @@ __extension__ typedef unsigned __int128 Wide;
 
 /// The text of a finite `value` in fixed notation with 14 decimals, as std::to_chars gives it
 /// (the binary value rounded exactly, ties to even), for magnitudes below 2^53, written at
-/// `text`; answers the end of the text, or null for a larger magnitude. With value = m 2^-s,
-/// the text is the integer m 10^14 / 2^s, rounded, with the point set before its last 14
-/// digits.
+/// `text`; answers the end of the text, or null for a larger magnitude.
 char* fixed14(double value, char* text)
 {
     std::uint64_t bits = 0;
@@ -120,17 +118,24 @@ char* fixed14(double value, char* text)
     if (shift <= 0)
         return nullptr;
     constexpr std::uint64_t kScale = 100000000000000ULL;  // 10^14
-    const Wide scaled = static_cast<Wide>(m) * kScale;   // below 2^100
-    Wide q = 0;
+    // The whole units and the fraction f / 2^shift; the decimals are f 10^14 / 2^shift rounded
+    // to the nearest, ties to even (10^14 is even, so the parity is that of the decimals).
+    std::uint64_t units = shift < 64 ? m >> shift : 0;
+    const std::uint64_t f = shift < 64 ? m & ((std::uint64_t(1) << shift) - 1) : m;
+    std::uint64_t decimals = 0;
     if (shift < 128) {
-        q = scaled >> shift;
+        const Wide scaled = static_cast<Wide>(f) * kScale;  // below 2^(shift + 47)
+        const Wide q = scaled >> shift;
         const Wide rest = scaled - (q << shift);
         const Wide half = static_cast<Wide>(1) << (shift - 1);
-        if (rest > half || (rest == half && (q & 1) != 0))
-            ++q;
+        decimals = static_cast<std::uint64_t>(q);
+        if (rest > half || (rest == half && (decimals & 1) != 0))
+            ++decimals;
+        if (decimals == kScale) {
+            decimals = 0;
+            ++units;
+        }
     }  // else below half a unit of the last decimal: 0
-    const std::uint64_t units = static_cast<std::uint64_t>(q / kScale);
-    std::uint64_t decimals = static_cast<std::uint64_t>(q % kScale);
     char* at = text;
     if (negative)
         *at++ = '-';
@@ -200,15 +205,19 @@ long checkedRealText(double value, int lineBefore, int lineAfter, char* text)
     return static_cast<long>(length);
 }
 
-/// Appends `value` right-aligned in a field of at least `width` characters, as "%*d" does.
-void appendNumber(std::string& out, long long value, int width)
+/// Writes `value` right-aligned in a field of at least `width` characters at `at`, as "%*d"
+/// does (24 bytes are enough); answers the end.
+char* putRight(char* at, long long value, int width)
 {
     char digits[24];
     const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
     const int length = static_cast<int>(r.ptr - digits);
-    if (length < width)
-        out.append(static_cast<std::size_t>(width - length), ' ');
-    out.append(digits, static_cast<std::size_t>(length));
+    if (length < width) {
+        std::memset(at, ' ', static_cast<std::size_t>(width - length));
+        at += width - length;
+    }
+    std::memcpy(at, digits, static_cast<std::size_t>(length));
+    return at + length;
 }
 
 /// Appends the end of one written line (see iges_writeEndOfLine).
@@ -245,9 +254,10 @@ int appendAt(long offset, const char* text, std::size_t n, char*& cursor)
 /// whole to the next line when it does not fit, unless it is longer than a whole line.
 class PLineCutter {
 public:
-    explicit PLineCutter(FILE* pd) : m_pd(pd), m_dePointer(2 * state().dirEntries + 1)
+    explicit PLineCutter(FILE* pd)
+        : m_pd(pd), m_dePointer(2 * state().dirEntries + 1),
+          m_endOfLine(iges_options::get_iw_EndLineChar_Len())
     {
-        m_out.clear();
     }
 
     /// Cuts [text, text + length); with `stopAtLineEnd` a line feed or carriage return where a
@@ -286,7 +296,7 @@ public:
         }
         if (m_column != 1)
             endLine();
-        std::fwrite(m_out.data(), 1, m_out.size(), m_pd);
+        std::fwrite(m_out.data(), 1, m_length, m_pd);
     }
 
     int lines() const { return m_lines; }
@@ -294,9 +304,19 @@ public:
 private:
     int spaceLeft() const { return kDataColumns + 1 - m_column; }
 
+    /// Makes room for `n` more bytes of output.
+    char* room(std::size_t n)
+    {
+        if (m_length + n > m_out.size())
+            m_out.resize(std::max(2 * m_out.size(), m_length + n + 256));
+        return &m_out[m_length];
+    }
+
+    /// Puts text on the current line (never more than the line has room for).
     void put(const char* text, std::size_t n)
     {
-        m_out.append(text, n);
+        std::memcpy(room(n), text, n);
+        m_length += n;
         m_column += static_cast<int>(n);
     }
 
@@ -304,16 +324,28 @@ private:
     /// number and the end of line.
     void endLine()
     {
-        if (m_column <= kDataColumns)
-            m_out.append(static_cast<std::size_t>(kDataColumns + 1 - m_column), ' ');
+        // Blanks to column 64, blank, DE pointer, "P", sequence number, end of line.
+        char* at = room(kDataColumns + 1 + 2 * 24 + 8 + static_cast<std::size_t>(std::max(m_endOfLine, 2)));
+        char* const start = at;
+        if (m_column <= kDataColumns) {
+            std::memset(at, ' ', static_cast<std::size_t>(kDataColumns + 1 - m_column));
+            at += kDataColumns + 1 - m_column;
+        }
         m_column = kDataColumns + 1;
         WriteState& s = state();
         ++s.paramLines;
-        m_out += ' ';
-        appendNumber(m_out, m_dePointer, 7);
-        m_out += 'P';
-        appendNumber(m_out, s.paramLines, 7);
-        appendEndOfLine(m_out);
+        *at++ = ' ';
+        at = putRight(at, m_dePointer, 7);
+        *at++ = 'P';
+        at = putRight(at, s.paramLines, 7);
+        if (m_endOfLine < 1) {
+            *at++ = '\r';
+        } else {
+            for (int k = 1; k < m_endOfLine; ++k)
+                *at++ = '\r';
+        }
+        *at++ = '\n';
+        m_length += static_cast<std::size_t>(at - start);
         ++m_lines;
         m_column = 1;
     }
@@ -348,8 +380,12 @@ private:
     int m_dePointer;
     int m_column = 1;
     int m_lines = 0;
-    /// The lines of the record, written in one go; the buffer is kept for the next record.
+    /// End-of-line setting of the write (see iges_writeEndOfLine).
+    int m_endOfLine;
+    /// The lines of the record, written in one go: its first m_length bytes. The buffer is
+    /// kept for the next record.
     std::string& m_out = lineBuffer();
+    std::size_t m_length = 0;
 
     static std::string& lineBuffer()
     {
