@@ -6,6 +6,7 @@
 #include "iges_numparse.h"
 #include "trax_mesg.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -116,6 +117,32 @@ void giveSpare(Buffer& buffer)
     std::vector<Buffer>& spare = spareBuffers<Buffer>();
     if (spare.size() < kSpareBuffers)
         spare.push_back(std::move(buffer));
+}
+
+/// Appends to `positions` the position of every `c` in [text, text + length), in order. Eight
+/// bytes are looked at in one step: a byte equal to `c` becomes 0 in x, and exactly the zero
+/// bytes of x get their high bit in `found` (no carry crosses a byte).
+void findAll(const char* text, std::size_t length, char c, std::vector<std::size_t>& positions)
+{
+    std::size_t i = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    const std::uint64_t pattern = 0x0101010101010101ULL * static_cast<unsigned char>(c);
+    for (; i + 8 <= length; i += 8) {
+        std::uint64_t x = 0;
+        std::memcpy(&x, text + i, 8);
+        x ^= pattern;
+        std::uint64_t found = ~(((x & kLow7) + kLow7) | x) & ~kLow7;
+        while (found != 0) {
+            positions.push_back(i + static_cast<std::size_t>(__builtin_ctzll(found)) / 8);
+            found &= found - 1;
+        }
+    }
+#endif
+    for (; i < length; ++i) {
+        if (text[i] == c)
+            positions.push_back(i);
+    }
 }
 
 /// Byte position of P line n (from 1) of the scanner's file.
@@ -378,10 +405,7 @@ bool iges_ParamReader::load(int pd, int lines)
     // Where each parameter ends: the reads go straight to any parameter.
     m_ends.clear();
     const char* text = m_text.data();
-    for (std::size_t i = 0; i <= end; ++i) {
-        if (text[i] == paramDelim)
-            m_ends.push_back(i);
-    }
+    findAll(text, end + 1, paramDelim, m_ends);
     m_count = static_cast<int>(m_ends.size()) - 1;
     m_hasNul = std::memchr(text, '\0', end) != nullptr;
     return true;

@@ -153,6 +153,44 @@ bool parseRealExact(const char* text, const char* end, bool anyLetter, double& v
     return true;
 }
 
+/// True when the 8 bytes at `p` are all decimal digits.
+inline bool eightDigits(const char* p)
+{
+    std::uint64_t v = 0;
+    std::memcpy(&v, p, 8);
+    return ((v & 0xF0F0F0F0F0F0F0F0ULL) == 0x3030303030303030ULL) &&
+           (((v + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL) == 0x3030303030303030ULL);
+}
+
+/// The value of the 8 decimal digits at `p` (first digit most significant).
+inline std::uint32_t eightDigitValue(const char* p)
+{
+    unsigned char d[8];
+    std::memcpy(d, p, 8);
+    std::uint32_t high = 0;
+    std::uint32_t low = 0;
+    for (int k = 0; k < 4; ++k) {
+        high = high * 10 + (d[k] - '0');
+        low = low * 10 + (d[k + 4] - '0');
+    }
+    return high * 10000 + low;
+}
+
+/// Adds the digits from `p` on to `mantissa` (eight at a time where it can); answers the
+/// first character that is not a digit.
+inline const char* takeDigits(const char* p, const char* end, std::uint64_t& mantissa)
+{
+    while (end - p >= 8 && eightDigits(p)) {
+        mantissa = mantissa * 100000000 + eightDigitValue(p);
+        p += 8;
+    }
+    while (p < end && isDigit(*p)) {
+        mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+        ++p;
+    }
+    return p;
+}
+
 /// Powers of ten that a double holds exactly.
 constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
@@ -185,10 +223,7 @@ bool parseReal(const char* text, const char* end, bool anyLetter, double& value,
     while (p < end && *p == '0')
         ++p;
     const char* significantStart = p;
-    while (p < end && isDigit(*p)) {
-        mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
-        ++p;
-    }
+    p = takeDigits(p, end, mantissa);
     long significant = p - significantStart;
     long digits = p - integerStart;
     int exponent = 0;
@@ -200,10 +235,7 @@ bool parseReal(const char* text, const char* end, bool anyLetter, double& value,
                 ++p;
         }
         significantStart = p;
-        while (p < end && isDigit(*p)) {
-            mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
-            ++p;
-        }
+        p = takeDigits(p, end, mantissa);
         significant += p - significantStart;
         digits += p - fractionStart;
         if (p - fractionStart > 100000)

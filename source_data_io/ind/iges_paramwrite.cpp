@@ -103,10 +103,25 @@ constexpr int kRealBufferSize = 400;
 
 __extension__ typedef unsigned __int128 Wide;
 
+/// Writes `value` (below 10^7) as exactly seven digits at `at`.
+void putSevenDigits(char* at, std::uint32_t value)
+{
+    static const char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                 "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                 "8081828384858687888990919293949596979899";
+    at[6] = static_cast<char>('0' + value % 10);
+    value /= 10;
+    for (int k = 4; k >= 0; k -= 2) {
+        std::memcpy(at + k, kPairs + 2 * (value % 100), 2);
+        value /= 100;
+    }
+}
+
 /// The text of a finite `value` in fixed notation with 14 decimals, as std::to_chars gives it
 /// (the binary value rounded exactly, ties to even), for magnitudes below 2^53, written at
-/// `text`; answers the end of the text, or null for a larger magnitude.
-char* fixed14(double value, char* text)
+/// `text`; answers the end of the text, or null for a larger magnitude. `significantEnd`
+/// receives the end of the text without its trailing zeros (the point stays).
+char* fixed14(double value, char* text, char*& significantEnd)
 {
     std::uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
@@ -141,9 +156,15 @@ char* fixed14(double value, char* text)
         *at++ = '-';
     at = std::to_chars(at, at + 24, units).ptr;
     *at++ = '.';
-    for (int k = 13; k >= 0; --k) {
-        at[k] = static_cast<char>('0' + decimals % 10);
-        decimals /= 10;
+    if (decimals == 0) {
+        std::memset(at, '0', 14);
+        significantEnd = at;
+    } else {
+        putSevenDigits(at, static_cast<std::uint32_t>(decimals / 10000000));
+        putSevenDigits(at + 7, static_cast<std::uint32_t>(decimals % 10000000));
+        significantEnd = at + 14;
+        while (significantEnd[-1] == '0')
+            --significantEnd;
     }
     return at + 14;
 }
@@ -156,11 +177,17 @@ std::size_t realText(double value, char* text, std::size_t& rawLength)
     if (value >= -1e-24 && value <= 1e-24)
         value = 0.0;
 
-    char* printed = fixed14(value, text);
-    if (!printed)
+    char* significantEnd = nullptr;
+    char* printed = fixed14(value, text, significantEnd);
+    std::size_t length = 0;
+    if (printed) {
+        rawLength = static_cast<std::size_t>(printed - text);
+        length = static_cast<std::size_t>(significantEnd - text);
+    } else {
         printed = std::to_chars(text, text + kRealBufferSize, value, std::chars_format::fixed, 14).ptr;
-    rawLength = static_cast<std::size_t>(printed - text);
-    std::size_t length = static_cast<std::size_t>(stripTrailingZeros(text, printed) - text);
+        rawLength = static_cast<std::size_t>(printed - text);
+        length = static_cast<std::size_t>(stripTrailingZeros(text, printed) - text);
+    }
     // A negative value that rounds to zero is written as zero, so that a value read back
     // is written the same way again.
     if (length == 3 && std::memcmp(text, "-0.", 3) == 0) {
