@@ -28,6 +28,7 @@
 // process-wide and unsynchronised.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 // ---------------------------------------------------------------------------------------------
@@ -193,6 +194,11 @@ public:
     void closeRemove();
 
 private:
+    /// Size of the stream's buffer.
+    static constexpr std::size_t kTempBufferSize = 1 << 18;
+
     FILE* m_stream = nullptr;
     char* m_name = nullptr;
+    /// The stream's buffer, released after the stream is closed.
+    char* m_buffer = nullptr;
 };

@@ -774,6 +774,13 @@ bool iges_TempFile::open()
         trax_MesgMgr::PrintMesg(kMsgTempFile);
         return false;
     }
+    // A section of a large file passes through here twice: a large buffer keeps the number of
+    // system calls small.
+    m_buffer = static_cast<char*>(std::malloc(kTempBufferSize));
+    if (m_buffer && std::setvbuf(m_stream, m_buffer, _IOFBF, kTempBufferSize) != 0) {
+        std::free(m_buffer);
+        m_buffer = nullptr;
+    }
     return true;
 }
 
@@ -782,6 +789,8 @@ void iges_TempFile::closeRemove()
     if (m_stream)
         std::fclose(m_stream);
     m_stream = nullptr;
+    std::free(m_buffer);
+    m_buffer = nullptr;
     if (m_name) {
         std::remove(m_name);
         delete[] m_name;
