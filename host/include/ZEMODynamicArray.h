@@ -27,6 +27,9 @@ ZEMOArrayBlock* zemoArrayAllocate(int capacity, std::size_t elementSize);
 /// Appends room for one element (allocating the array when there is none yet); answers
 /// non-zero on success. The new element is the last one: build it there.
 int zemoArrayAdd(ZEMOArrayBlock*& array, std::size_t elementSize);
+/// Makes room for `capacity` elements in all (allocating the array when there is none yet);
+/// answers non-zero on success. The elements and their count stay.
+int zemoArrayReserve(ZEMOArrayBlock*& array, int capacity, std::size_t elementSize);
 /// Number of elements (0 for no array).
 int zemoArrayCount(const ZEMOArrayBlock* array);
 /// Address of element `index`, null when out of range.
@@ -75,6 +78,19 @@ public:
     }
 
     int Count() const { return m_block ? m_block->count : 0; }
+    /// Makes room for `capacity` elements in all, so that adding up to that many allocates
+    /// nothing more.
+    void Reserve(int capacity)
+    {
+        if (capacity <= 0)
+            return;
+        if (kBytewise) {
+            if (!zemoArrayReserve(m_block, capacity, sizeof(T)))
+                throw std::bad_alloc();
+        } else {
+            reserve(capacity);
+        }
+    }
     bool IsEmpty() const { return Count() == 0; }
 
     /// Appends a copy of `value` (which may be an element of this array); answers its index.

@@ -464,7 +464,11 @@ bool iges_ParamReader::nextParamText(char* buffer, int max)
     return true;
 }
 
-bool iges_ParamReader::paramView(int n, const char*& text, std::size_t& length)
+// Every read goes through here: inlined into each of them.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline bool iges_ParamReader::paramView(int n, const char*& text, std::size_t& length)
 {
     text = nullptr;
     length = 0;

@@ -58,6 +58,9 @@ inline bool isExponentMark(char c, bool anyLetter)
 }
 
 /// The general conversion: the number is normalised into the form std::from_chars takes.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
 bool parseRealExact(const char* text, const char* end, bool anyLetter, double& value,
                     const char** stop)
 {
