@@ -553,6 +553,9 @@ bool iges_ParamReader::getReal(int n, double& value)
     std::size_t length = 0;
     if (!paramView(n, text, length))
         return false;
+    // "0." is the most frequent real of many files.
+    if (length == 2 && text[0] == '0' && text[1] == '.')
+        return true;
     if (isDefaultText(text, length))
         return true;
     return iges_parseParamReal(text, text + length, value);

@@ -165,28 +165,30 @@ inline bool eightDigits(const char* p)
            (((v + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL) == 0x3030303030303030ULL);
 }
 
-/// The value of the 8 decimal digits at `p` (first digit most significant).
+/// The value of the 8 decimal digits at `p` (first digit most significant): the digit pairs,
+/// then the pairs of pairs are combined by multiplication (the bytes are read little-endian).
 inline std::uint32_t eightDigitValue(const char* p)
 {
-    unsigned char d[8];
-    std::memcpy(d, p, 8);
-    std::uint32_t high = 0;
-    std::uint32_t low = 0;
-    for (int k = 0; k < 4; ++k) {
-        high = high * 10 + (d[k] - '0');
-        low = low * 10 + (d[k + 4] - '0');
-    }
-    return high * 10000 + low;
+    std::uint64_t v = 0;
+    std::memcpy(&v, p, 8);
+    v -= 0x3030303030303030ULL;
+    v = (v * 10) + (v >> 8);
+    v = (((v & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+         (((v >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
+        32;
+    return static_cast<std::uint32_t>(v);
 }
 
 /// Adds the digits from `p` on to `mantissa` (eight at a time where it can); answers the
 /// first character that is not a digit.
 inline const char* takeDigits(const char* p, const char* end, std::uint64_t& mantissa)
 {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     while (end - p >= 8 && eightDigits(p)) {
         mantissa = mantissa * 100000000 + eightDigitValue(p);
         p += 8;
     }
+#endif
     while (p < end && isDigit(*p)) {
         mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
         ++p;
