@@ -9,7 +9,9 @@
 // gave against IGESControl_Writer writing the model that one load gave (its own model, no
 // transfer). Only the call itself is timed; the objects it fills are released afterwards. The
 // medians are printed with the throughput (MB/s of the file read, or of the file written) and
-// the ratio of Open CASCADE's median to ours (above 1: kiges is faster).
+// the ratio of Open CASCADE's median to ours (above 1: kiges is faster), for the elapsed time and
+// for the processor time of the process (user and system; the steadier of the two on a machine
+// that other work shares).
 #include "ZEMODynamicArray.h"
 #include "ZEMOFilePath.h"
 #include "bench_generated_file.h"
@@ -30,6 +32,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -42,16 +45,50 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point start)
+/// Elapsed and processor seconds of one timed call.
+struct Times {
+    double wall = 0.0;
+    double cpu = 0.0;
+};
+
+double cpuSeconds()
 {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
+
+/// Starts timing at construction; elapsed() answers the times since.
+class Stopwatch {
+public:
+    Times elapsed() const
+    {
+        return {std::chrono::duration<double>(Clock::now() - m_wall).count(),
+                cpuSeconds() - m_cpu};
+    }
+
+private:
+    Clock::time_point m_wall = Clock::now();
+    double m_cpu = cpuSeconds();
+};
 
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+/// The medians of the elapsed and the processor times.
+Times medians(const std::vector<Times>& runs)
+{
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    for (const Times& t : runs) {
+        wall.push_back(t.wall);
+        cpu.push_back(t.cpu);
+    }
+    return {median(wall), median(cpu)};
 }
 
 double fileMB(const std::string& path)
@@ -73,11 +110,18 @@ bool occtRead(const std::string& path, IGESControl_Reader& reader)
     return reader.ReadFile(path.c_str()) == IFSelect_RetDone;
 }
 
-void report(const char* what, const char* unit, double mb, double ours, double theirs)
+/// Prints one line: the medians of both sides, the throughput of `oursMB` and `theirsMB`
+/// (the files read or written) and the ratios.
+void report(const char* what, double oursMB, double theirsMB, const std::vector<Times>& oursRuns,
+            const std::vector<Times>& theirsRuns)
 {
-    std::printf("  %-6s kiges %8.1f ms %7.1f MB/s | Open CASCADE %8.1f ms %7.1f MB/s | "
-                "ratio %5.2f  (%s)\n",
-                what, ours * 1e3, mb / ours, theirs * 1e3, mb / theirs, theirs / ours, unit);
+    const Times ours = medians(oursRuns);
+    const Times theirs = medians(theirsRuns);
+    std::printf("  %-5s kiges %7.1f ms (cpu %7.1f) %6.1f MB/s | Open CASCADE %7.1f ms (cpu %7.1f) "
+                "%6.1f MB/s | ratio %5.2f (cpu %5.2f)\n",
+                what, ours.wall * 1e3, ours.cpu * 1e3, oursMB / ours.wall, theirs.wall * 1e3,
+                theirs.cpu * 1e3, theirsMB / theirs.wall, theirs.wall / ours.wall,
+                theirs.cpu / ours.cpu);
 }
 
 /// Benchmarks one file; false when either side could not read or write it.
@@ -86,14 +130,14 @@ bool benchFile(const std::string& path, int runs, const std::string& folder)
     const double mb = fileMB(path);
     std::printf("%s (%.1f MB)\n", fs::path(path).filename().string().c_str(), mb);
 
-    std::vector<double> ours;
-    std::vector<double> theirs;
+    std::vector<Times> ours;
+    std::vector<Times> theirs;
     for (int i = 0; i < runs; ++i) {
         {
             ZEMODynamicArray<iges_entityHandle> roots;
-            const Clock::time_point start = Clock::now();
+            const Stopwatch watch;
             const bool ok = kigesRead(path, roots);
-            ours.push_back(secondsSince(start));
+            ours.push_back(watch.elapsed());
             if (!ok) {
                 std::printf("  kiges could not read the file\n");
                 return false;
@@ -101,16 +145,16 @@ bool benchFile(const std::string& path, int runs, const std::string& folder)
         }
         {
             IGESControl_Reader reader;
-            const Clock::time_point start = Clock::now();
+            const Stopwatch watch;
             const bool ok = occtRead(path, reader);
-            theirs.push_back(secondsSince(start));
+            theirs.push_back(watch.elapsed());
             if (!ok) {
                 std::printf("  Open CASCADE could not load the file\n");
                 return false;
             }
         }
     }
-    report("read", "MB/s of the file read", mb, median(ours), median(theirs));
+    report("read", mb, mb, ours, theirs);
 
     ZEMODynamicArray<iges_entityHandle> roots;
     IGESControl_Reader reader;
@@ -122,31 +166,29 @@ bool benchFile(const std::string& path, int runs, const std::string& folder)
     ours.clear();
     theirs.clear();
     for (int i = 0; i < runs; ++i) {
-        Clock::time_point start = Clock::now();
-        int count = 0;
-        if (api_iges_write(ZEMOFilePath(ourFile), roots, count, 0) != 1) {
-            std::printf("  kiges could not write the roots\n");
-            return false;
+        {
+            const Stopwatch watch;
+            int count = 0;
+            if (api_iges_write(ZEMOFilePath(ourFile), roots, count, 0) != 1) {
+                std::printf("  kiges could not write the roots\n");
+                return false;
+            }
+            ours.push_back(watch.elapsed());
         }
-        ours.push_back(secondsSince(start));
-
-        start = Clock::now();
-        IGESControl_Writer writer(model);
-        if (!writer.Write(theirFile.c_str())) {
-            std::printf("  Open CASCADE could not write its model\n");
-            return false;
+        {
+            const Stopwatch watch;
+            IGESControl_Writer writer(model);
+            if (!writer.Write(theirFile.c_str())) {
+                std::printf("  Open CASCADE could not write its model\n");
+                return false;
+            }
+            theirs.push_back(watch.elapsed());
         }
-        theirs.push_back(secondsSince(start));
     }
     const double ourMB = fileMB(ourFile);
     const double theirMB = fileMB(theirFile);
-    std::printf("  write: kiges writes %.1f MB, Open CASCADE %.1f MB\n", ourMB, theirMB);
-    const double ourWrite = median(ours);
-    const double theirWrite = median(theirs);
-    std::printf("  %-6s kiges %8.1f ms %7.1f MB/s | Open CASCADE %8.1f ms %7.1f MB/s | "
-                "ratio %5.2f  (MB/s of the file written)\n",
-                "write", ourWrite * 1e3, ourMB / ourWrite, theirWrite * 1e3, theirMB / theirWrite,
-                theirWrite / ourWrite);
+    std::printf("  (kiges writes %.1f MB, Open CASCADE %.1f MB)\n", ourMB, theirMB);
+    report("write", ourMB, theirMB, ours, theirs);
     std::remove(ourFile.c_str());
     std::remove(theirFile.c_str());
     return true;
@@ -193,7 +235,9 @@ int main(int argc, char** argv)
     // Open CASCADE's messages would fill the output.
     Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_Printer));
 
-    std::printf("%d runs each, medians; ratio = Open CASCADE's time / kiges's time\n", runs);
+    std::printf("%d runs each, medians; ratio = Open CASCADE's time / kiges's time; MB/s of the "
+                "file read or written\n",
+                runs);
     int failed = 0;
     for (const std::string& path : files)
         failed += benchFile(path, runs, folder) ? 0 : 1;

@@ -156,6 +156,23 @@ bool parseRealExact(const char* text, const char* end, bool anyLetter, double& v
     return true;
 }
 
+/// The start of the number in [text, end): blanks passed, then an optional sign (`negative`
+/// tells which). A null `end` becomes the position of the text's terminating NUL.
+inline const char* numberStart(const char* text, const char*& end, bool& negative)
+{
+    if (!end)
+        end = text + std::strlen(text);
+    const char* p = text;
+    while (isBlank(peek(p, end)))
+        ++p;
+    negative = false;
+    if (peek(p, end) == '+' || peek(p, end) == '-') {
+        negative = *p == '-';
+        ++p;
+    }
+    return p;
+}
+
 /// True when the 8 bytes at `p` are all decimal digits.
 inline bool eightDigits(const char* p)
 {
@@ -212,16 +229,8 @@ bool parseReal(const char* text, const char* end, bool anyLetter, double& value,
         *stop = text;
     if (!text)
         return false;
-    if (!end)
-        end = text + std::strlen(text);
-    const char* p = text;
-    while (isBlank(peek(p, end)))
-        ++p;
     bool negative = false;
-    if (peek(p, end) == '+' || peek(p, end) == '-') {
-        negative = peek(p, end) == '-';
-        ++p;
-    }
+    const char* p = numberStart(text, end, negative);
     // Leading zeros carry no digit of the mantissa; the digits after them do.
     std::uint64_t mantissa = 0;
     const char* const integerStart = p;
@@ -305,17 +314,8 @@ bool iges_parseInt(const char* text, const char* end, int& value, const char** s
         *stop = text;
     if (!text)
         return false;
-    if (!end)
-        end = text + std::strlen(text);
-
-    const char* p = text;
-    while (isBlank(peek(p, end)))
-        ++p;
     bool negative = false;
-    if (peek(p, end) == '+' || peek(p, end) == '-') {
-        negative = peek(p, end) == '-';
-        ++p;
-    }
+    const char* p = numberStart(text, end, negative);
     if (!isDigit(peek(p, end)))
         return false;
     long long result = 0;
