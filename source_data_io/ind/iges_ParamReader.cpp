@@ -556,7 +556,8 @@ bool iges_ParamReader::getReal(int n, double& value)
     // "0." is the most frequent real of many files.
     if (length == 2 && text[0] == '0' && text[1] == '.')
         return true;
-    if (isDefaultText(text, length))
+    // Only a text that is empty or starts with a blank or a point can be a default.
+    if ((length == 0 || text[0] == ' ' || text[0] == '.') && isDefaultText(text, length))
         return true;
     return iges_parseParamReal(text, text + length, value);
 }

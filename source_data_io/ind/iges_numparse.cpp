@@ -222,7 +222,8 @@ constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
 /// (below 2^53) and a decimal exponent within the exact powers of ten. One multiplication or
 /// division of two exact doubles is then correctly rounded, the same value the general
 /// conversion gives. Any other text goes to parseRealExact.
-bool parseReal(const char* text, const char* end, bool anyLetter, double& value, const char** stop)
+template <bool anyLetter>
+bool parseReal(const char* text, const char* end, double& value, const char** stop)
 {
     value = 0.0;
     if (stop)
@@ -299,12 +300,12 @@ bool parseReal(const char* text, const char* end, bool anyLetter, double& value,
 
 bool iges_parseReal(const char* text, const char* end, double& value, const char** stop)
 {
-    return parseReal(text, end, false, value, stop);
+    return parseReal<false>(text, end, value, stop);
 }
 
 bool iges_parseParamReal(const char* text, const char* end, double& value, const char** stop)
 {
-    return parseReal(text, end, true, value, stop);
+    return parseReal<true>(text, end, value, stop);
 }
 
 bool iges_parseInt(const char* text, const char* end, int& value, const char** stop)
