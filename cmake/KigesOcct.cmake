@@ -15,3 +15,17 @@ endforeach()
 if(NOT KIGES_OCCT_INCLUDE)
   set(KIGES_OCCT_FOUND OFF)
 endif()
+
+# Its IGES reader and writer, for the side-by-side benchmark: KIGES_OCCT_IGES_FOUND and
+# KIGES_OCCT_IGES_LIBS (the geometry libraries above included).
+set(KIGES_OCCT_IGES_FOUND ${KIGES_OCCT_FOUND})
+set(KIGES_OCCT_IGES_LIBS)
+foreach(lib TKIGES TKXSBase)
+  find_library(KIGES_OCCT_${lib} ${lib})
+  if(KIGES_OCCT_${lib})
+    list(APPEND KIGES_OCCT_IGES_LIBS ${KIGES_OCCT_${lib}})
+  else()
+    set(KIGES_OCCT_IGES_FOUND OFF)
+  endif()
+endforeach()
+list(APPEND KIGES_OCCT_IGES_LIBS ${KIGES_OCCT_LIBS})

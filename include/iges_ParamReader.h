@@ -23,6 +23,7 @@
 #include "iges_scan.h"
 
 #include <string>
+#include <vector>
 
 /// Reader of the parameter-data record of one entity.
 class iges_ParamReader {
@@ -110,8 +111,10 @@ private:
     bool moveTo(int n);
     /// The raw text of the parameter at the cursor (up to its delimiter); false at the end.
     bool currentSpan(std::size_t& begin, std::size_t& length) const;
-    /// Reads parameter n's text with letters turned into "e" into `text`; false when missing.
-    bool paramText(int n, std::string& text);
+    /// The text of parameter n as a view into the record, up to its delimiter or a NUL before
+    /// it, and moves to parameter n + 1; false when n is missing or its text is longer than
+    /// kMaxParamText.
+    bool paramView(int n, const char*& text, std::size_t& length);
     /// The Hollerith string at parameter n; false when it is not one.
     bool hollerith(int n, std::size_t& begin, std::size_t& length);
 
@@ -125,8 +128,13 @@ private:
     int m_index = -1;
     /// Number of parameter delimiters before the record delimiter.
     int m_count = 0;
-    /// Stream, end-of-line length, delimiters and section counts of the file.
-    iges_scan m_scan;
+    /// Positions in m_text of the delimiter that ends each parameter (m_count + 1 of them).
+    std::vector<std::size_t> m_ends;
+    /// The loaded text holds a NUL (which ends a parameter's text early).
+    bool m_hasNul = false;
+    /// The scanner of the file (stream, end-of-line length, delimiters, section counts and
+    /// file image); it outlives the reader.
+    iges_scan* m_scan = nullptr;
 };
 
 /// Loads P lines `pd` to pd + lines - 1 into `text` (emptied first): for each line its data

@@ -454,7 +454,7 @@ public:
 
     explicit iges_paramOut(char*& cursor) : m_cursor(cursor) {}
 
-    void integer(int value) { iges_paramPrintf(m_cursor, ",%d", value); }
+    void integer(int value) { iges_paramInt(m_cursor, value); }
     void real(double value) { iges_paramReal(m_cursor, value); }
     /// A Hollerith string, marked for the line cutter.
     void string(const std::string& value)

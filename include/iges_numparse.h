@@ -19,6 +19,11 @@
 /// a number too small for a double reads as 0.0.
 bool iges_parseReal(const char* text, const char* end, double& value, const char** stop = nullptr);
 
+/// iges_parseReal for the text of a parameter, where any ASCII letter (not only E or D) marks
+/// the exponent: "1.5F3" reads as 1500.
+bool iges_parseParamReal(const char* text, const char* end, double& value,
+                         const char** stop = nullptr);
+
 /// Reads the decimal integer at the start of [text, end): optional leading blanks, an optional
 /// sign, then digits up to the first other character. Answers true when at least one digit was
 /// read and the number fits an int: `value` receives it and `stop`, when given, the first

@@ -28,6 +28,7 @@
 // process-wide and unsynchronised.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 // ---------------------------------------------------------------------------------------------
@@ -102,6 +103,10 @@ int iges_paramPrintf(char*& cursor, const char* format, ...)
 /// iges_paramPrintf and answers what that answers. A value that is not finite is not
 /// appended: the answer is -1 and the record-failure flag is set.
 int iges_paramReal(char*& cursor, double value);
+
+/// Appends "," and the decimal digits of `value`, as iges_paramPrintf(cursor, ",%d", value)
+/// does, and answers what that answers.
+int iges_paramInt(char*& cursor, int value);
 
 /// Prints the real-number text of `value` (without the comma) on `stream` and answers the
 /// number of characters printed. A value that is not finite prints nothing, sets the
@@ -189,6 +194,11 @@ public:
     void closeRemove();
 
 private:
+    /// Size of the stream's buffer.
+    static constexpr std::size_t kTempBufferSize = 1 << 18;
+
     FILE* m_stream = nullptr;
     char* m_name = nullptr;
+    /// The stream's buffer, released after the stream is closed.
+    char* m_buffer = nullptr;
 };

@@ -229,9 +229,17 @@ private:
     // Types outside the table, by type.
     std::map<int, iges_type_count> m_otherTypeCounts;
 
-    // The image of the whole file, shared with copies; made on first use.
+    // The image of the whole file, shared with copies; made on first use: the file mapped
+    // into memory where the stream has a descriptor that can be mapped, else its bytes read.
     struct FileImage {
+        FileImage() = default;
+        FileImage(const FileImage&) = delete;
+        FileImage& operator=(const FileImage&) = delete;
+        ~FileImage();
         bool tried = false;
+        const char* data = nullptr;
+        std::size_t size = 0;
+        void* mapped = nullptr;
         std::string bytes;
     };
     std::shared_ptr<FileImage> m_image = std::make_shared<FileImage>();

@@ -12,12 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -467,6 +469,97 @@ TEST(NumberParsing, IsBoundedAndLocaleIndependent)
     EXPECT_FALSE(iges_parseInt("-2147483649", nullptr, i));
     EXPECT_TRUE(iges_parseInt("-2147483648", nullptr, i));
     EXPECT_EQ(i, -2147483647 - 1);
+}
+
+// The usual reals are converted without the general conversion; both ways must give the
+// value std::from_chars gives, at the edges of the short way too (19 and 20 digits, 2^53,
+// exponents of 22 and 23, eight-digit runs).
+TEST(NumberParsing, AgreesWithTheGeneralConversion)
+{
+    const char* texts[] = {
+        "1.", "-0.", "0.0", "8.826974531E-03", "-4.415978341", "1.480838857E+04",
+        "12345678.87654321", "1234567890123456789", "12345678901234567890",
+        "0.12345678901234567890123", "9007199254740992", "9007199254740993",
+        "9007199254740993E-5", "1E22", "1E23", "1.5E-22", "1.5E-23", "00000000000000000012.5",
+        "0.00000000000000000000000000001234", "4.9406564584124654E-324", "2.2250738585072011D-308",
+        "1.7976931348623157D308", "123456789012345678.9D-10"};
+    for (const char* t : texts) {
+        SCOPED_TRACE(t);
+        std::string normal(t);
+        for (char& c : normal)
+            if (c == 'D')
+                c = 'e';
+        double expected = 0;
+        const std::from_chars_result r =
+            std::from_chars(normal.data(), normal.data() + normal.size(), expected);
+        ASSERT_EQ(r.ec, std::errc());
+        double v = -1;
+        const char* stop = nullptr;
+        ASSERT_TRUE(iges_parseReal(t, nullptr, v, &stop));
+        EXPECT_EQ(v, expected);
+        EXPECT_EQ(std::signbit(v), std::signbit(expected));
+        EXPECT_EQ(*stop, '\0');
+    }
+    // In a parameter any letter marks the exponent; in iges_parseReal only E and D do.
+    double v = 0;
+    const char f[] = "1.5F3";
+    EXPECT_TRUE(iges_parseParamReal(f, f + 5, v));
+    EXPECT_EQ(v, 1500.0);
+    EXPECT_TRUE(iges_parseReal(f, f + 5, v));
+    EXPECT_EQ(v, 1.5);
+}
+
+// Parameters are views into the loaded record: a NUL inside a parameter ends its text, a byte
+// that differs from the delimiter only in its high bit is not a delimiter, and a real split
+// over the last two lines of the file (which has no final line end) reads whole.
+TEST(ParamReader, ViewsEndAtNulAndOnlyAtTheDelimiter)
+{
+    {
+        IgesFileBuilder b;
+        std::string params = "116,1.5";
+        params += '\0';
+        params += "7,2.,3.;";
+        const int de = b.entity(116, params);
+        ScannedFile f(b);
+        int ok = 0;
+        auto r = open_reader(f, b, de, ok);
+        ASSERT_EQ(ok, 1);
+        double v = 0;
+        EXPECT_TRUE(r->getReal(1, v));
+        EXPECT_EQ(v, 1.5);
+        EXPECT_EQ(r->getRealScanf(2), 2.0);
+    }
+    {
+        IgesFileBuilder b;
+        const std::string high(3, static_cast<char>(',' | 0x80));
+        const int de = b.entity(212, "212,3H" + high + ",1.,2.,3.,4.,5.,6.,7.,8.,9.;");
+        ScannedFile f(b);
+        int ok = 0;
+        auto r = open_reader(f, b, de, ok);
+        ASSERT_EQ(ok, 1);
+        EXPECT_EQ(r->paramCount(), 10);
+        std::string text;
+        EXPECT_TRUE(r->getString(1, text));
+        EXPECT_EQ(text, high);
+        EXPECT_EQ(r->getRealScanf(10), 9.0);
+    }
+    {
+        IgesFileBuilder b;
+        b.last_line_ending("");
+        std::string first = "110,";
+        while (first.size() < 61)
+            first += "0.,";
+        first += "1.2";  // the real 1.2345 crosses the line end
+        const int de = b.entity(Entity(110, "").pd_lines({first, "345,0.,0.,1.,1.,1.;"}));
+        ScannedFile f(b);
+        int ok = 0;
+        auto r = open_reader(f, b, de, ok);
+        ASSERT_EQ(ok, 1);
+        double v = 0;
+        EXPECT_TRUE(r->getReal(20, v));
+        EXPECT_EQ(v, 1.2345);
+        EXPECT_EQ(r->getRealScanf(r->paramCount()), 1.0);
+    }
 }
 
 }  // namespace

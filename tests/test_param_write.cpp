@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -221,6 +223,35 @@ TEST(ParamWrite, FormatsRealsInEveryMagnitude)
         }
     }
     EXPECT_FALSE(iges_paramRecordFailed());
+}
+
+// The fixed-notation text is built from the binary value without the general formatter; it
+// must agree with that formatter (14 decimals of the exact value, ties to even) everywhere,
+// rounding carries, ties and the magnitudes around 2^53 included.
+TEST(ParamWrite, FixedRealsAgreeWithTheGeneralFormatter)
+{
+    const double values[] = {
+        0.1, -0.1, 0.5, 2.5e-15, 7.5e-15, 1.5e-14, 0.99999999999999995, 9.999999999999995,
+        -0.99999999999999999, 123456.78901234567, 3.0517578125e-05, std::ldexp(1.0, -47),
+        3 * std::ldexp(1.0, -48), std::ldexp(1.0, -1074), 4503599627370495.5,
+        9007199254740991.0, 9007199254740992.0, 9007199254740993.0, -4.415978341,
+        1.480838857e+04, 8.826974531e-03, 1e-14, 5e-15, -5e-15, 12345678901234.567};
+    for (const double v : values) {
+        SCOPED_TRACE(v);
+        char general[400];
+        const std::to_chars_result r =
+            std::to_chars(general, general + sizeof general, v, std::chars_format::fixed, 14);
+        std::string expected(general, r.ptr);
+        while (expected.back() == '0')
+            expected.pop_back();
+        if (expected == "-0.")
+            expected = "0.";
+        if (std::fabs(v) <= 1e-24)
+            expected = "0.";
+        char text[IGES_REAL_TEXT_SIZE];
+        EXPECT_EQ(iges_formatReal(v, text), static_cast<int>(expected.size()));
+        EXPECT_EQ(std::string(text), expected);
+    }
 }
 
 TEST(ParamWrite, NonFiniteRealRefusesTheRecord)

@@ -27,6 +27,9 @@ ZEMOArrayBlock* zemoArrayAllocate(int capacity, std::size_t elementSize);
 /// Appends room for one element (allocating the array when there is none yet); answers
 /// non-zero on success. The new element is the last one: build it there.
 int zemoArrayAdd(ZEMOArrayBlock*& array, std::size_t elementSize);
+/// Makes room for `capacity` elements in all (allocating the array when there is none yet);
+/// answers non-zero on success. The elements and their count stay.
+int zemoArrayReserve(ZEMOArrayBlock*& array, int capacity, std::size_t elementSize);
 /// Number of elements (0 for no array).
 int zemoArrayCount(const ZEMOArrayBlock* array);
 /// Address of element `index`, null when out of range.
@@ -74,7 +77,20 @@ public:
         zemoArrayFree(m_block);
     }
 
-    int Count() const { return zemoArrayCount(m_block); }
+    int Count() const { return m_block ? m_block->count : 0; }
+    /// Makes room for `capacity` elements in all, so that adding up to that many allocates
+    /// nothing more.
+    void Reserve(int capacity)
+    {
+        if (capacity <= 0)
+            return;
+        if (kBytewise) {
+            if (!zemoArrayReserve(m_block, capacity, sizeof(T)))
+                throw std::bad_alloc();
+        } else {
+            reserve(capacity);
+        }
+    }
     bool IsEmpty() const { return Count() == 0; }
 
     /// Appends a copy of `value` (which may be an element of this array); answers its index.
@@ -82,8 +98,11 @@ public:
     int Add(T&& value)
     {
         reserve(Count() + 1);
-        zemoArrayAdd(m_block, sizeof(T));
-        new (zemoArrayAt(m_block, Count() - 1)) T(std::move(value));
+        if (m_block && m_block->count < m_block->capacity)
+            ++m_block->count;  // the room is there already
+        else
+            zemoArrayAdd(m_block, sizeof(T));
+        new (ptr(Count() - 1)) T(std::move(value));
         return Count() - 1;
     }
     /// Inserts a copy of `value` before element `index` (0 to Count()); false when out of range.
@@ -130,7 +149,12 @@ public:
     T& operator[](int index) { return *ptr(index); }
     const T& operator[](int index) const { return *ptr(index); }
     /// Element `index` or null when out of range.
-    T* ptr(int index) const { return static_cast<T*>(zemoArrayAt(m_block, index)); }
+    T* ptr(int index) const
+    {
+        if (!m_block || index < 0 || index >= m_block->count)
+            return nullptr;
+        return reinterpret_cast<T*>(m_block->data + static_cast<std::size_t>(index) * sizeof(T));
+    }
 
     T* begin() { return Count() ? ptr(0) : nullptr; }
     T* end() { return Count() ? ptr(0) + Count() : nullptr; }

@@ -52,6 +52,13 @@ int zemoArrayAdd(ZEMOArrayBlock*& array, std::size_t elementSize)
     return 1;
 }
 
+int zemoArrayReserve(ZEMOArrayBlock*& array, int capacity, std::size_t elementSize)
+{
+    if (!array)
+        array = zemoArrayAllocate(capacity, elementSize);
+    return reserve(array, capacity) ? 1 : 0;
+}
+
 int zemoArrayCount(const ZEMOArrayBlock* array)
 {
     return array ? array->count : 0;

@@ -165,6 +165,9 @@ bool iges_bsplinecrv_126::readRecordBody(iges_paramIn& in)
     if (!in.fits(6 + knots + 4 * n))
         return false;
     m_n = static_cast<int>(n);
+    m_knots.Reserve(static_cast<int>(knots));
+    m_weights.Reserve(m_n);
+    m_points.Reserve(m_n);
     for (long long i = 0; i < knots; ++i)
         m_knots.Add(0.0);
     for (int i = 0; i < m_n; ++i) {

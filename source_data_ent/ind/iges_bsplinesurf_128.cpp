@@ -24,6 +24,7 @@ template <class T>
 void fill(ZEMODynamicArray<T>& array, long long n, const T& value)
 {
     array.Clear();
+    array.Reserve(static_cast<int>(n));
     for (long long i = 0; i < n; ++i)
         array.Add(value);
 }

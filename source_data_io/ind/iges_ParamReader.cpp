@@ -6,6 +6,7 @@
 #include "iges_numparse.h"
 #include "trax_mesg.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -85,6 +86,64 @@ private:
     State m_state = Start;
     long long m_count = 0;
 };
+
+/// Text buffers of readers gone, kept with their capacity for the next readers of the thread
+/// (readers nest while an entity reads the entities it references).
+constexpr std::size_t kSpareBuffers = 16;
+
+template <class Buffer>
+std::vector<Buffer>& spareBuffers()
+{
+    thread_local std::vector<Buffer> spare;
+    return spare;
+}
+
+/// Takes a spare buffer of the thread into `buffer` (kept as it is when there is none).
+template <class Buffer>
+void takeSpare(Buffer& buffer)
+{
+    std::vector<Buffer>& spare = spareBuffers<Buffer>();
+    if (!spare.empty()) {
+        buffer.swap(spare.back());
+        spare.pop_back();
+    }
+}
+
+/// Keeps `buffer`, emptied, as a spare of the thread.
+template <class Buffer>
+void giveSpare(Buffer& buffer)
+{
+    buffer.clear();
+    std::vector<Buffer>& spare = spareBuffers<Buffer>();
+    if (spare.size() < kSpareBuffers)
+        spare.push_back(std::move(buffer));
+}
+
+/// Appends to `positions` the position of every `c` in [text, text + length), in order. Eight
+/// bytes are looked at in one step: a byte equal to `c` becomes 0 in x, and exactly the zero
+/// bytes of x get their high bit in `found` (no carry crosses a byte).
+void findAll(const char* text, std::size_t length, char c, std::vector<std::size_t>& positions)
+{
+    std::size_t i = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    const std::uint64_t pattern = 0x0101010101010101ULL * static_cast<unsigned char>(c);
+    for (; i + 8 <= length; i += 8) {
+        std::uint64_t x = 0;
+        std::memcpy(&x, text + i, 8);
+        x ^= pattern;
+        std::uint64_t found = ~(((x & kLow7) + kLow7) | x) & ~kLow7;
+        while (found != 0) {
+            positions.push_back(i + static_cast<std::size_t>(__builtin_ctzll(found)) / 8);
+            found &= found - 1;
+        }
+    }
+#endif
+    for (; i < length; ++i) {
+        if (text[i] == c)
+            positions.push_back(i);
+    }
+}
 
 /// Byte position of P line n (from 1) of the scanner's file.
 long pLinePosition(iges_scan& scan, int n)
@@ -224,6 +283,11 @@ int iges_loadPDLines(int pd, int lines, std::string& text, iges_scan& scan)
         blockGot = std::fread(readBlock.data(), 1, readBlock.size(), stream);
         block = readBlock.data();
     }
+    // Without an "H" in the block no line can end inside a string: the lines are cut without
+    // following the strings, and the string state is caught up only if lines of another
+    // length follow.
+    const bool plain = std::memchr(block, 'H', blockGot) == nullptr;
+    text.reserve(blockGot);
     int loaded = 0;
     for (; loaded < lines; ++loaded) {
         const std::size_t at = lineLength * static_cast<std::size_t>(loaded);
@@ -232,9 +296,16 @@ int iges_loadPDLines(int pd, int lines, std::string& text, iges_scan& scan)
         const std::size_t got = std::min(lineLength, blockGot - at);
         if (!(got > static_cast<std::size_t>(kTextColumns) && block[at + kTextColumns] == 'P'))
             break;
-        append(block + at, got);
+        if (plain)
+            text.append(block + at, contributionLength(block + at, got, paramDelim, recordDelim));
+        else
+            append(block + at, got);
     }
     position += static_cast<long>(lineLength) * loaded;
+    if (plain && loaded < lines) {
+        for (const char c : text)
+            tracker.feed(c);
+    }
 
     // Lines of another length: from the first such line on, each line is realigned on its
     // section letter and read again.
@@ -265,7 +336,10 @@ int iges_loadPDLines(int pd, int lines, std::string& text, iges_scan& scan)
 iges_ParamReader::iges_ParamReader(iges_scan& scan, int pd, int lines, int de, int& ok)
 {
     ok = 1;
-    m_scan = scan;
+    m_scan = &scan;
+    // The buffers of an earlier reader are taken over with their capacity.
+    takeSpare(m_text);
+    takeSpare(m_ends);
     if (load(pd, lines)) {
         m_cursor = 0;
         m_index = 0;
@@ -282,6 +356,7 @@ iges_ParamReader::iges_ParamReader(iges_scan& scan, int pd, int lines, int de, i
         trax_MesgMgr::PrintMesg(kMsgNoRecordDelimiter, pd);
     ok = 0;
     m_text.clear();
+    m_ends.clear();
     m_count = 0;
     m_index = -1;
 }
@@ -291,39 +366,48 @@ iges_ParamReader::~iges_ParamReader()
     m_text.clear();
     m_size = 0;
     m_index = -1;
+    giveSpare(m_text);
+    giveSpare(m_ends);
 }
 
 bool iges_ParamReader::load(int pd, int lines)
 {
-    const int loaded = iges_loadPDLines(pd, lines, m_text, m_scan);
-    m_size = (81 + m_scan.eol_char_len()) * loaded;
+    const int loaded = iges_loadPDLines(pd, lines, m_text, *m_scan);
+    m_size = (81 + m_scan->eol_char_len()) * loaded;
     m_count = 0;
+    m_ends.clear();
+    m_hasNul = false;
 
-    const char paramDelim = m_scan.param_delimitor();
-    const char recordDelim = m_scan.record_delimitor();
+    const char paramDelim = m_scan->param_delimitor();
+    const char recordDelim = m_scan->record_delimitor();
 
     // The record ends at the first record delimiter that is not a character of a Hollerith
     // string; when the strings' counts lead past every delimiter, at the first one.
+    // Without an "H" no string can start.
     std::size_t end = std::string::npos;
-    HollerithTracker tracker(paramDelim, recordDelim);
-    for (std::size_t i = 0; i < m_text.size(); ++i) {
-        if (!tracker.inBody() && m_text[i] == recordDelim) {
-            end = i;
-            break;
+    if (m_text.find('H') != std::string::npos) {
+        HollerithTracker tracker(paramDelim, recordDelim);
+        for (std::size_t i = 0; i < m_text.size(); ++i) {
+            if (!tracker.inBody() && m_text[i] == recordDelim) {
+                end = i;
+                break;
+            }
+            tracker.feed(m_text[i]);
         }
-        tracker.feed(m_text[i]);
     }
     if (end == std::string::npos)
         end = m_text.find(recordDelim);
     if (end == std::string::npos)
         return false;
 
-    for (std::size_t i = 0; i < end; ++i) {
-        if (m_text[i] == paramDelim)
-            ++m_count;
-    }
     m_text[end] = paramDelim;
     m_text.resize(end + 1);
+    // Where each parameter ends: the reads go straight to any parameter.
+    m_ends.clear();
+    const char* text = m_text.data();
+    findAll(text, end + 1, paramDelim, m_ends);
+    m_count = static_cast<int>(m_ends.size()) - 1;
+    m_hasNul = std::memchr(text, '\0', end) != nullptr;
     return true;
 }
 
@@ -347,25 +431,8 @@ bool iges_ParamReader::moveTo(int n)
 {
     if (m_text.empty() || n < 0 || n > m_count)
         return false;
-    const char paramDelim = m_scan.param_delimitor();
-    while (m_index < n) {
-        const std::size_t next = m_text.find(paramDelim, m_cursor);
-        if (next == std::string::npos)
-            return false;
-        m_cursor = next + 1;
-        ++m_index;
-    }
-    while (m_index > n) {
-        // m_cursor - 1 is the delimiter that ends the previous parameter.
-        std::size_t start = 0;
-        if (m_cursor >= 2) {
-            const std::size_t before = m_text.rfind(paramDelim, m_cursor - 2);
-            if (before != std::string::npos)
-                start = before + 1;
-        }
-        m_cursor = start;
-        --m_index;
-    }
+    m_cursor = n == 0 ? 0 : m_ends[static_cast<std::size_t>(n) - 1] + 1;
+    m_index = n;
     return true;
 }
 
@@ -373,11 +440,8 @@ bool iges_ParamReader::currentSpan(std::size_t& begin, std::size_t& length) cons
 {
     if (m_index < 0 || m_index > m_count || m_cursor >= m_text.size())
         return false;
-    const std::size_t next = m_text.find(m_scan.param_delimitor(), m_cursor);
-    if (next == std::string::npos)
-        return false;
     begin = m_cursor;
-    length = next - m_cursor;
+    length = m_ends[static_cast<std::size_t>(m_index)] - m_cursor;
     return true;
 }
 
@@ -400,56 +464,83 @@ bool iges_ParamReader::nextParamText(char* buffer, int max)
     return true;
 }
 
-bool iges_ParamReader::paramText(int n, std::string& text)
+// Every read goes through here: inlined into each of them.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline bool iges_ParamReader::paramView(int n, const char*& text, std::size_t& length)
 {
-    text.clear();
-    if (!moveTo(n))
+    text = nullptr;
+    length = 0;
+    // moveTo(n) and currentSpan() in one.
+    if (m_text.empty() || n < 0 || n > m_count)
         return false;
-    char buffer[kMaxParamText + 1];
-    if (!nextParamText(buffer, sizeof buffer))
+    const std::size_t begin = n == 0 ? 0 : m_ends[static_cast<std::size_t>(n) - 1] + 1;
+    const std::size_t delimiter = m_ends[static_cast<std::size_t>(n)];
+    length = delimiter - begin;
+    if (length > static_cast<std::size_t>(kMaxParamText)) {
+        m_cursor = begin;
+        m_index = n;
+        length = 0;
         return false;
-    text = buffer;
+    }
+    m_cursor = delimiter + 1;
+    m_index = n + 1;
+    text = m_text.data() + begin;
+    // The text ends at a NUL inside it.
+    if (m_hasNul) {
+        if (const void* nul = std::memchr(text, '\0', length))
+            length = static_cast<std::size_t>(static_cast<const char*>(nul) - text);
+    }
     return true;
 }
 
 // ---- Reads -----------------------------------------------------------------------------------
+// Letters read as the exponent mark of a real ("1.5D3"); an integer ends at its first letter.
 
 int iges_ParamReader::getInt(int n)
 {
-    std::string text;
+    const char* text = nullptr;
+    std::size_t length = 0;
     int value = 0;
-    if (paramText(n, text))
-        iges_parseInt(text.c_str(), nullptr, value);
+    if (paramView(n, text, length))
+        iges_parseInt(text, text + length, value);
     return value;
 }
 
 int iges_ParamReader::nextInt()
 {
-    char buffer[kMaxParamText + 1];
+    const char* text = nullptr;
+    std::size_t length = 0;
     int value = 0;
-    if (nextParamText(buffer, sizeof buffer))
-        iges_parseInt(buffer, nullptr, value);
+    if (m_index >= 0 && paramView(m_index, text, length))
+        iges_parseInt(text, text + length, value);
     return value;
 }
 
 double iges_ParamReader::getRealScanf(int n)
 {
-    std::string text;
+    const char* text = nullptr;
+    std::size_t length = 0;
     double value = 0.0;
-    if (paramText(n, text))
-        iges_parseReal(text.c_str(), nullptr, value);
+    if (paramView(n, text, length))
+        iges_parseParamReal(text, text + length, value);
     return value;
 }
 
 namespace {
 
 /// True for the texts that stand for a default value: empty, blanks only, or a lone point.
-bool isDefaultText(const std::string& text)
+bool isDefaultText(const char* text, std::size_t length)
 {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
+    std::size_t first = 0;
+    while (first < length && text[first] == ' ')
+        ++first;
+    if (first == length)
         return true;
-    const std::size_t last = text.find_last_not_of(' ');
+    std::size_t last = length - 1;
+    while (text[last] == ' ')
+        --last;
     return first == last && text[first] == '.';
 }
 
@@ -458,23 +549,32 @@ bool isDefaultText(const std::string& text)
 bool iges_ParamReader::getReal(int n, double& value)
 {
     value = 0.0;
-    std::string text;
-    if (!paramText(n, text))
+    const char* text = nullptr;
+    std::size_t length = 0;
+    if (!paramView(n, text, length))
         return false;
-    if (isDefaultText(text))
+    // "0." is the most frequent real of many files.
+    if (length == 2 && text[0] == '0' && text[1] == '.')
         return true;
-    return iges_parseReal(text.c_str(), nullptr, value);
+    // Only a text that is empty or starts with a blank or a point can be a default.
+    if ((length == 0 || text[0] == ' ' || text[0] == '.') && isDefaultText(text, length))
+        return true;
+    return iges_parseParamReal(text, text + length, value);
 }
 
 bool iges_ParamReader::getIntChecked(int n, int& value)
 {
     value = 0;
-    std::string text;
-    if (!paramText(n, text))
+    const char* text = nullptr;
+    std::size_t length = 0;
+    if (!paramView(n, text, length))
         return false;
-    if (text.find_first_not_of(' ') == std::string::npos)
+    std::size_t first = 0;
+    while (first < length && text[first] == ' ')
+        ++first;
+    if (first == length)
         return true;
-    return iges_parseInt(text.c_str(), nullptr, value);
+    return iges_parseInt(text, text + length, value);
 }
 
 bool iges_ParamReader::hollerith(int n, std::size_t& begin, std::size_t& length)

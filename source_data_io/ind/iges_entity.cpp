@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <charconv>
 #include <cstring>
 
 iges_xform_124Handle (*iges_entityServices::readXform)(int, iges_scan&) = nullptr;
@@ -64,26 +65,50 @@ short clampShort(int value)
     return static_cast<short>(value);
 }
 
-/// Writes `value` right-aligned into the 8 columns at `field`; a value that needs more than 8
-/// columns is written as 0, so the line keeps its layout.
-void putNumber(char* field, long long value, const char* format = "%8lld")
+/// Writes `value` right-aligned into the `width` columns at `field`, filled with blanks or, with
+/// `pad` '0', with zeros after the sign (as printf's "%8lld" and "%08lld" do); answers false,
+/// writing nothing, when the value needs more columns.
+bool putField(char* field, long long value, int width, char pad)
 {
-    char text[32];
-    int length = std::snprintf(text, sizeof text, format, value);
-    if (length < 0 || length > kFieldWidth)
-        length = std::snprintf(text, sizeof text, format, 0LL);
-    std::memcpy(field, text, kFieldWidth);
+    char digits[24];
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
+    const bool negative = value < 0;
+    const char* first = digits + (negative ? 1 : 0);
+    const int count = static_cast<int>(r.ptr - first);
+    const int length = count + (negative ? 1 : 0);
+    if (length > width)
+        return false;
+    const int fill = width - length;
+    char* at = field;
+    if (pad == '0') {
+        if (negative)
+            *at++ = '-';
+        std::memset(at, '0', static_cast<std::size_t>(fill));
+        at += fill;
+    } else {
+        std::memset(at, ' ', static_cast<std::size_t>(fill));
+        at += fill;
+        if (negative)
+            *at++ = '-';
+    }
+    std::memcpy(at, first, static_cast<std::size_t>(count));
+    return true;
+}
+
+/// Writes `value` right-aligned into the 8 columns at `field` (zero-filled with `pad` '0'); a
+/// value that needs more than 8 columns is written as 0, so the line keeps its layout.
+void putNumber(char* field, long long value, char pad = ' ')
+{
+    if (!putField(field, value, kFieldWidth, pad))
+        putField(field, 0, kFieldWidth, pad);
 }
 
 /// Writes "D" and the sequence number `sequence` into the last 8 columns of a D line.
 void putSequence(char* field, long long sequence)
 {
     field[0] = 'D';
-    char text[32];
-    int length = std::snprintf(text, sizeof text, "%7lld", sequence);
-    if (length < 0 || length > kFieldWidth - 1)
-        std::snprintf(text, sizeof text, "%7d", 0);
-    std::memcpy(field + 1, text, kFieldWidth - 1);
+    if (!putField(field + 1, sequence, kFieldWidth - 1, ' '))
+        putField(field + 1, 0, kFieldWidth - 1, ' ');
 }
 
 /// Writes the first 8 characters of `label` right-aligned into the 8 columns at `field`,
@@ -327,7 +352,7 @@ void iges_base_entity::write_DE_section(FILE* de, int type)
     putNumber(line1 + 40, 0);
     putNumber(line1 + 48, m_xformPtr);
     putNumber(line1 + 56, 0);
-    putNumber(line1 + 64, status, "%08lld");
+    putNumber(line1 + 64, status, '0');
     putSequence(line1 + 72, 2 * n + 1);
 
     putNumber(line2 + 0, type);
@@ -347,7 +372,6 @@ void iges_base_entity::write_DE_section(FILE* de, int type)
 
     writeLine(de, line1);
     writeLine(de, line2);
-    std::fflush(de);
 
     set_DE(static_cast<int>(2 * n + 1));
     iges_advanceDirEntryCount();

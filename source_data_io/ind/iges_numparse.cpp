@@ -5,6 +5,8 @@
 
 #include <charconv>
 #include <climits>
+#include <cstring>
+#include <cstdint>
 #include <string>
 #include <system_error>
 
@@ -14,6 +16,12 @@ namespace {
 inline char at(const char* p, const char* end)
 {
     return (end && p >= end) ? '\0' : *p;
+}
+
+/// The character at `p` of a range with a known end, or NUL at the end.
+inline char peek(const char* p, const char* end)
+{
+    return p < end ? *p : '\0';
 }
 
 inline bool isDigit(char c)
@@ -38,7 +46,23 @@ std::size_t iges_boundedLength(const char* text, const char* end)
     return static_cast<std::size_t>(p - text);
 }
 
-bool iges_parseReal(const char* text, const char* end, double& value, const char** stop)
+namespace {
+
+/// True for a character that introduces an exponent: E, e, D, d, or, with `anyLetter`, any
+/// ASCII letter.
+inline bool isExponentMark(char c, bool anyLetter)
+{
+    if (anyLetter)
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    return c == 'E' || c == 'e' || c == 'D' || c == 'd';
+}
+
+/// The general conversion: the number is normalised into the form std::from_chars takes.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+bool parseRealExact(const char* text, const char* end, bool anyLetter, double& value,
+                    const char** stop)
 {
     value = 0.0;
     if (stop)
@@ -92,7 +116,7 @@ bool iges_parseReal(const char* text, const char* end, double& value, const char
         return false;
 
     const char c = at(p, end);
-    if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
+    if (isExponentMark(c, anyLetter)) {
         const char* q = p + 1;
         std::string exponent = "e";
         bool expNegative = false;
@@ -132,6 +156,158 @@ bool iges_parseReal(const char* text, const char* end, double& value, const char
     return true;
 }
 
+/// The start of the number in [text, end): blanks passed, then an optional sign (`negative`
+/// tells which). A null `end` becomes the position of the text's terminating NUL.
+inline const char* numberStart(const char* text, const char*& end, bool& negative)
+{
+    if (!end)
+        end = text + std::strlen(text);
+    const char* p = text;
+    while (isBlank(peek(p, end)))
+        ++p;
+    negative = false;
+    if (peek(p, end) == '+' || peek(p, end) == '-') {
+        negative = *p == '-';
+        ++p;
+    }
+    return p;
+}
+
+/// True when the 8 bytes at `p` are all decimal digits.
+inline bool eightDigits(const char* p)
+{
+    std::uint64_t v = 0;
+    std::memcpy(&v, p, 8);
+    return ((v & 0xF0F0F0F0F0F0F0F0ULL) == 0x3030303030303030ULL) &&
+           (((v + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL) == 0x3030303030303030ULL);
+}
+
+/// The value of the 8 decimal digits at `p` (first digit most significant): the digit pairs,
+/// then the pairs of pairs are combined by multiplication (the bytes are read little-endian).
+inline std::uint32_t eightDigitValue(const char* p)
+{
+    std::uint64_t v = 0;
+    std::memcpy(&v, p, 8);
+    v -= 0x3030303030303030ULL;
+    v = (v * 10) + (v >> 8);
+    v = (((v & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+         (((v >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
+        32;
+    return static_cast<std::uint32_t>(v);
+}
+
+/// Adds the digits from `p` on to `mantissa` (eight at a time where it can); answers the
+/// first character that is not a digit.
+inline const char* takeDigits(const char* p, const char* end, std::uint64_t& mantissa)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    while (end - p >= 8 && eightDigits(p)) {
+        mantissa = mantissa * 100000000 + eightDigitValue(p);
+        p += 8;
+    }
+#endif
+    while (p < end && isDigit(*p)) {
+        mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+        ++p;
+    }
+    return p;
+}
+
+/// Powers of ten that a double holds exactly.
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+/// The usual number: at most 19 significant digits whose value a double holds exactly
+/// (below 2^53) and a decimal exponent within the exact powers of ten. One multiplication or
+/// division of two exact doubles is then correctly rounded, the same value the general
+/// conversion gives. Any other text goes to parseRealExact.
+template <bool anyLetter>
+bool parseReal(const char* text, const char* end, double& value, const char** stop)
+{
+    value = 0.0;
+    if (stop)
+        *stop = text;
+    if (!text)
+        return false;
+    bool negative = false;
+    const char* p = numberStart(text, end, negative);
+    // Leading zeros carry no digit of the mantissa; the digits after them do.
+    std::uint64_t mantissa = 0;
+    const char* const integerStart = p;
+    while (p < end && *p == '0')
+        ++p;
+    const char* significantStart = p;
+    p = takeDigits(p, end, mantissa);
+    long significant = p - significantStart;
+    long digits = p - integerStart;
+    int exponent = 0;
+    if (p < end && *p == '.') {
+        ++p;
+        const char* const fractionStart = p;
+        if (mantissa == 0) {
+            while (p < end && *p == '0')
+                ++p;
+        }
+        significantStart = p;
+        p = takeDigits(p, end, mantissa);
+        significant += p - significantStart;
+        digits += p - fractionStart;
+        if (p - fractionStart > 100000)
+            return parseRealExact(text, end, anyLetter, value, stop);
+        exponent = -static_cast<int>(p - fractionStart);
+    }
+    if (digits == 0)
+        return false;
+    if (significant > 19)
+        return parseRealExact(text, end, anyLetter, value, stop);
+    if (isExponentMark(peek(p, end), anyLetter)) {
+        const char* q = p + 1;
+        bool expNegative = false;
+        if (peek(q, end) == '+' || peek(q, end) == '-') {
+            expNegative = peek(q, end) == '-';
+            ++q;
+        }
+        if (isDigit(peek(q, end))) {
+            int expValue = 0;
+            while (isDigit(peek(q, end))) {
+                if (expValue > 100000)
+                    return parseRealExact(text, end, anyLetter, value, stop);
+                expValue = expValue * 10 + (*q - '0');
+                ++q;
+            }
+            exponent += expNegative ? -expValue : expValue;
+            p = q;
+        }
+    }
+    if (mantissa > (std::uint64_t(1) << 53) || exponent < -22 || exponent > 22) {
+        if (mantissa != 0)
+            return parseRealExact(text, end, anyLetter, value, stop);
+        exponent = 0;
+    }
+    double result = static_cast<double>(mantissa);
+    if (exponent > 0)
+        result *= kExactPowers[exponent];
+    else if (exponent < 0)
+        result /= kExactPowers[-exponent];
+    value = negative ? -result : result;
+    if (stop)
+        *stop = p;
+    return true;
+}
+
+}  // namespace
+
+bool iges_parseReal(const char* text, const char* end, double& value, const char** stop)
+{
+    return parseReal<false>(text, end, value, stop);
+}
+
+bool iges_parseParamReal(const char* text, const char* end, double& value, const char** stop)
+{
+    return parseReal<true>(text, end, value, stop);
+}
+
 bool iges_parseInt(const char* text, const char* end, int& value, const char** stop)
 {
     value = 0;
@@ -139,19 +315,12 @@ bool iges_parseInt(const char* text, const char* end, int& value, const char** s
         *stop = text;
     if (!text)
         return false;
-
-    const char* p = text;
-    while (isBlank(at(p, end)))
-        ++p;
     bool negative = false;
-    if (at(p, end) == '+' || at(p, end) == '-') {
-        negative = at(p, end) == '-';
-        ++p;
-    }
-    if (!isDigit(at(p, end)))
+    const char* p = numberStart(text, end, negative);
+    if (!isDigit(peek(p, end)))
         return false;
     long long result = 0;
-    while (isDigit(at(p, end))) {
+    while (isDigit(peek(p, end))) {
         result = result * 10 + (*p - '0');
         if (result > static_cast<long long>(INT_MAX) + 1)
             return false;

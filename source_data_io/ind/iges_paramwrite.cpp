@@ -8,6 +8,7 @@
 #include "iges_options.h"
 #include "trax_mesg.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -36,6 +37,8 @@ constexpr int kMsgTempFile = 825;
 struct WriteState {
     char* buffer = nullptr;
     int length = 0;
+    /// Bytes of the buffer that may be other than NUL: everything at or after it is NUL.
+    int dirty = 0;
     int capacity = kInitialCapacity;
     int paramLines = 0;
     int dirEntries = 0;
@@ -83,67 +86,193 @@ bool reserve(long needed)
     return true;
 }
 
-/// Removes the trailing zeros of a number text that contains a decimal point; the point stays.
-void stripTrailingZeros(std::string& text)
+/// Removes the trailing zeros of the number text [text, end) when it contains a decimal point
+/// (the point stays); answers the new end.
+char* stripTrailingZeros(char* text, char* end)
 {
-    if (text.find('.') == std::string::npos)
-        return;
-    while (!text.empty() && text.back() == '0')
-        text.pop_back();
+    if (!std::memchr(text, '.', static_cast<std::size_t>(end - text)))
+        return end;
+    while (end > text && end[-1] == '0')
+        --end;
+    return end;
 }
 
-/// The real-number text of a finite value; `rawLength` receives the length of the printed
-/// text before its trailing zeros were removed.
-std::string realText(double value, std::size_t& rawLength)
+/// Size of the buffer realText writes into: the fixed text of the largest double has 309
+/// digits before the point.
+constexpr int kRealBufferSize = 400;
+
+__extension__ typedef unsigned __int128 Wide;
+
+/// Writes `value` (below 10^7) as exactly seven digits at `at`.
+void putSevenDigits(char* at, std::uint32_t value)
+{
+    static const char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                 "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                 "8081828384858687888990919293949596979899";
+    at[6] = static_cast<char>('0' + value % 10);
+    value /= 10;
+    for (int k = 4; k >= 0; k -= 2) {
+        std::memcpy(at + k, kPairs + 2 * (value % 100), 2);
+        value /= 100;
+    }
+}
+
+/// The text of a finite `value` in fixed notation with 14 decimals, as std::to_chars gives it
+/// (the binary value rounded exactly, ties to even), for magnitudes below 2^53, written at
+/// `text`; answers the end of the text, or null for a larger magnitude. `significantEnd`
+/// receives the end of the text without its trailing zeros (the point stays).
+char* fixed14(double value, char* text, char*& significantEnd)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    const bool negative = (bits >> 63) != 0;
+    const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+    const std::uint64_t fraction = bits & ((std::uint64_t(1) << 52) - 1);
+    const std::uint64_t m = biased == 0 ? fraction : fraction | (std::uint64_t(1) << 52);
+    const int shift = biased == 0 ? 1074 : 1075 - biased;
+    if (shift <= 0)
+        return nullptr;
+    constexpr std::uint64_t kScale = 100000000000000ULL;  // 10^14
+    // The whole units and the fraction f / 2^shift; the decimals are f 10^14 / 2^shift rounded
+    // to the nearest, ties to even (10^14 is even, so the parity is that of the decimals).
+    std::uint64_t units = shift < 64 ? m >> shift : 0;
+    const std::uint64_t f = shift < 64 ? m & ((std::uint64_t(1) << shift) - 1) : m;
+    std::uint64_t decimals = 0;
+    if (shift < 128) {
+        const Wide scaled = static_cast<Wide>(f) * kScale;  // below 2^(shift + 47)
+        const Wide q = scaled >> shift;
+        const Wide rest = scaled - (q << shift);
+        const Wide half = static_cast<Wide>(1) << (shift - 1);
+        decimals = static_cast<std::uint64_t>(q);
+        if (rest > half || (rest == half && (decimals & 1) != 0))
+            ++decimals;
+        if (decimals == kScale) {
+            decimals = 0;
+            ++units;
+        }
+    }  // else below half a unit of the last decimal: 0
+    char* at = text;
+    if (negative)
+        *at++ = '-';
+    at = std::to_chars(at, at + 24, units).ptr;
+    *at++ = '.';
+    if (decimals == 0) {
+        std::memset(at, '0', 14);
+        significantEnd = at;
+    } else {
+        putSevenDigits(at, static_cast<std::uint32_t>(decimals / 10000000));
+        putSevenDigits(at + 7, static_cast<std::uint32_t>(decimals % 10000000));
+        significantEnd = at + 14;
+        while (significantEnd[-1] == '0')
+            --significantEnd;
+    }
+    return at + 14;
+}
+
+/// Writes the real-number text of a finite value into `text` (kRealBufferSize bytes, not
+/// terminated) and answers its length; `rawLength` receives the length of the printed text
+/// before its trailing zeros were removed.
+std::size_t realText(double value, char* text, std::size_t& rawLength)
 {
     if (value >= -1e-24 && value <= 1e-24)
         value = 0.0;
 
-    // The fixed text of the largest double has 309 digits before the point.
-    char fixed[400];
-    const std::to_chars_result r =
-        std::to_chars(fixed, fixed + sizeof fixed, value, std::chars_format::fixed, 14);
-    std::string text(fixed, r.ptr);
-    rawLength = text.size();
-    stripTrailingZeros(text);
+    char* significantEnd = nullptr;
+    char* printed = fixed14(value, text, significantEnd);
+    std::size_t length = 0;
+    if (printed) {
+        rawLength = static_cast<std::size_t>(printed - text);
+        length = static_cast<std::size_t>(significantEnd - text);
+    } else {
+        printed = std::to_chars(text, text + kRealBufferSize, value, std::chars_format::fixed, 14).ptr;
+        rawLength = static_cast<std::size_t>(printed - text);
+        length = static_cast<std::size_t>(stripTrailingZeros(text, printed) - text);
+    }
     // A negative value that rounds to zero is written as zero, so that a value read back
     // is written the same way again.
-    if (text == "-0.")
-        text = "0.";
+    if (length == 3 && std::memcmp(text, "-0.", 3) == 0) {
+        std::memcpy(text, "0.", 2);
+        length = 2;
+    }
     // The text must fit one P line with the delimiter that follows it.
-    if (text.size() + 1 <= static_cast<std::size_t>(kDataColumns))
-        return text;
+    if (length + 1 <= static_cast<std::size_t>(kDataColumns))
+        return length;
 
     char sci[64];
     const std::to_chars_result e =
         std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 16);
-    std::string mantissa(sci, e.ptr);
-    const std::size_t mark = mantissa.find('e');
-    std::string exponent = mantissa.substr(mark + 1);
-    mantissa.resize(mark);
-    rawLength = mantissa.size() + 1 + exponent.size();
-    stripTrailingZeros(mantissa);
-    return mantissa + "D" + exponent;
+    const char* mark = static_cast<const char*>(std::memchr(sci, 'e', static_cast<std::size_t>(e.ptr - sci)));
+    const std::size_t exponentLength = static_cast<std::size_t>(e.ptr - (mark + 1));
+    rawLength = static_cast<std::size_t>(mark - sci) + 1 + exponentLength;
+    char* mantissaEnd = stripTrailingZeros(sci, const_cast<char*>(mark));
+    length = static_cast<std::size_t>(mantissaEnd - sci);
+    std::memcpy(text, sci, length);
+    text[length++] = 'D';
+    std::memcpy(text + length, mark + 1, exponentLength);
+    return length + exponentLength;
 }
 
-/// The real-number text of `value` with the host's length checks (source and lines given by
-/// the caller); empty for a value that is not finite, which also marks the record failed.
-bool checkedRealText(double value, int lineBefore, int lineAfter, std::string& text)
+/// The real-number text of `value` into `text` (kRealBufferSize bytes, not terminated) with the
+/// host's length checks (source and lines given by the caller); answers its length, or -1 for
+/// a value that is not finite, which also marks the record failed.
+long checkedRealText(double value, int lineBefore, int lineAfter, char* text)
 {
     if (!std::isfinite(value)) {
         state().recordFailed = true;
-        text.clear();
-        return false;
+        return -1;
     }
     std::size_t rawLength = 0;
-    text = realText(value, rawLength);
+    const std::size_t length = realText(value, text, rawLength);
     Hb_ErrMgr::checkAbort();
     if (rawLength >= static_cast<std::size_t>(kRealTextLimit))
         Hb_ErrMgr::doAssert("iges_miscwrite", lineBefore);
     Hb_ErrMgr::checkAbort();
-    if (text.size() >= static_cast<std::size_t>(kRealTextLimit))
+    if (length >= static_cast<std::size_t>(kRealTextLimit))
         Hb_ErrMgr::doAssert("iges_miscwrite", lineAfter);
-    return true;
+    return static_cast<long>(length);
+}
+
+/// Writes `value` right-aligned in a field of at least `width` characters at `at`, as "%*d"
+/// does (24 bytes are enough); answers the end.
+char* putRight(char* at, long long value, int width)
+{
+    char digits[24];
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
+    const int length = static_cast<int>(r.ptr - digits);
+    if (length < width) {
+        std::memset(at, ' ', static_cast<std::size_t>(width - length));
+        at += width - length;
+    }
+    std::memcpy(at, digits, static_cast<std::size_t>(length));
+    return at + length;
+}
+
+/// Appends the end of one written line (see iges_writeEndOfLine).
+void appendEndOfLine(std::string& out)
+{
+    const int n = iges_options::get_iw_EndLineChar_Len();
+    if (n < 1) {
+        out += "\r\n";
+        return;
+    }
+    out.append(static_cast<std::size_t>(n - 1), '\r');
+    out += '\n';
+}
+
+/// Appends [text, text + n) to the shared buffer's text at `offset`, growing the buffer as
+/// needed; answers n, or -1 when the buffer cannot grow.
+int appendAt(long offset, const char* text, std::size_t n, char*& cursor)
+{
+    if (n > static_cast<std::size_t>(INT_MAX) || !reserve(offset + static_cast<long>(n)))
+        return -1;
+    WriteState& s = state();
+    std::memcpy(s.buffer + offset, text, n);
+    s.length = static_cast<int>(offset + static_cast<long>(n));
+    s.buffer[s.length] = '\0';
+    if (s.length + 1 > s.dirty)
+        s.dirty = s.length + 1;
+    cursor = s.buffer + s.length;
+    return static_cast<int>(n);
 }
 
 /// Cuts a record text into P lines. Tokens: a Hollerith string marked by "*" (count, "H",
@@ -152,7 +281,11 @@ bool checkedRealText(double value, int lineBefore, int lineAfter, std::string& t
 /// whole to the next line when it does not fit, unless it is longer than a whole line.
 class PLineCutter {
 public:
-    explicit PLineCutter(FILE* pd) : m_pd(pd), m_dePointer(2 * state().dirEntries + 1) {}
+    explicit PLineCutter(FILE* pd)
+        : m_pd(pd), m_dePointer(2 * state().dirEntries + 1),
+          m_endOfLine(iges_options::get_iw_EndLineChar_Len())
+    {
+    }
 
     /// Cuts [text, text + length); with `stopAtLineEnd` a line feed or carriage return where a
     /// token would start ends the text.
@@ -190,7 +323,7 @@ public:
         }
         if (m_column != 1)
             endLine();
-        std::fflush(m_pd);
+        std::fwrite(m_out.data(), 1, m_length, m_pd);
     }
 
     int lines() const { return m_lines; }
@@ -198,9 +331,19 @@ public:
 private:
     int spaceLeft() const { return kDataColumns + 1 - m_column; }
 
+    /// Makes room for `n` more bytes of output.
+    char* room(std::size_t n)
+    {
+        if (m_length + n > m_out.size())
+            m_out.resize(std::max(2 * m_out.size(), m_length + n + 256));
+        return &m_out[m_length];
+    }
+
+    /// Puts text on the current line (never more than the line has room for).
     void put(const char* text, std::size_t n)
     {
-        std::fwrite(text, 1, n, m_pd);
+        std::memcpy(room(n), text, n);
+        m_length += n;
         m_column += static_cast<int>(n);
     }
 
@@ -208,12 +351,28 @@ private:
     /// number and the end of line.
     void endLine()
     {
-        for (; m_column <= kDataColumns; ++m_column)
-            std::fputc(' ', m_pd);
+        // Blanks to column 64, blank, DE pointer, "P", sequence number, end of line.
+        char* at = room(kDataColumns + 1 + 2 * 24 + 8 + static_cast<std::size_t>(std::max(m_endOfLine, 2)));
+        char* const start = at;
+        if (m_column <= kDataColumns) {
+            std::memset(at, ' ', static_cast<std::size_t>(kDataColumns + 1 - m_column));
+            at += kDataColumns + 1 - m_column;
+        }
+        m_column = kDataColumns + 1;
         WriteState& s = state();
         ++s.paramLines;
-        std::fprintf(m_pd, " %7dP%7d", m_dePointer, s.paramLines);
-        iges_writeEndOfLine(m_pd);
+        *at++ = ' ';
+        at = putRight(at, m_dePointer, 7);
+        *at++ = 'P';
+        at = putRight(at, s.paramLines, 7);
+        if (m_endOfLine < 1) {
+            *at++ = '\r';
+        } else {
+            for (int k = 1; k < m_endOfLine; ++k)
+                *at++ = '\r';
+        }
+        *at++ = '\n';
+        m_length += static_cast<std::size_t>(at - start);
         ++m_lines;
         m_column = 1;
     }
@@ -248,6 +407,18 @@ private:
     int m_dePointer;
     int m_column = 1;
     int m_lines = 0;
+    /// End-of-line setting of the write (see iges_writeEndOfLine).
+    int m_endOfLine;
+    /// The lines of the record, written in one go: its first m_length bytes. The buffer is
+    /// kept for the next record.
+    std::string& m_out = lineBuffer();
+    std::size_t m_length = 0;
+
+    static std::string& lineBuffer()
+    {
+        static std::string buffer;
+        return buffer;
+    }
 };
 
 /// Reports a record that is not written because it holds a value that cannot be written.
@@ -305,6 +476,7 @@ bool iges_createParamBuffer()
     if (!s.buffer) {
         s.buffer = new char[static_cast<std::size_t>(s.capacity)]();
         s.length = 0;
+        s.dirty = 0;
     }
     return true;
 }
@@ -315,6 +487,7 @@ void iges_releaseParamBuffer()
     delete[] s.buffer;
     s.buffer = nullptr;
     s.length = 0;
+    s.dirty = 0;
 }
 
 bool iges_hasParamBuffer()
@@ -327,7 +500,9 @@ char* iges_beginParamRecord()
     WriteState& s = state();
     if (!s.buffer)
         return nullptr;
-    std::memset(s.buffer, 0, static_cast<std::size_t>(s.capacity));
+    // Only the bytes written since the last clearing can be other than NUL.
+    std::memset(s.buffer, 0, static_cast<std::size_t>(std::min(s.dirty, s.capacity)));
+    s.dirty = 0;
     s.length = 0;
     s.recordFailed = false;
     return s.buffer;
@@ -398,21 +573,32 @@ int iges_paramPrintf(char*& cursor, const char* format, ...)
 
     // Numbers are formatted with the decimal point ".", whatever locale the host set.
     const iges_ClassicLocaleScope classic;
+    WriteState& s = state();
     va_list args;
     va_start(args, format);
     va_list again;
     va_copy(again, args);
-    const int n = std::vsnprintf(nullptr, 0, format, args);
+    // At the end of the text the number is formatted in place when it fits the room left;
+    // otherwise it is measured first.
+    const bool atEnd = offset == s.length;
+    const std::size_t room = static_cast<std::size_t>(s.capacity - 1 - offset);
+    int n = atEnd ? std::vsnprintf(s.buffer + offset, room, format, args)
+                  : std::vsnprintf(nullptr, 0, format, args);
     va_end(args);
-    if (n < 0 || !reserve(offset + n)) {
-        va_end(again);
-        return -1;
+    if (!atEnd || n < 0 || static_cast<std::size_t>(n) + 1 >= room) {
+        if (n < 0 || !reserve(offset + n)) {
+            if (atEnd)  // what the attempt left after the text
+                std::memset(s.buffer + offset, 0, room);
+            va_end(again);
+            return -1;
+        }
+        n = std::vsnprintf(s.buffer + offset, static_cast<std::size_t>(s.capacity - offset),
+                           format, again);
     }
-    WriteState& s = state();
-    char* at = s.buffer + offset;
-    std::vsnprintf(at, static_cast<std::size_t>(s.capacity - offset), format, again);
     va_end(again);
     s.length = static_cast<int>(offset) + n;
+    if (s.length + 1 > s.dirty)
+        s.dirty = s.length + 1;
     cursor = s.buffer + s.length;
     return n;
 }
@@ -424,31 +610,48 @@ int iges_formatReal(double value, char* text)
     text[0] = '\0';
     if (!std::isfinite(value))
         return -1;
+    char buffer[kRealBufferSize];
     std::size_t rawLength = 0;
-    const std::string t = realText(value, rawLength);
-    std::memcpy(text, t.c_str(), t.size() + 1);
-    return static_cast<int>(t.size());
+    const std::size_t length = realText(value, buffer, rawLength);
+    std::memcpy(text, buffer, length);
+    text[length] = '\0';
+    return static_cast<int>(length);
 }
 
 int iges_paramReal(char*& cursor, double value)
 {
     if (!cursor)
         return -1;
-    std::string text;
-    if (!checkedRealText(value, 139, 148, text))
+    const long offset = cursorOffset(cursor);
+    char text[kRealBufferSize + 1];
+    text[0] = ',';
+    const long length = checkedRealText(value, 139, 148, text + 1);
+    if (length < 0 || offset < 0)
         return -1;
-    return iges_paramPrintf(cursor, ",%s", text.c_str());
+    return appendAt(offset, text, static_cast<std::size_t>(length) + 1, cursor);
+}
+
+int iges_paramInt(char*& cursor, int value)
+{
+    const long offset = cursorOffset(cursor);
+    if (offset < 0)
+        return -1;
+    char text[16];
+    text[0] = ',';
+    const std::to_chars_result r = std::to_chars(text + 1, text + sizeof text, value);
+    return appendAt(offset, text, static_cast<std::size_t>(r.ptr - text), cursor);
 }
 
 int iges_writeRealToFile(FILE* stream, double value)
 {
     if (!stream)
         return -1;
-    std::string text;
-    if (!checkedRealText(value, 112, 121, text))
+    char text[kRealBufferSize];
+    const long length = checkedRealText(value, 112, 121, text);
+    if (length < 0)
         return -1;
-    std::fputs(text.c_str(), stream);
-    return static_cast<int>(text.size());
+    std::fwrite(text, 1, static_cast<std::size_t>(length), stream);
+    return static_cast<int>(length);
 }
 
 // ---- Cutting ---------------------------------------------------------------------------------
@@ -497,14 +700,9 @@ void iges_writeEndOfLine(FILE* stream)
 {
     if (!stream)
         return;
-    const int n = iges_options::get_iw_EndLineChar_Len();
-    if (n < 1) {
-        std::fputs("\r\n", stream);
-        return;
-    }
-    for (int i = 1; i < n; ++i)
-        std::fputc('\r', stream);
-    std::fputc('\n', stream);
+    std::string end;
+    appendEndOfLine(end);
+    std::fwrite(end.data(), 1, end.size(), stream);
 }
 
 // ---- Temporary files -------------------------------------------------------------------------
@@ -576,6 +774,13 @@ bool iges_TempFile::open()
         trax_MesgMgr::PrintMesg(kMsgTempFile);
         return false;
     }
+    // A section of a large file passes through here twice: a large buffer keeps the number of
+    // system calls small.
+    m_buffer = static_cast<char*>(std::malloc(kTempBufferSize));
+    if (m_buffer && std::setvbuf(m_stream, m_buffer, _IOFBF, kTempBufferSize) != 0) {
+        std::free(m_buffer);
+        m_buffer = nullptr;
+    }
     return true;
 }
 
@@ -584,6 +789,8 @@ void iges_TempFile::closeRemove()
     if (m_stream)
         std::fclose(m_stream);
     m_stream = nullptr;
+    std::free(m_buffer);
+    m_buffer = nullptr;
     if (m_name) {
         std::remove(m_name);
         delete[] m_name;

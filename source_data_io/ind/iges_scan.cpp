@@ -13,6 +13,7 @@
 #include "iges_options.h"
 #include "trax_mesg.h"
 
+#include <sys/mman.h>
 #include <sys/types.h>
 
 #include <algorithm>
@@ -136,24 +137,45 @@ void iges_scan::set_filename(FILE* file)
     m_image = std::make_shared<FileImage>();
 }
 
+iges_scan::FileImage::~FileImage()
+{
+    if (mapped)
+        ::munmap(mapped, size);
+}
+
 const char* iges_scan::file_image(std::int64_t offset, std::size_t& available) const
 {
     available = 0;
     FileImage& image = *m_image;
     if (!image.tried) {
         image.tried = true;
+        // file_size also flushes what the stream still buffers, so the descriptor sees it all.
         const std::int64_t size = file_size();
         // Files beyond what one string can sensibly hold are read from the stream.
         if (m_file && size > 0 && size <= (std::int64_t(1) << 31)) {
-            image.bytes.resize(static_cast<std::size_t>(size));
-            if (read_at(0, &image.bytes[0], image.bytes.size()) != image.bytes.size())
-                image.bytes.clear();
+            const int fd = ::fileno(m_file);
+            void* mapped = fd >= 0 ? ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ,
+                                            MAP_PRIVATE, fd, 0)
+                                   : MAP_FAILED;
+            if (mapped != MAP_FAILED) {
+                image.mapped = mapped;
+                image.data = static_cast<const char*>(mapped);
+                image.size = static_cast<std::size_t>(size);
+            } else {
+                image.bytes.resize(static_cast<std::size_t>(size));
+                if (read_at(0, &image.bytes[0], image.bytes.size()) == image.bytes.size()) {
+                    image.data = image.bytes.data();
+                    image.size = image.bytes.size();
+                } else {
+                    image.bytes.clear();
+                }
+            }
         }
     }
-    if (offset < 0 || static_cast<std::uint64_t>(offset) >= image.bytes.size())
+    if (offset < 0 || static_cast<std::uint64_t>(offset) >= image.size)
         return nullptr;
-    available = image.bytes.size() - static_cast<std::size_t>(offset);
-    return image.bytes.data() + offset;
+    available = image.size - static_cast<std::size_t>(offset);
+    return image.data + offset;
 }
 
 void iges_scan::set_filename(const char* name)
