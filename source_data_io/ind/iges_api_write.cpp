@@ -217,8 +217,14 @@ private:
         if (!m_file) {
             m_error = errno;
             ::close(fd);
+            return;
         }
+        // A large buffer: the sections are copied in big blocks, and a write of many small
+        // records through the default buffer spends its time in the kernel.
+        std::setvbuf(m_file, nullptr, _IOFBF, kOutputBufferSize);
     }
+
+    static constexpr std::size_t kOutputBufferSize = 256 * 1024;
 
     std::string m_target;
     std::string m_temporary;
