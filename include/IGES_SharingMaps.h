@@ -11,12 +11,14 @@
 // - by position: the vertex made for a place in space. A stored vertex matches a query when
 //   every coordinate of its key differs from the query's by less than 1e-6 (the tolerance of
 //   iges_genpoint3's comparison). Such a relation is not transitive, so it cannot order a map
-//   soundly; the keys are instead filed in a grid of cubic cells of twice the tolerance, and
-//   a lookup examines the query's cell and its 26 neighbours. Every key within the tolerance
-//   lies in one of those cells (the doubled cell keeps rounding of the cell index from ever
-//   pushing one two cells away), so a lookup finds a matching key whenever one exists. When
-//   several keys match, the earliest stored wins, so the same query on the same map always
-//   answers the same vertex. A key keeps the coordinates it was first stored with.
+//   soundly; the keys are instead filed in a grid of cubic cells (kCellSide, a hundred times
+//   the tolerance), and a lookup examines the query's cell and, along each axis, the
+//   neighbouring cell whose border lies within twice the tolerance of the query (both
+//   neighbours for coordinates so large that rounding could blur the border). A key within the
+//   tolerance lies in the query's cell or across one of those borders, so a lookup finds a
+//   matching key whenever one exists. When several keys match, the earliest stored wins, so
+//   the same query on the same map always answers the same vertex. A key keeps the
+//   coordinates it was first stored with.
 //
 // Both hash maps start with 17 buckets and grow as ZEMOHashMap does; clear() brings each back
 // to 17 empty buckets. The maps hold handles: a tag stays alive while a map holds it.
@@ -52,6 +54,8 @@ class IGES_VertexRefMap {
 public:
     /// Tolerance per coordinate of the position lookups.
     static constexpr double kTolerance = iges_genpoint3::kTolerance;
+    /// Side of the cells of the position grid.
+    static constexpr double kCellSide = 100.0 * kTolerance;
 
     /// The vertex of the earliest stored key within the tolerance of `position` in every
     /// coordinate; an empty handle when there is none.

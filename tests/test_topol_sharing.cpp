@@ -53,8 +53,8 @@ TEST_F(SharingMaps, EdgeListEntriesAreKeyedByListObjectAndIndex)
     EXPECT_EQ(map.count(), 2);
 }
 
-// Pairs of positions: whether they share one key. The grid cells are 2e-6 wide, so the
-// pairs straddling a multiple of 2e-6 lie in different cells.
+// Pairs of positions: whether they share one key. The pairs straddling a multiple of the
+// grid's cell side lie in different cells.
 TEST_F(SharingMaps, PositionsWithinTheToleranceShareOneVertex)
 {
     struct Case {
@@ -63,7 +63,7 @@ TEST_F(SharingMaps, PositionsWithinTheToleranceShareOneVertex)
         double b[3];
         bool shared;
     };
-    const double border = 2e-6;
+    const double border = IGES_VertexRefMap::kCellSide;
     const Case cases[] = {
         {"5e-7 apart in x", {0, 0, 0}, {5e-7, 0, 0}, true},
         {"2e-6 apart in x", {0, 0, 0}, {2e-6, 0, 0}, false},
@@ -73,6 +73,8 @@ TEST_F(SharingMaps, PositionsWithinTheToleranceShareOneVertex)
         {"across borders in all three", {border - 1e-7, -border + 1e-7, border}, {border + 1e-7, -border - 1e-7, border - 1e-7}, true},
         {"2e-6 apart across a border", {border - 1e-6, 0, 0}, {border + 1e-6, 0, 0}, false},
         {"far from the origin", {123456.789, -98765.4321, 1e5}, {123456.789 + 6e-7, -98765.4321 - 6e-7, 1e5 + 6e-7}, true},
+        {"far, across a border", {1e5 - 3e-7, 0, 0}, {1e5 + 3e-7, 0, 0}, true},
+        {"very far, where rounding blurs the border", {3e9, -3e9, 0}, {3e9 + 4e-7, -3e9 - 4e-7, 0}, true},
         {"far, 2e-6 apart in z", {123456.789, -98765.4321, 1e5}, {123456.789, -98765.4321, 1e5 + 2e-6}, false},
         {"1e-6 apart exactly", {0, 0, 0}, {0, 0, 1e-6}, false},
     };
@@ -117,7 +119,8 @@ TEST_F(SharingMaps, TheEarliestStoredMatchWins)
 }
 
 // Against a plain scan of every key: a cloud of points a few tolerances apart, so that many
-// queries have several matches and many lie near cell borders.
+// queries have several matches, about cell borders in all three coordinates (1000 and 0 are
+// multiples of the cell side).
 TEST_F(SharingMaps, PositionLookupAgreesWithAScanOfEveryKey)
 {
     IGES_VertexRefMap& map = IGES_ShellTag::vertMap;

@@ -25,9 +25,12 @@ void IGES_edgelist_map::clear()
 
 namespace {
 
-// Side of a grid cell: twice the tolerance, so that two coordinates closer than the tolerance
-// always fall into the same or adjacent cells even after the rounding of the division.
-constexpr double kCellSide = 2.0 * IGES_VertexRefMap::kTolerance;
+constexpr double kCellSide = IGES_VertexRefMap::kCellSide;
+// A query this close to a cell border also looks across it (twice the tolerance: a margin
+// for the rounding of the cell position).
+constexpr double kBorderReach = 2.0 * IGES_VertexRefMap::kTolerance;
+// Beyond this magnitude the rounding of a coordinate approaches the reach: look both ways.
+constexpr double kLargeCoordinate = 1e9;
 
 // Cell index along one axis. Coordinates beyond the range of the index (or not numbers) share
 // the outermost cells; the coordinate test decides among their keys.
@@ -40,6 +43,21 @@ std::int64_t cellIndex(double c)
     if (q > kLimit)
         return static_cast<std::int64_t>(kLimit);
     return static_cast<std::int64_t>(q);
+}
+
+// The cell offsets (-1, 0, +1) along one axis that may hold keys within the tolerance of c.
+int neighbourOffsets(double c, int* offsets)
+{
+    int n = 0;
+    offsets[n++] = 0;
+    const double q = c / kCellSide;
+    const double below = (q - std::floor(q)) * kCellSide; // distance to the lower border
+    const bool large = !(std::fabs(c) < kLargeCoordinate);
+    if (large || below < kBorderReach)
+        offsets[n++] = -1;
+    if (large || kCellSide - below < kBorderReach)
+        offsets[n++] = 1;
+    return n;
 }
 
 bool withinTolerance(const double* a, const double* b)
@@ -75,11 +93,15 @@ int IGES_VertexRefMap::lookup(const iges_genpoint3& position) const
 {
     const double q[3] = {position.x(), position.y(), position.z()};
     const Cell home = cellOf(q);
+    int offsets[3][3];
+    int counts[3];
+    for (int k = 0; k < 3; ++k)
+        counts[k] = neighbourOffsets(q[k], offsets[k]);
     int best = -1;
-    for (int dx = -1; dx <= 1; ++dx) {
-        for (int dy = -1; dy <= 1; ++dy) {
-            for (int dz = -1; dz <= 1; ++dz) {
-                const Cell cell{{home.i[0] + dx, home.i[1] + dy, home.i[2] + dz}};
+    for (int a = 0; a < counts[0]; ++a) {
+        for (int b = 0; b < counts[1]; ++b) {
+            for (int c = 0; c < counts[2]; ++c) {
+                const Cell cell{{home.i[0] + offsets[0][a], home.i[1] + offsets[1][b], home.i[2] + offsets[2][c]}};
                 const std::vector<int>* keys = m_cells.Lookup(cell);
                 if (!keys)
                     continue;
