@@ -11,7 +11,8 @@
 //
 // Handles. Tags and the body representations are held through one handle class per class,
 // all made from the same template as the entity handles (iges_handle, iges_entityHandle.h);
-// each class declares its handle next to itself:
+// each class declares its handle next to itself (the shell, face, loop, coedge, edge and
+// vertex tags, which refer to each other, declare theirs together in IGES_TopolHandles.h):
 //
 //   class IGES_FaceTag;
 //   class IGES_FaceTagHandle : public iges_handle<IGES_FaceTag> {

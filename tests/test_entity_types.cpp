@@ -6,15 +6,26 @@
 
 #include "IGES_EntityTypes.h"
 
-TEST(EntityTypes, CurveTypesExactly)
+TEST(EntityTypes, EachSetExactly)
 {
-    const std::set<int> curves = {100, 102, 104, 106, 110, 112, 126, 130};
-    for (int type = -2; type <= 1000; ++type) {
-        SCOPED_TRACE(type);
-        EXPECT_EQ(IGES_isCurveType(type), curves.count(type) == 1);
-    }
-    for (int type : {INT_MIN, INT_MIN + 100, -100, 1100, 1126, 10100, INT_MAX - 29, INT_MAX}) {
-        SCOPED_TRACE(type);
-        EXPECT_FALSE(IGES_isCurveType(type));
+    struct TypeSet {
+        const char* name;
+        bool (*test)(int);
+        std::set<int> members;
+    };
+    const TypeSet sets[] = {
+        {"curves", IGES_isCurveType, {100, 102, 104, 106, 110, 112, 126, 130}},
+        {"surfaces", IGES_isSurfaceType, {108, 114, 118, 120, 122, 128, 140}},
+    };
+    for (const TypeSet& set : sets) {
+        SCOPED_TRACE(set.name);
+        for (int type = -2; type <= 1000; ++type) {
+            SCOPED_TRACE(type);
+            EXPECT_EQ(set.test(type), set.members.count(type) == 1);
+        }
+        for (int type : {INT_MIN, INT_MIN + 100, -100, 1100, 1126, 10100, INT_MAX - 29, INT_MAX}) {
+            SCOPED_TRACE(type);
+            EXPECT_FALSE(set.test(type));
+        }
     }
 }

@@ -16,3 +16,19 @@ bool IGES_isCurveType(int type)
         return false;
     }
 }
+
+bool IGES_isSurfaceType(int type)
+{
+    switch (type) {
+    case 108:
+    case 114:
+    case 118:
+    case 120:
+    case 122:
+    case 128:
+    case 140:
+        return true;
+    default:
+        return false;
+    }
+}
