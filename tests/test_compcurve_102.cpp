@@ -230,11 +230,14 @@ TEST(CompositeCurve102, TransformsEachSharedObjectOnce)
         composite.addCurve(member);
     composite.setTransform(matrix({1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 1}));
 
+    // The composite holds a matrix: M is composed after it (M·T) and the members take the
+    // scale only, each shared object once.
     composite.apply(*matrix({1, 0, 0, 10, 0, 1, 0, 0, 0, 0, 1, 0}, 2.0));
-    expectPoint(*a, 10, 0, 0);
-    expectPoint(*joint, 12, 0, 0);
-    expectPoint(*c, 12, 2, 0);
-    EXPECT_EQ(shared->getElement(0, 3), 10.0);
+    expectPoint(*a, 0, 0, 0);
+    expectPoint(*joint, 2, 0, 0);
+    expectPoint(*c, 2, 2, 0);
+    EXPECT_EQ(shared->getElement(0, 3), 0.0);
+    EXPECT_EQ(composite.get_xform()->getElement(0, 3), 12.0);
     EXPECT_EQ(composite.get_xform()->getElement(1, 3), 2.0);
     // Each arc scales its own data once.
     expectPoint(arc1->getStartPoint(), 2, 0, 0);

@@ -3,6 +3,7 @@
 #include "iges_bsplinesurf_128.h"
 
 #include "Hb_Def.h"
+#include "iges_curve.h"
 #include "iges_entity_registry.h"
 #include "iges_xform_124.h"
 
@@ -184,15 +185,16 @@ void iges_bsplinesurf_128::apply(const iges_xform_124& transform)
 {
     // A point object listed more than once (points built from values may be shared) moves
     // once.
+    bool composed = false;
+    const auto forPoints = iges_memberTransform(*this, transform, composed);
+    if (!forPoints)
+        return;
     std::unordered_set<const iges_genpoint3*> moved;
     for (int i = 0; i < m_points.Count(); ++i) {
         iges_genpoint3* p = m_points[i].get();
         if (p && moved.insert(p).second)
-            p->apply(transform);
+            p->apply(*forPoints);
     }
-    const iges_xform_124Handle own = get_xform();
-    if (own.IsValid())
-        own->scaleTrans(transform.getScale());
 }
 
 iges_entityHandle iges_bsplinesurf_128::copy()

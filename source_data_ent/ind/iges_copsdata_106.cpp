@@ -337,12 +337,13 @@ void iges_copsdata_106_form12::apply(const iges_xform_124& transform)
     // Point and transformation objects may be held more than once, here and by the curves
     // that share them in the same pass: each one moves once.
     iges_curveApplyPass pass;
+    bool composed = false;
+    const auto forPoints = iges_memberTransform(*this, transform, composed);
+    if (!forPoints)
+        return;
     for (const iges_genpoint3Handle& p : m_points)
         if (p.IsValid() && pass.firstVisit(p.get()))
-            p->apply(transform);
-    const iges_xform_124Handle own = get_xform();
-    if (own.IsValid() && pass.firstVisit(own.get()))
-        own->scaleTrans(transform.getScale());
+            p->apply(*forPoints);
 }
 
 iges_entityHandle iges_copsdata_106_form12::copy()
