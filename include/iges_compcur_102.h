@@ -7,10 +7,10 @@
 // Parameters (index, name, type, meaning):
 //   1         N       integer   number of members
 //   2..N+1    DE(i)   pointer   the member curves, in order
-// N below 1 gives a valid composite without members. A count that the record cannot hold
-// (N pointers after parameter 1) refuses the record. A pointer below 1, to the composite
-// itself or to anything but a valid curve is skipped; when pointers were skipped one line
-// goes to the engine's log sink. A composite that reaches itself through its members gets an
+// N below 1 gives a valid composite without members. A count larger than the record holds
+// keeps the pointers the record has and counts the missing ones as skipped. A pointer below
+// 1, to the composite itself or to anything but a valid curve is skipped; when pointers were
+// skipped one line goes to the engine's log sink. A composite that reaches itself through its members gets an
 // empty reference there (the factories' cycle guard) and so skips that member.
 //
 // After reading, the composite's transformation has been pushed into its members (each
@@ -112,7 +112,7 @@ private:
             v.ref(s.m_curves[i], iges_readCurve); // 2..N+1 DE(i)
     }
 
-    /// Reads the member pointers; false when the count is more than the record holds.
+    /// Reads the member pointers the record holds; always true.
     bool readMembers(iges_ParamReader& reader, iges_scan& scan);
     /// A new composite of the members' make_copy.
     iges_compcur_102* copyOfMembers() const;

@@ -231,8 +231,9 @@ public:
     /// The default values of a default iges_ent_info; root flag 1, conversion status 0,
     /// pointers and counts 0, all flags false.
     iges_base_entity();
-    /// Reads the two D lines of the entry whose first line has sequence number DE. A pointer
-    /// that is not odd, not positive or not followed by a second D line, and lines that are not
+    /// Reads the two D lines of the entry that DE addresses (its first line, or the second: the
+    /// entity's DE number is then the first). A pointer that is not positive or whose entry has
+    /// no second D line, and lines that are not
     /// in place (a short line before them), leave the default values with message 824; the
     /// entity is invalid until its class completes the read.
     iges_base_entity(int DE, iges_scan& scan);
@@ -300,11 +301,15 @@ public:
     /// them).
     static bool ir_read_DE_lines(int DE, iges_scan& scan, char* lines);
 
-    /// The one check of a DE pointer taken from a file: positive, odd and followed by a second
-    /// D line; otherwise message 824 with the pointer and false. When `type` is not 0 and the
+    /// The one check of a DE pointer taken from a file: positive and addressing an entry whose
+    /// two D lines are in the section (an even pointer, an entry's second line, addresses that
+    /// entry); otherwise message 824 with the pointer and false. When `type` is not 0 and the
     /// directory-entry table exists, the entry must also be of that type (false without a
     /// message otherwise).
     static bool checkDEPointer(int pointer, const iges_scan& scan, int type = 0);
+    /// The first D line of the entry that a positive pointer addresses (an even pointer gives
+    /// the line before it); any other value is answered as it is.
+    static int firstDELine(int pointer);
 
     /// DE number under which `entity` stands in the file being written: its DE number once its
     /// directory entry has been written, 0 for none or an entity not written.

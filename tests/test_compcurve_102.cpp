@@ -99,8 +99,11 @@ TEST(CompositeCurve102, ReadsMembersAndSkipsBadPointers)
          "Composite Curve #7 contained 1 invalid curve(s).\n"},
         {"an invalid curve", "102,1,5;", true, 0,
          "Composite Curve #7 contained 1 invalid curve(s).\n"},
-        {"more members than the record holds", "102,5,1,1;", false, 0, ""},
-        {"a count far beyond the record", "102,2147483647,1;", false, 0, ""},
+        // The pointers the record holds are kept; the missing ones are counted as skipped.
+        {"more members than the record holds", "102,5,1,1;", true, 2,
+         "Composite Curve #7 contained 3 invalid curve(s).\n"},
+        {"a count far beyond the record", "102,2147483647,1;", true, 1,
+         "Composite Curve #7 contained 2147483646 invalid curve(s).\n"},
     };
     for (const CompositeCase& c : cases) {
         SCOPED_TRACE(c.name);

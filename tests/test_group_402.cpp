@@ -76,7 +76,8 @@ TEST(Group402, TakesTheMembersTheReadOptionsAllow)
         {"curves only without wires", "402,2,1,3;", 0, 1, 1, false, {}},
         {"only a group", "402,1,13;", 1, 1, 1, false, {}},
         {"only a dependent member", "402,1,11;", 1, 1, 1, false, {}},
-        {"zero, even and outside pointers", "402,4,0,2,999,3;", 1, 1, 1, true, {3}},
+        // 2 is the second line of entry 1.
+        {"zero, even and outside pointers", "402,4,0,2,999,3;", 1, 1, 1, true, {1, 3}},
         {"negative count", "402,-3,1,3;", 1, 1, 1, false, {}},
         {"no count", "402;", 1, 1, 1, false, {}},
     };

@@ -368,7 +368,7 @@ TEST(Loop508, WriterRefusesUsesWithoutAWrittenList)
     iges_edgelist_504Handle good(new iges_edgelist_504());
     good->addEdge(line, vertices, 1, 2);
     iges_edgelist_504Handle noCurve(new iges_edgelist_504());
-    noCurve->addEdge(iges_curveHandle(), vertices, 1, 2);
+    noCurve->addEdge(line, vertices, 1, 3);
 
     struct Case {
         const char* name;

@@ -374,19 +374,10 @@ std::string withoutGlobal(const std::string& text)
 
 class ModelPlacement : public kiges_test::WriterTest {
 protected:
-    ZEMODynamicArray<iges_entityHandle> read(const std::string& path)
-    {
-        int count = 0;
-        ZEMODynamicArray<iges_entityHandle> roots;
-        EXPECT_EQ(api_iges_read(ZEMOFilePath(path), 1, count, roots), 1) << path;
-        return roots;
-    }
+    ZEMODynamicArray<iges_entityHandle> read(const std::string& path) { return readFileRoots(path); }
     std::string write(const ZEMODynamicArray<iges_entityHandle>& roots, const std::string& name)
     {
-        const std::string path = dir().file(name);
-        int written = 0;
-        EXPECT_EQ(api_iges_write(ZEMOFilePath(path), roots, written, 0), 1) << name;
-        return path;
+        return writeFileRoots(roots, name);
     }
 };
 

@@ -82,6 +82,8 @@ TEST(RuledSurf118, ReadsRails)
          false},
         {"dependent with curve rails", Entity(118, record(1, 3)).status(dependent), true, 110,
          100, 1, 0, false},
+        {"even rail pointer (the line's second D line)", Entity(118, record(2, 3)), true, 110, 100,
+         1, 0, false},
         // Refusals.
         {"composite rail of a dependent", Entity(118, record(9, 3)).status(dependent), false, 0,
          0, 0, 0, true},
@@ -91,7 +93,6 @@ TEST(RuledSurf118, ReadsRails)
         {"first rail pointer 0", Entity(118, record(0, 3)), false, 0, 0, 0, 0, false},
         {"second rail beyond the D section", Entity(118, record(1, 99)), false, 0, 0, 0, 0,
          false},
-        {"even rail pointer", Entity(118, record(2, 3)), false, 0, 0, 0, 0, false},
         {"negative rail pointer", Entity(118, record(1, -3)), false, 0, 0, 0, 0, false},
         {"rail is a transformation matrix", Entity(118, record(1, 11)), false, 0, 0, 0, 0,
          false},

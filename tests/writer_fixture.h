@@ -5,6 +5,9 @@
 #pragma once
 
 #include "IGES_OptionDoc.h"
+#include "ZEMOFilePath.h"
+#include "iges_api_read.h"
+#include "iges_api_write.h"
 #include "iges_ParamReader.h"
 #include "iges_entity.h"
 #include "iges_file_info.h"
@@ -133,6 +136,25 @@ protected:
             ::closedir(dir);
         }
         return names;
+    }
+
+    /// The roots api_iges_read hands out for the file at `path` (the read must succeed).
+    static ZEMODynamicArray<iges_entityHandle> readFileRoots(const std::string& path)
+    {
+        int count = 0;
+        ZEMODynamicArray<iges_entityHandle> roots;
+        EXPECT_EQ(api_iges_read(ZEMOFilePath(path), 1, count, roots), 1) << path;
+        return roots;
+    }
+    /// `roots` written by api_iges_write to `name` in dir() (the write must succeed); the
+    /// path.
+    std::string writeFileRoots(const ZEMODynamicArray<iges_entityHandle>& roots,
+                           const std::string& name) const
+    {
+        const std::string path = m_files.file(name);
+        int written = 0;
+        EXPECT_EQ(api_iges_write(ZEMOFilePath(path), roots, written, 0), 1) << name;
+        return path;
     }
 
     /// A folder for the files a test writes.

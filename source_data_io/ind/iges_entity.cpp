@@ -161,7 +161,7 @@ iges_base_entity::iges_base_entity(int DE, iges_scan& scan)
         return fieldInt(field);
     };
 
-    m_de = DE;
+    m_de = firstDELine(DE);
     m_pdPointer = number(2);
     m_lineFont = number(4);
     m_level = number(5);
@@ -195,9 +195,15 @@ iges_base_entity::iges_base_entity(int DE, iges_scan& scan)
 
 // ---- iges_base_entity: directory-entry lines -------------------------------------------------
 
+int iges_base_entity::firstDELine(int pointer)
+{
+    return pointer < 1 ? pointer : 2 * ((pointer - 1) / 2) + 1;
+}
+
 bool iges_base_entity::checkDEPointer(int pointer, const iges_scan& scan, int type)
 {
-    if (pointer < 1 || pointer % 2 == 0 || pointer >= scan.section_line_count(kSectionD)) {
+    // An even pointer names the entry's second line: it addresses the same entry.
+    if (pointer < 1 || firstDELine(pointer) >= scan.section_line_count(kSectionD)) {
         trax_MesgMgr::PrintMesg(kMessageLineNotAccessible, pointer);
         return false;
     }
@@ -213,6 +219,7 @@ bool iges_base_entity::ir_read_DE_lines(int DE, iges_scan& scan, char* lines)
     lines[0] = '\0';
     if (!checkDEPointer(DE, scan))
         return false;
+    DE = firstDELine(DE);
 
     FILE* file = scan.iges_file_ptr();
     const int eol = scan.eol_char_len();
@@ -555,13 +562,13 @@ void iges_entity::readReferences(iges_scan& scan, unsigned flags)
     const int xformPtr = get_xformPtr();
     if (xformPtr != 0 && iges_entityServices::readXform &&
         checkDEPointer(xformPtr, scan, kTypeXform))
-        m_xform = iges_entityServices::readXform(xformPtr, scan);
+        m_xform = iges_entityServices::readXform(firstDELine(xformPtr), scan);
 
     const int colourPtr = get_colorEntityPtr();
     if ((flags & IGES_READ_NO_COLOUR) == 0 && colourPtr != 0 &&
         iges_entityServices::readColor &&
         checkDEPointer(-colourPtr, scan, kTypeColor))
-        m_color = iges_entityServices::readColor(-colourPtr, scan);
+        m_color = iges_entityServices::readColor(firstDELine(-colourPtr), scan);
 }
 
 void iges_entity::writeOwnReferences(FILE* de, FILE* pd)

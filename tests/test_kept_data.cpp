@@ -1,0 +1,114 @@
+// Nothing the file holds is dropped by a read and write: an edge without a usable curve keeps
+// its solid, an even pointer (an entry's second D line) names that entry everywhere, groups
+// keep physically dependent members that nothing else reads, rails and surfaces take only the
+// member kinds they can use, and a record whose type is not its entry's is refused.
+#include "iges_api_read.h"
+#include "iges_api_write.h"
+
+#include "ZEMOFilePath.h"
+#include "iges_associate_402.h"
+#include "iges_color_314.h"
+#include "iges_file_builder.h"
+#include "iges_line_110.h"
+#include "iges_msbo_186.h"
+#include "iges_xform_124.h"
+#include "samples.h"
+#include "scan_fixture.h"
+#include "writer_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kiges_test::Entity;
+using kiges_test::IgesFileBuilder;
+using kiges_test::read_file;
+
+/// The number of directory entries of each type in an IGES text (from the D lines).
+std::map<int, int> entryTypes(const std::string& text)
+{
+    std::map<int, int> types;
+    bool first = true;
+    for (const std::string& line : kiges_test::splitLines(text)) {
+        if (line.size() < 73 || line[72] != 'D')
+            continue;
+        if (first)
+            ++types[std::stoi(line.substr(0, 8))];
+        first = !first;
+    }
+    return types;
+}
+
+class KeptData : public kiges_test::WriterTest {
+protected:
+    ZEMODynamicArray<iges_entityHandle> read(const std::string& path) { return readFileRoots(path); }
+    /// The roots of `path` written to a new file; its text.
+    std::string copy(const std::string& path, const std::string& name = "copy.igs")
+    {
+        return read_file(writeFileRoots(read(path), name));
+    }
+    std::string write(const IgesFileBuilder& b, const std::string& name = "input.igs")
+    {
+        return b.write(dir(), name);
+    }
+};
+
+TEST_F(KeptData, AnEdgeWithoutACurveKeepsItsSolid)
+{
+    // The cube with the curve pointer of its first edge set to 0: the edge keeps its vertices,
+    // the edge list and every loop stay, and the writer names a line between the vertices.
+    std::string cube = read_file(kiges_test::test_data_path("Cube_10x10.igs"));
+    const std::string edges = "504,12,29,";
+    const std::size_t at = cube.find(edges);
+    ASSERT_NE(at, std::string::npos);
+    cube.replace(at, edges.size(), "504,12, 0,");
+    const std::string input = dir().file("cube.igs");
+    {
+        FILE* f = std::fopen(input.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(cube.data(), 1, cube.size(), f);
+        std::fclose(f);
+    }
+    const ZEMODynamicArray<iges_entityHandle> roots = read(input);
+    ASSERT_EQ(roots.Count(), 1);
+    const auto* solid = dynamic_cast<const iges_msbo_186*>(roots[0].get());
+    ASSERT_NE(solid, nullptr);
+    EXPECT_TRUE(solid->is_Valid());
+
+    const std::map<int, int> whole =
+        entryTypes(copy(kiges_test::test_data_path("Cube_10x10.igs"), "whole.igs"));
+    std::map<int, int> got = entryTypes(copy(input));
+    // The dropped curve (a 126 of the file, 29 no longer names it) becomes a line.
+    std::map<int, int> expected = whole;
+    expected[110] += 1;
+    EXPECT_EQ(got[126], whole.at(126) - 1);
+    got[126] = expected[126];
+    EXPECT_EQ(got, expected);
+}
+
+TEST_F(KeptData, EvenPointersNameTheirEntryEverywhere)
+{
+    // A line whose matrix and colour fields name the second D lines of the 124 and the 314.
+    IgesFileBuilder b;
+    b.entity(124, "124,1.,0.,0.,10.,0.,1.,0.,0.,0.,0.,1.,0.;");
+    b.entity(314, "314,0.,0.,100.,4HBlue;");
+    b.entity(Entity(110, "110,0.,0.,0.,1.,0.,0.;").transformation(2).colour(-4));
+    const ZEMODynamicArray<iges_entityHandle> roots = read(write(b));
+    ASSERT_EQ(roots.Count(), 1);
+    ASSERT_TRUE(roots[0]->get_xform().IsValid());
+    EXPECT_EQ(roots[0]->get_xform()->getElement(0, 3), 10.0);
+    ASSERT_TRUE(roots[0]->get_colorEnt().IsValid());
+    EXPECT_EQ(roots[0]->color(), iges_entity_attribs::IGES_RGB_COLOR);
+
+    const std::map<int, int> types = entryTypes(copy(write(b)));
+    EXPECT_EQ(types, (std::map<int, int>{{110, 1}, {124, 1}, {314, 1}}));
+    const std::string written = read_file(dir().file("copy.igs"));
+    // The line's colour field names the written 314 (its DE number, negated).
+    EXPECT_NE(written.find("     110       0      -3"), std::string::npos) << written;
+}
+
+} // namespace
