@@ -319,6 +319,15 @@ public:
     /// value a referrer prints for its pointer.
     static int writeReference(iges_base_entity* entity, FILE* de, FILE* pd);
 
+    /// Claims of a read: an entry is claimed once an entity of it has been read while the
+    /// parameters of another entity were being read (a member, a boundary, a shell of a
+    /// solid), as opposed to an entry the read driver builds for itself. The read driver opens
+    /// the record of a scan for the lifetime of its tables; without one nothing is recorded.
+    static void beginClaims(const iges_scan& scan);
+    static void endClaims(const iges_scan& scan);
+    /// True when entry `index` of `scan` has been claimed in the open record.
+    static bool isClaimed(const iges_scan& scan, int index);
+
     /// Writes the two D lines of the entity with type number `type` on `de` and flushes it. The
     /// entity takes DE number 2n + 1 (n the directory-entry counter of the write), the counter
     /// advances, the written flag is set and iges_options::n_entities_processed grows by 1.
@@ -387,6 +396,8 @@ private:
     bool m_writing = false;
     /// The numbering of the file being written; starts at 1.
     static unsigned s_writeNumbering;
+    /// Number of entity records whose parameters are being read, one inside another.
+    static int s_readingDepth;
 };
 
 /// Reading visitor of a parameter walk: takes each field from the record, from parameter 1
@@ -632,7 +643,18 @@ bool iges_base_entity::readRecord(iges_scan& scan, Body&& body, unsigned flags)
         return false;
     int ok = 0;
     iges_ParamReader reader(scan, m_pdPointer, m_pdLines, DE_line(), ok);
-    if (!ok || !body(reader))
+    if (!ok)
+        return false;
+    bool accepted = false;
+    {
+        // Entities read while this body runs are claimed by this entity.
+        struct Depth {
+            Depth() { ++s_readingDepth; }
+            ~Depth() { --s_readingDepth; }
+        } depth;
+        accepted = body(reader);
+    }
+    if (!accepted)
         return false;
     completeRead(scan);
     return true;

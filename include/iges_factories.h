@@ -101,6 +101,10 @@ iges_entityHandle iges_readExternalRef(int p, iges_scan& scan);
 /// not a 408 or its record cannot be opened.
 int iges_readSubfigInstDefPtr(int p, iges_scan& scan);
 
+/// The subordinate switch (status digits 3-4) of the entry that p addresses, read from its
+/// directory entry without building it; -1 when the lines cannot be read.
+int iges_readSubordinateSwitch(int p, iges_scan& scan);
+
 /// True for the annotation types 202, 204, 206, 210, 212, 214, 216, 218, 220, 222, 228, 230.
 bool iges_isAnnotationType(int type);
 

@@ -111,4 +111,114 @@ TEST_F(KeptData, EvenPointersNameTheirEntryEverywhere)
     EXPECT_NE(written.find("     110       0      -3"), std::string::npos) << written;
 }
 
+/// A triangular face on a bilinear surface at DE numbers from `b`'s next one; answers the
+/// face's DE number. Every entry is physically dependent.
+int addFace(IgesFileBuilder& b)
+{
+    const char* dependent = "00010000";
+    const int surface = b.entity(
+        Entity(128, "128,1,1,1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.,1.,1.,1.,1.,0.,0.,0.,1.,0.,"
+                    "0.,0.,1.,0.,1.,1.,0.,0.,1.,0.,1.;")
+            .status(dependent));
+    const int l0 = b.entity(Entity(110, "110,0.,0.,0.,1.,0.,0.;").status(dependent));
+    const int l1 = b.entity(Entity(110, "110,1.,0.,0.,0.,1.,0.;").status(dependent));
+    const int l2 = b.entity(Entity(110, "110,0.,1.,0.,0.,0.,0.;").status(dependent));
+    const int v = b.entity(
+        Entity(502, "502,3,0.,0.,0.,1.,0.,0.,0.,1.,0.;").form(1).status(dependent));
+    const std::string vs = std::to_string(v);
+    auto edge = [&](int line, int from, int to) {
+        return "," + std::to_string(line) + "," + vs + "," + std::to_string(from) + "," + vs +
+               "," + std::to_string(to);
+    };
+    const std::string e = std::to_string(b.entity(
+        Entity(504, "504,3" + edge(l0, 1, 2) + edge(l1, 2, 3) + edge(l2, 3, 1) + ";")
+            .form(1)
+            .status(dependent)));
+    const int loop = b.entity(
+        Entity(508, "508,3,0," + e + ",1,1,0,0," + e + ",2,1,0,0," + e + ",3,1,0;")
+            .form(1)
+            .status(dependent));
+    return b.entity(Entity(510, "510," + std::to_string(surface) + ",1,1," +
+                                    std::to_string(loop) + ";")
+                        .form(1)
+                        .status(dependent));
+}
+
+int addShell(IgesFileBuilder& b, int face)
+{
+    return b.entity(
+        Entity(514, "514,1," + std::to_string(face) + ",1;").form(1).status("00010000"));
+}
+
+/// The types of the roots and, for a group, of its members ("402[510]").
+std::vector<std::string> rootsAndMembers(const ZEMODynamicArray<iges_entityHandle>& roots)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < roots.Count(); ++i) {
+        std::string text = std::to_string(roots[i]->entity_id());
+        if (const auto* group = dynamic_cast<const iges_associate_402*>(roots[i].get())) {
+            text += "[";
+            for (int m = 0; m < group->count(); ++m)
+                text += (m ? " " : "") + std::to_string(group->get_entity(m)->entity_id());
+            text += "]";
+        }
+        out.push_back(text);
+    }
+    return out;
+}
+
+TEST_F(KeptData, GroupsKeepDependentMembersNothingElseReads)
+{
+    struct Case {
+        const char* name;
+        IgesFileBuilder (*build)();
+        std::vector<std::string> roots;
+        std::map<int, int> written; // entries of some types in the copy
+    };
+    const Case cases[] = {
+        {"a group of faces without a shell",
+         [] {
+             IgesFileBuilder b;
+             const int f1 = addFace(b);
+             const int f2 = addFace(b);
+             b.entity(402, "402,2," + std::to_string(f1) + "," + std::to_string(f2) + ";", 7);
+             return b;
+         },
+         {"402[510 510]"},
+         {{402, 1}, {510, 2}, {508, 2}}},
+        {"a group of shells",
+         [] {
+             IgesFileBuilder b;
+             const int s1 = addShell(b, addFace(b));
+             const int s2 = addShell(b, addFace(b));
+             b.entity(402, "402,2," + std::to_string(s1) + "," + std::to_string(s2) + ";", 7);
+             return b;
+         },
+         {"402[514 514]"},
+         {{402, 1}, {514, 2}, {510, 2}}},
+        {"a group whose shell a solid reads",
+         [] {
+             IgesFileBuilder b;
+             const int shell = addShell(b, addFace(b));
+             const int line = b.entity(110, "110,5.,5.,5.,6.,5.,5.;");
+             b.entity(186, "186," + std::to_string(shell) + ",1,0;");
+             b.entity(402, "402,2," + std::to_string(shell) + "," + std::to_string(line) + ";",
+                      7);
+             return b;
+         },
+         {"402[110]", "186"},
+         {{402, 1}, {186, 1}, {514, 1}, {510, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string input = write(c.build());
+        EXPECT_EQ(rootsAndMembers(read(input)), c.roots);
+        const std::map<int, int> types = entryTypes(copy(input));
+        for (const auto& t : c.written)
+            EXPECT_EQ(types.count(t.first) ? types.at(t.first) : 0, t.second) << t.first;
+        // Written and read again, the copy is the same model.
+        EXPECT_EQ(rootsAndMembers(read(dir().file("copy.igs"))), c.roots);
+    }
+}
+
 } // namespace

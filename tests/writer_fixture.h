@@ -421,12 +421,16 @@ inline std::vector<std::size_t> entryPointerParams(const EntryRecord& r)
 ///   a parameter that B adds must be such a default (0 or "Unknown");
 /// - a group 402 may keep only some of its members, in their order;
 /// - with `dropped` set, a pointer of A to an entry that the library does not read
-///   (dropped(type) is true) may be 0 in B.
+///   (dropped(type) is true) may be 0 in B; with `refused` set, likewise a pointer to an entry
+///   the library reads as invalid.
 class EntryComparer {
 public:
     EntryComparer(iges_scan& a, iges_scan& b) : m_a(a), m_b(b) {}
 
     void allowDropped(std::function<bool(int type)> dropped) { m_dropped = std::move(dropped); }
+    /// With `refused` set, a pointer of A to an entry that the library refuses when it reads it
+    /// (refused(deA) is true) may be 0 in B.
+    void allowRefused(std::function<bool(int deA)> refused) { m_refused = std::move(refused); }
 
     void expectSame(int deA, int deB, const std::string& trace)
     {
@@ -566,7 +570,7 @@ private:
     }
     void follow(int deA, int deB, const std::string& trace)
     {
-        if (deA != 0 && deB == 0 && isDropped(deA))
+        if (deA != 0 && deB == 0 && (isDropped(deA) || (m_refused && m_refused(deA))))
             return;
         EXPECT_EQ(deA == 0, deB == 0) << trace << ": pointer " << deA << " / " << deB;
         if (deA != 0 && deB != 0)
@@ -576,6 +580,7 @@ private:
     iges_scan& m_a;
     iges_scan& m_b;
     std::function<bool(int)> m_dropped;
+    std::function<bool(int)> m_refused;
     std::set<std::pair<int, int>> m_seen;
 };
 

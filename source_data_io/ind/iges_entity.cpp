@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 iges_xform_124Handle (*iges_entityServices::readXform)(int, iges_scan&) = nullptr;
 iges_color_314Handle (*iges_entityServices::readColor)(int, iges_scan&) = nullptr;
@@ -373,10 +375,50 @@ void iges_base_entity::startWriteNumbering()
         s_writeNumbering = 1;
 }
 
+namespace {
+
+/// The claimed entries of each scan whose record is open.
+std::unordered_map<const iges_scan*, std::vector<bool>>& claimRecords()
+{
+    static std::unordered_map<const iges_scan*, std::vector<bool>> records;
+    return records;
+}
+
+} // namespace
+
+int iges_base_entity::s_readingDepth = 0;
+
+void iges_base_entity::beginClaims(const iges_scan& scan)
+{
+    claimRecords()[&scan].assign(static_cast<std::size_t>(std::max(0, scan.get_no_of_entities())),
+                                 false);
+}
+
+void iges_base_entity::endClaims(const iges_scan& scan)
+{
+    claimRecords().erase(&scan);
+}
+
+bool iges_base_entity::isClaimed(const iges_scan& scan, int index)
+{
+    const auto found = claimRecords().find(&scan);
+    if (found == claimRecords().end() || index < 0 ||
+        static_cast<std::size_t>(index) >= found->second.size())
+        return false;
+    return found->second[static_cast<std::size_t>(index)];
+}
+
 void iges_base_entity::completeRead(iges_scan& scan)
 {
-    scan.set_processed((DE_line() - 1) / 2);
+    const int index = (DE_line() - 1) / 2;
+    scan.set_processed(index);
     m_valid = true;
+    if (s_readingDepth > 0) {
+        const auto found = claimRecords().find(&scan);
+        if (found != claimRecords().end() && index >= 0 &&
+            static_cast<std::size_t>(index) < found->second.size())
+            found->second[static_cast<std::size_t>(index)] = true;
+    }
 }
 
 int iges_base_entity::writtenDE(const iges_base_entity* entity)

@@ -29,6 +29,7 @@ constexpr int kSectionD = 2;
 constexpr int kFormField = 15;
 constexpr int kPdPointerField = 2;
 constexpr int kPdLineCountField = 14;
+constexpr int kStatusField = 9;
 
 constexpr int kTypeCopious = 106;
 constexpr int kTypePlane = 108;
@@ -442,6 +443,21 @@ int iges_readSubfigInstDefPtr(int p, iges_scan& scan)
     int ok = 0;
     iges_ParamReader reader(scan, pd, count, de, ok);
     return ok ? reader.getInt(1) : 0;
+}
+
+int iges_readSubordinateSwitch(int p, iges_scan& scan)
+{
+    const int index = entryIndex(p, scan);
+    if (index < 0)
+        return -1;
+    char lines[iges_base_entity::kDELinesSize];
+    if (!iges_base_entity::ir_read_DE_lines(firstLine(index), scan, lines))
+        return -1;
+    char field[16];
+    iges_base_entity::ir_get_DE_parameter(kStatusField, lines, field, scan);
+    int value = 0;
+    iges_parseInt(field + 2, field + 4, value);
+    return value;
 }
 
 bool iges_isAnnotationType(int type)

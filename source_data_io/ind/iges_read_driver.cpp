@@ -5,6 +5,7 @@
 #include "Hb_ErrMgr.h"
 #include "IGES_EntityTypes.h"
 #include "iges_abort.h"
+#include "iges_associate_402.h"
 #include "iges_curve.h"
 #include "iges_entity.h"
 #include "iges_entity_registry.h"
@@ -167,9 +168,14 @@ public:
 /// The entity cache from its creation to the release of both tables, on every way out.
 class ReadTablesScope {
 public:
-    explicit ReadTablesScope(iges_scan& scan) : m_scan(scan) { scan.create_entity_table(); }
+    explicit ReadTablesScope(iges_scan& scan) : m_scan(scan)
+    {
+        scan.create_entity_table();
+        iges_base_entity::beginClaims(scan);
+    }
     ~ReadTablesScope()
     {
+        iges_base_entity::endClaims(m_scan);
         m_scan.release_de_table();
         m_scan.release_entity_table();
     }
@@ -215,7 +221,25 @@ int iges_readEntities(iges_scan& scan, int& roots, ZEMODynamicArray<iges_entityH
         if (iges_isAborted())
             return 0;
     }
-    return 1;
+    iges_takeUnclaimedGroupMembers(scan, roots, out);
+    return iges_isAborted() ? 0 : 1;
+}
+
+void iges_takeUnclaimedGroupMembers(iges_scan& scan, int& roots,
+                                    ZEMODynamicArray<iges_entityHandle>& out)
+{
+    for (int i = 0; i < out.Count();) {
+        auto* group = dynamic_cast<iges_associate_402*>(out[i].get());
+        if (group && group->takeUnclaimedMembers(scan) < 1) {
+            // A group whose members were all set aside and then claimed, or refused, holds
+            // nothing: it is no root.
+            out[i]->setInlist(false);
+            out.RemoveAt(i);
+            --roots;
+            continue;
+        }
+        ++i;
+    }
 }
 
 // ---- Passes ----------------------------------------------------------------------------------
