@@ -319,6 +319,16 @@ public:
     /// value a referrer prints for its pointer.
     static int writeReference(iges_base_entity* entity, FILE* de, FILE* pd);
 
+    /// True when parameter 0 of the record (the type) is the type of the entity's directory
+    /// entry (or there is no directory-entry table to compare with); otherwise a line on the
+    /// engine's log sink names the entry and both types, and the record is refused.
+    bool recordTypeMatches(iges_ParamReader& reader, const iges_scan& scan) const;
+
+    /// The one line on the engine's log sink for a record refused because its counts need
+    /// `needed` parameters where the record holds `available`: "Entity #<type> (DE: <DE>)
+    /// needs <needed> parameters for its <what>; its record holds <available>. Ignored."
+    void reportCountBeyondRecord(const char* what, long long needed, long long available) const;
+
     /// Claims of a read: an entry is claimed once an entity of it has been read while the
     /// parameters of another entity were being read (a member, a boundary, a shell of a
     /// solid), as opposed to an entry the read driver builds for itself. The read driver opens
@@ -338,8 +348,9 @@ protected:
     /// The reading protocol around `body`, a callable taking the iges_ParamReader of the
     /// entity's record and answering whether the record is accepted. Nothing is read when the
     /// D lines could not be read or (with IGES_READ_POLL_ABORT) when the client aborted; the
-    /// record is opened on the PD pointer and line count; when `body` accepts, the entry is
-    /// marked processed and the entity becomes valid. Answers whether the entity is valid.
+    /// record is opened on the PD pointer and line count; a record whose type is not the
+    /// entry's is refused (recordTypeMatches); when `body` accepts, the entry is marked
+    /// processed and the entity becomes valid. Answers whether the entity is valid.
     template <class Body>
     bool readRecord(iges_scan& scan, Body&& body, unsigned flags = 0);
 
@@ -643,7 +654,7 @@ bool iges_base_entity::readRecord(iges_scan& scan, Body&& body, unsigned flags)
         return false;
     int ok = 0;
     iges_ParamReader reader(scan, m_pdPointer, m_pdLines, DE_line(), ok);
-    if (!ok)
+    if (!ok || !recordTypeMatches(reader, scan))
         return false;
     bool accepted = false;
     {

@@ -9,7 +9,9 @@
 //   4   DEVFLG   int      1 developable, 0 possibly not
 // A rail pointer that yields no entity (0, outside the Directory Entry section, an unsupported
 // type, or, through the factories' guard against reference cycles, the ruled surface itself
-// while it is being built) and two point rails (116) refuse the record without a message; a rail that is a composite curve (102) refuses a dependent ruled surface with
+// while it is being built) and two point rails (116) refuse the record without a message; a
+// rail that is neither a curve nor a point (a surface, a structure) refuses it with a line on
+// the engine's log sink; a rail that is a composite curve (102) refuses a dependent ruled surface with
 // message 838 (a root one is kept: the surface tags split it per pair of rail segments). A
 // rail that was read but is invalid is kept. Absent flags read as 0.
 //

@@ -7,7 +7,9 @@
 
 #include "ZEMOFilePath.h"
 #include "iges_associate_402.h"
+#include "entity_fixture.h"
 #include "iges_color_314.h"
+#include "iges_factories.h"
 #include "iges_file_builder.h"
 #include "iges_line_110.h"
 #include "iges_msbo_186.h"
@@ -218,6 +220,50 @@ TEST_F(KeptData, GroupsKeepDependentMembersNothingElseReads)
             EXPECT_EQ(types.count(t.first) ? types.at(t.first) : 0, t.second) << t.first;
         // Written and read again, the copy is the same model.
         EXPECT_EQ(rootsAndMembers(read(dir().file("copy.igs"))), c.roots);
+    }
+}
+
+TEST(RecordChecks, RefusedRecordsNameTheirEntry)
+{
+    // Each record is refused, with one line on the log sink naming the entry: a record of
+    // another type than its entry's, or counts the record cannot hold.
+    struct Case {
+        const char* name;
+        int type;
+        std::string params;
+        std::string line;
+    };
+    const char* const bilinear =
+        "128,1,1,1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.,1.,1.,1.,1.,0.,0.,0.,1.,0.,0.,0.,1.,0.,"
+        "1.,1.,0.,0.,1.,0.,1.;";
+    const Case cases[] = {
+        {"a 128 record under a 118 entry", 118, bilinear,
+         "Entity #118 (DE: 3) has a parameter record of type 128. Ignored."},
+        {"a 100 record under a 110 entry", 110, "100,0.,0.,0.,1.,0.,0.,1.;",
+         "Entity #110 (DE: 3) has a parameter record of type 100. Ignored."},
+        {"a 102 record under a 402 entry", 402, "102,1,1;",
+         "Entity #402 (DE: 3) has a parameter record of type 102. Ignored."},
+        {"126 counts beyond the record", 126, "126,1000,1,0,0,1,0,0.,0.,1.,1.;",
+         "Entity #126 (DE: 3) needs 5013 parameters for its knots, weights and control "
+         "points; its record holds 10. Ignored."},
+        {"128 counts beyond the record", 128, "128,1,1,1,1,0,0,1,0,0,0.,0.;",
+         "Entity #128 (DE: 3) needs 33 parameters for its knots, weights and control points; "
+         "its record holds 11. Ignored."},
+        {"106 points beyond the record", 106, "106,2,400,0.,0.,0.;",
+         "Entity #106 (DE: 3) needs 1200 parameters for its points; its record holds 5. "
+         "Ignored."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IgesFileBuilder b;
+        b.entity(110, "110,0.,0.,0.,1.,0.,0.;");
+        const int de = b.entity(Entity(c.type, c.params).form(c.type == 106 ? 12 : c.type == 402 ? 7 : 0));
+        kiges_test::ScannedFixture file(b);
+        file.scan().create_entity_table();
+        kiges_test::SinkCapture sink;
+        const iges_entityHandle entity = iges_readEntity(de, file.scan());
+        EXPECT_FALSE(entity.IsValid() && entity->is_Valid());
+        EXPECT_NE(sink.text().find(c.line), std::string::npos) << sink.text();
     }
 }
 

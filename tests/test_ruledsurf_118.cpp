@@ -43,6 +43,7 @@ IgesFileBuilder railFile()
     b.entity(116, "116,1.,1.,5.;");
     b.entity(102, "102,1,1;");
     b.entity(124, "124,1.,0.,0.,5.,0.,1.,0.,0.,0.,0.,1.,0.;");
+    b.entity(Entity(108, "108,0.,0.,1.,0.,0,0.,0.,0.,0.;").status("00010000")); // 13
     return b;
 }
 
@@ -96,6 +97,7 @@ TEST(RuledSurf118, ReadsRails)
         {"negative rail pointer", Entity(118, record(1, -3)), false, 0, 0, 0, 0, false},
         {"rail is a transformation matrix", Entity(118, record(1, 11)), false, 0, 0, 0, 0,
          false},
+        {"rail is a surface", Entity(118, record(13, 3)), false, 0, 0, 0, 0, false},
         {"rails missing", Entity(118, "118;"), false, 0, 0, 0, 0, false},
         {"PD pointer beyond the P section", Entity(118, record(1, 3)).pd_pointer(99), false, 0, 0,
          0, 0, false},

@@ -189,7 +189,8 @@ TEST(Xform124, StopsAtLoopsAndBadParents)
         {"parent record refused",
          {Entity(124, shift).transformation(3),
           Entity(124, "126,1.,0.,0.,0.,0.,1.,0.,0.,0.,0.,1.,2.;")},
-         true, {1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0}, nullptr},
+         true, {1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0},
+         "Entity #124 (DE: 3) has a parameter record of type 126. Ignored."},
     };
     for (const ChainCase& c : cases) {
         SCOPED_TRACE(c.name);

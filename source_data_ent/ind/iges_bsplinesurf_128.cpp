@@ -104,8 +104,12 @@ bool iges_bsplinesurf_128::readRecordBody(iges_ParamReader& reader, iges_scan& s
     const long long knotsV = static_cast<long long>(m_countV) + m_degreeV + 1;
     const long long points = static_cast<long long>(m_countU) * m_countV;
     const long long available = reader.paramCount();
-    if (points > available || 9 + knotsU + knotsV + 4 * points > available)
+    if (points > available || 9 + knotsU + knotsV + 4 * points > available) {
+        reportCountBeyondRecord("knots, weights and control points",
+                                points > available ? points : 9 + knotsU + knotsV + 4 * points,
+                                available);
         return false;
+    }
     fill(m_knotsU, knotsU, 0.0);
     fill(m_knotsV, knotsV, 0.0);
     fill(m_weights, points, 0.0);

@@ -3,6 +3,8 @@
 // offset surface.
 #include "iges_ruledsurf_118.h"
 
+#include "IGES_System.h"
+#include "iges_curve.h"
 #include "iges_entity_registry.h"
 #include "iges_xform_124.h"
 #include "trax_mesg.h"
@@ -96,6 +98,15 @@ bool iges_ruledsurf_118::acceptRails() const
 {
     if (!m_first.IsValid() || !m_second.IsValid())
         return false;
+    for (const iges_entityHandle* rail : {&m_first, &m_second}) {
+        if (!dynamic_cast<const iges_curve*>(rail->get()) && !isType(*rail, kTypePoint)) {
+            IGES_System::getSink() << "Ruled Surface (DE: " << DE_line() << ") rail (DE: "
+                                   << (*rail)->DE_line() << ") of type " << (*rail)->entity_id()
+                                   << " is neither a curve nor a point. Ignored."
+                                   << ZEMOStreamFormatter::endl;
+            return false;
+        }
+    }
     // Composite rails are split per segment by the surface tags, which only see roots.
     if ((isType(m_first, kTypeComposite) || isType(m_second, kTypeComposite)) && isa_root() == 0) {
         trax_MesgMgr::PrintMesg(kMessageCompositeDirectrix, kType);

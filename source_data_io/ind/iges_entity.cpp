@@ -2,6 +2,7 @@
 // attributes and the transformation and colour references.
 #include "iges_entity.h"
 
+#include "IGES_System.h"
 #include "iges_genpoint.h"
 #include "iges_numparse.h"
 #include "iges_options.h"
@@ -387,6 +388,32 @@ std::unordered_map<const iges_scan*, std::vector<bool>>& claimRecords()
 } // namespace
 
 int iges_base_entity::s_readingDepth = 0;
+
+void iges_base_entity::reportCountBeyondRecord(const char* what, long long needed,
+                                               long long available) const
+{
+    IGES_System::getSink() << "Entity #" << entity_id() << " (DE: " << DE_line() << ") needs "
+                           << needed << " parameters for its " << what
+                           << "; its record holds " << available << ". Ignored."
+                           << ZEMOStreamFormatter::endl;
+}
+
+bool iges_base_entity::recordTypeMatches(iges_ParamReader& reader, const iges_scan& scan) const
+{
+    if (!scan.has_de_table())
+        return true;
+    const int index = (DE_line() - 1) / 2;
+    if (index < 0 || index >= scan.get_no_of_entities())
+        return true;
+    const int entryType = scan.get_entity_type(index);
+    const double recordType = reader.getRealScanf(0);
+    if (recordType == static_cast<double>(entryType))
+        return true;
+    IGES_System::getSink() << "Entity #" << entryType << " (DE: " << DE_line()
+                           << ") has a parameter record of type " << recordType
+                           << ". Ignored." << ZEMOStreamFormatter::endl;
+    return false;
+}
 
 void iges_base_entity::beginClaims(const iges_scan& scan)
 {
