@@ -278,6 +278,8 @@ public:
     /// True once the entity's directory-entry lines have been written to the file being
     /// written now (since the last startWriteNumbering).
     bool isWritten() const { return m_writtenIn != 0 && m_writtenIn == s_writeNumbering; }
+    /// The numbering of the file being written now (see startWriteNumbering).
+    static unsigned writeNumbering() { return s_writeNumbering; }
 
     /// Starts the numbering of a new output file: from now on every entity counts as not
     /// written, so each file gets every entity it needs, and a DE number an entity got in an
@@ -323,6 +325,10 @@ public:
     /// entry (or there is no directory-entry table to compare with); otherwise a line on the
     /// engine's log sink names the entry and both types, and the record is refused.
     bool recordTypeMatches(iges_ParamReader& reader, const iges_scan& scan) const;
+
+    /// Makes the entity stand in the file being written under DE number `de`, the entry of an
+    /// equal entity written already, without writing lines of its own.
+    void standForWrittenEntry(int de);
 
     /// The one line on the engine's log sink for a record refused because its counts need
     /// `needed` parameters where the record holds `available`: "Entity #<type> (DE: <DE>)

@@ -39,7 +39,7 @@ struct iges_dodontList {
 };
 
 /// A new singular instance 408 of an array (412, 414) at (x, y, z) with scale `scale`: in-list,
-/// independent, form number 408, valid when `definition` is there and valid.
+/// independent, form 0, valid when `definition` is there and valid.
 iges_entityHandle iges_makeArrayInstance(const iges_subfigdef_308Handle& definition, double x,
                                          double y, double z, double scale);
 

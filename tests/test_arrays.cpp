@@ -208,7 +208,7 @@ TEST(Arrays, InstancesShareTheDefinitionAndCarryTheArrayMarks)
             EXPECT_TRUE(instance.is_Valid());
             EXPECT_TRUE(instance.isInList());
             EXPECT_TRUE(instance.is_independent());
-            EXPECT_EQ(instance.form(), 408);
+            EXPECT_EQ(instance.form(), 0); // a 408 has no other form
             EXPECT_DOUBLE_EQ(instance.get_scale(), c.scale);
             EXPECT_EQ(instance.get_subfigdef().get(), iges_getCachedEntity(file.scan(), 1).get());
         }

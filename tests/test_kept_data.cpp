@@ -223,6 +223,34 @@ TEST_F(KeptData, GroupsKeepDependentMembersNothingElseReads)
     }
 }
 
+TEST_F(KeptData, EqualColourDefinitionsAreWrittenOnce)
+{
+    // Three lines name one 314, a fourth names an equal one, a fifth one of another name: the
+    // copy holds two definitions, and every line names the one of its components and name.
+    IgesFileBuilder b;
+    b.entity(314, "314,0.,0.,100.,4HBlue;");
+    b.entity(314, "314,0.,0.,100.,4HBlue;");
+    b.entity(314, "314,0.,0.,100.,4HNavy;");
+    for (int colour : {-1, -1, -1, -3, -5})
+        b.entity(Entity(110, "110,0.,0.,0.,1.,0.,0.;").colour(colour));
+    const std::string text = copy(write(b));
+    EXPECT_EQ(entryTypes(text), (std::map<int, int>{{110, 5}, {314, 2}}));
+    const ZEMODynamicArray<iges_entityHandle> again = read(dir().file("copy.igs"));
+    ASSERT_EQ(again.Count(), 5);
+    std::vector<std::string> names;
+    for (int i = 0; i < again.Count(); ++i) {
+        ASSERT_TRUE(again[i]->get_colorEnt().IsValid());
+        names.push_back(again[i]->get_colorEnt()->get_color_name());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Blue", "Blue", "Blue", "Blue", "Navy"}));
+    // Written again under the same name, the same bytes.
+    kiges_test::TempDir other;
+    const std::string second = other.file("copy.igs");
+    int written = 0;
+    ASSERT_EQ(api_iges_write(ZEMOFilePath(second), again, written, 0), 1);
+    EXPECT_EQ(read_file(second), read_file(dir().file("copy.igs")));
+}
+
 TEST(RecordChecks, RefusedRecordsNameTheirEntry)
 {
     // Each record is refused, with one line on the log sink naming the entry: a record of

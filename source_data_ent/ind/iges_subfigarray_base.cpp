@@ -74,7 +74,8 @@ iges_entityHandle iges_makeArrayInstance(const iges_subfigdef_308Handle& definit
     auto* instance = new iges_subfiginst_408(definition, x, y, z, scale);
     iges_entityHandle handle(instance);
     instance->setInlist(true);
-    instance->set_id(iges_subfiginst_408::kType);
+    // A singular subfigure instance has form 0 only.
+    instance->set_form(0);
     instance->set_iges_status(0);
     instance->set_root(1);
     instance->setValidity(definition.IsValid() && definition->is_Valid());

@@ -389,6 +389,12 @@ std::unordered_map<const iges_scan*, std::vector<bool>>& claimRecords()
 
 int iges_base_entity::s_readingDepth = 0;
 
+void iges_base_entity::standForWrittenEntry(int de)
+{
+    set_DE(de);
+    m_writtenIn = s_writeNumbering;
+}
+
 void iges_base_entity::reportCountBeyondRecord(const char* what, long long needed,
                                                long long available) const
 {
