@@ -26,38 +26,6 @@ const iges_entityRegistration kRow(
     iges_entityType::withReader(iges_msbo_186::kType, "iges_msbo_186", &readSolidEntity)
         .freeShellReader(&readSolidEntity));
 
-/// While alive, the scanner's entity cache is set aside: every entity reached through the
-/// factories is read anew, and so shared with nothing read before. At the end the cache is
-/// given back as it was, so that nothing read afterwards shares what was read meanwhile.
-class PrivateReadScope {
-public:
-    PrivateReadScope(iges_scan& scan, bool active) : m_scan(scan)
-    {
-        if (!active || !scan.has_entity_table())
-            return;
-        m_saved.resize(static_cast<std::size_t>(scan.get_no_of_entities()));
-        for (std::size_t i = 0; i < m_saved.size(); ++i)
-            if (iges_entity_slot* slot = scan.entity_slot(static_cast<int>(i)))
-                std::swap(*slot, m_saved[i]);
-        m_active = true;
-    }
-    ~PrivateReadScope()
-    {
-        if (!m_active)
-            return;
-        for (std::size_t i = 0; i < m_saved.size(); ++i)
-            if (iges_entity_slot* slot = m_scan.entity_slot(static_cast<int>(i)))
-                std::swap(*slot, m_saved[i]);
-    }
-    PrivateReadScope(const PrivateReadScope&) = delete;
-    PrivateReadScope& operator=(const PrivateReadScope&) = delete;
-
-private:
-    iges_scan& m_scan;
-    std::vector<iges_entity_slot> m_saved;
-    bool m_active = false;
-};
-
 bool isValidShell(const iges_shell_514Handle& shell)
 {
     return shell.IsValid() && shell->is_Valid();
@@ -104,7 +72,7 @@ iges_msbo_186::iges_msbo_186(int DE, iges_scan& scan) : iges_entity(DE, scan)
         return;
     // A solid placed by a matrix of its own moves its geometry when the matrix is pushed down;
     // it must not share that geometry with anything else.
-    PrivateReadScope scope(scan, get_xformPtr() != 0);
+    iges_privateCacheScope scope(scan, get_xformPtr() != 0);
     const bool read = readRecord(scan, [&](iges_ParamReader& reader) {
         return freeShell ? readFreeShell(DE, scan) : readSolid(DE, reader, scan);
     });
