@@ -13,6 +13,7 @@
 #include "iges_mask.h"
 #include "iges_options.h"
 #include "iges_scan.h"
+#include "iges_subfigarray_base.h"
 #include "iges_surface.h"
 
 namespace {
@@ -197,6 +198,20 @@ int iges_readEntities(iges_scan& scan, int& roots, ZEMODynamicArray<iges_entityH
     CopiousToManyOffAtExit copiousOff;
     ReadTablesScope tables(scan);
     roots = 0;
+    // A top-level read opens the instance budget of its arrays; nested reads share it.
+    static int depth = 0;
+    struct Nesting {
+        Nesting()
+        {
+            if (depth++ == 0)
+                iges_arrayInstanceBudget::open();
+        }
+        ~Nesting()
+        {
+            if (--depth == 0)
+                iges_arrayInstanceBudget::close();
+        }
+    } nesting;
 
     using Pass = int (*)(iges_scan&, int&, ZEMODynamicArray<iges_entityHandle>&);
     struct Step {
