@@ -9,6 +9,7 @@
 #include "iges_curve.h"
 #include "iges_entity.h"
 #include "iges_entity_registry.h"
+#include "iges_externalref_416.h"
 #include "iges_factories.h"
 #include "iges_mask.h"
 #include "iges_options.h"
@@ -198,18 +199,23 @@ int iges_readEntities(iges_scan& scan, int& roots, ZEMODynamicArray<iges_entityH
     CopiousToManyOffAtExit copiousOff;
     ReadTablesScope tables(scan);
     roots = 0;
-    // A top-level read opens the instance budget of its arrays; nested reads share it.
+    // A top-level read opens the instance budget of its arrays and the record of the files its
+    // external references read; nested reads share both.
     static int depth = 0;
     struct Nesting {
         Nesting()
         {
-            if (depth++ == 0)
+            if (depth++ == 0) {
                 iges_arrayInstanceBudget::open();
+                iges_externalref_416::beginTopLevelRead();
+            }
         }
         ~Nesting()
         {
-            if (--depth == 0)
+            if (--depth == 0) {
                 iges_arrayInstanceBudget::close();
+                iges_externalref_416::endTopLevelRead();
+            }
         }
     } nesting;
 
