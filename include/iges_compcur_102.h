@@ -52,9 +52,9 @@ public:
     int write_to_iges_file(FILE* de, FILE* pd) override;
     int convert() override { return 1; }
 
-    /// Every distinct member takes `transform` (apply); then the composite's own
-    /// transformation, when it holds one, has its translation multiplied by the scale of
-    /// `transform`. The composite's own transformation is not composed with it.
+    /// Places the entity at M·T·p for `transform` M (iges_memberTransform): without a
+    /// transformation of its own the distinct members take M; with one, M is composed into it and they take
+    /// only M's scale.
     void apply(const iges_xform_124& transform) override;
     /// Pushes the composite's own transformation into its members; the composite then holds
     /// none.

@@ -59,10 +59,9 @@ public:
     int write_to_iges_file(FILE* de, FILE* pd) override;
     int convert() override { return 1; }
 
-    /// The first and then the second rail apply `transform` themselves, in place (every other
-    /// holder of a rail sees the change; a rail held twice moves once); the surface's own
-    /// transformation, when held, has its translation multiplied by the scale. Nothing is
-    /// composed into that transformation.
+    /// Places the entity at M·T·p for `transform` M (iges_memberTransform): without a
+    /// transformation of its own the rails (a rail held twice moves once) take M; with one, M is composed into it and they take
+    /// only M's scale.
     void apply(const iges_xform_124& transform) override;
     /// Nothing to push down.
     void apply() override {}
@@ -105,8 +104,8 @@ private:
 
 /// The transformation of a surface swept from two member entities (the ruled surface's rails,
 /// the surface of revolution's axis and generatrix): `first` and then `second` apply
-/// `transform` themselves, in place, an object held in both places once; the surface's own
-/// transformation, when held, has its translation multiplied by the scale of `transform`.
+/// `transform` themselves, in place, an object held in both places once, when the surface holds
+/// no transformation; otherwise `transform` is composed into it and they take only its scale.
 /// Null members are passed over.
 void iges_applyToSweepMembers(iges_entity& surface, iges_entity* first, iges_entity* second,
                               const iges_xform_124& transform);

@@ -295,12 +295,12 @@ TEST(Boundary141, TransformationMovesModelSpaceCurvesOnly)
     boundary.setTransform(matrix({1, 0, 0, 4, 0, 1, 0, 0, 0, 0, 1, 0}));
 
     boundary.apply(*matrix({1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0}, 2.0));
-    // The line composes the matrix and scales its points; the boundary's own translation
-    // is scaled.
+    // M·T·p: the matrix is composed after the boundary's own one (2 * 4 + 1); the line takes
+    // only the scale.
     ASSERT_TRUE(model->get_xform().IsValid());
-    EXPECT_EQ(model->get_xform()->getElement(0, 3), 1.0);
+    EXPECT_EQ(model->get_xform()->getElement(0, 3), 0.0);
     EXPECT_TRUE(sameLine(model, 0, 0, 0, 2, 0, 0));
-    EXPECT_EQ(boundary.get_xform()->getElement(0, 3), 8.0);
+    EXPECT_EQ(boundary.get_xform()->getElement(0, 3), 9.0);
 
     // apply() hands the own transformation down and then holds none.
     boundary.apply();

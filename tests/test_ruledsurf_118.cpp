@@ -177,12 +177,12 @@ TEST(RuledSurf118, ApplyMovesTheSharedRails)
     a.apply(*matrix({1, 0, 0, 10, 0, 1, 0, 0, 0, 0, 1, 0}, 2.0));
     auto* moved = dynamic_cast<iges_curve*>(b.get_second_entity().get());
     ASSERT_NE(moved, nullptr);
-    // The line composes the matrix into its own transformation and scales its points by 2.
+    // M·T·p: the matrix is composed after the surface's own one; the rails take only its
+    // scale.
     expectPoint(moved->getEndPoint(), 2, 0, 0);
     ASSERT_TRUE(moved->get_xform().IsValid());
-    EXPECT_EQ(moved->get_xform()->getElement(0, 3), 10.0);
-    // The surface's own translation is scaled; nothing is composed into it.
-    EXPECT_EQ(a.get_xform()->getElement(0, 3), 4.0);
+    EXPECT_EQ(moved->get_xform()->getElement(0, 3), 0.0);
+    EXPECT_EQ(a.get_xform()->getElement(0, 3), 14.0);
     EXPECT_EQ(a.get_xform()->getElement(1, 3), 6.0);
     EXPECT_EQ(a.get_xform()->getElement(2, 3), 8.0);
     EXPECT_EQ(a.get_xform()->getScale(), 1.0);

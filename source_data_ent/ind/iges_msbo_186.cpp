@@ -4,6 +4,7 @@
 
 #include "IGES_OptionDoc.h"
 #include "IGES_System.h"
+#include "iges_curve.h"
 #include "iges_entity_registry.h"
 #include "iges_factories.h"
 #include "iges_paramwrite.h"
@@ -279,35 +280,31 @@ void iges_msbo_186::setVertex(iges_genpoint3Handle point)
 void iges_msbo_186::apply(const iges_xform_124& transform)
 {
     iges_curveApplyPass pass;
+    bool composed = false;
+    const auto forMembers = iges_memberTransform(*this, transform, composed);
+    if (!forMembers)
+        return;
     getUniqueEdges();
     getUniqueVertices();
     const ZEMODynamicArray<iges_shell_514Handle> all = shells();
     for (int s = 0; s < all.Count(); ++s)
         if (pass.firstVisit(all[s].get()))
-            all[s]->apply(transform);
+            all[s]->apply(*forMembers);
     // Edges and vertices the shells do not reach (a solid built from values may hold them).
     for (int e = 0; e < m_edges.Count(); ++e) {
         const iges_curveHandle curve = m_edges[e].IsValid() ? m_edges[e]->get3dCurve()
                                                             : iges_curveHandle();
         if (curve.IsValid() && pass.firstVisit(curve.get()))
-            curve->apply(transform);
+            curve->apply(*forMembers);
     }
     for (int v = 0; v < m_vertices.Count(); ++v)
         if (m_vertices[v].IsValid() && pass.firstVisit(m_vertices[v].get()))
-            m_vertices[v]->apply(transform);
-    const iges_xform_124Handle own = get_xform();
-    if (own.IsValid())
-        own->scaleTrans(transform.getScale());
+            m_vertices[v]->apply(*forMembers);
 }
 
 void iges_msbo_186::apply()
 {
-    const iges_xform_124Handle own = get_xform();
-    if (!own.IsValid())
-        return;
-    const iges_xform_124 matrix(*own);
-    apply(matrix);
-    setTransform(iges_xform_124Handle());
+    iges_pushDownTransform(*this);
 }
 
 // ---- Writing ---------------------------------------------------------------------------------

@@ -41,13 +41,14 @@ const iges_entityRegistration kRow(
 void iges_applyToSweepMembers(iges_entity& surface, iges_entity* first, iges_entity* second,
                               const iges_xform_124& transform)
 {
+    bool composed = false;
+    const auto forMembers = iges_memberTransform(surface, transform, composed);
+    if (!forMembers)
+        return;
     if (first)
-        first->apply(transform);
+        first->apply(*forMembers);
     if (second && second != first)
-        second->apply(transform);
-    const iges_xform_124Handle own = surface.get_xform();
-    if (own.IsValid())
-        own->scaleTrans(transform.getScale());
+        second->apply(*forMembers);
 }
 
 bool iges_requiredMembersValid(std::initializer_list<const iges_entity*> members)
