@@ -7,11 +7,11 @@
 // Parameters (index, name, type, meaning):
 //   1         N       integer   number of members
 //   2..N+1    DE(i)   pointer   the member curves, in order
-// N below 1 gives a valid composite without members. A count larger than the record holds
-// keeps the pointers the record has and counts the missing ones as skipped. A pointer below
-// 1, to the composite itself or to anything but a valid curve is skipped; when pointers were
-// skipped one line goes to the engine's log sink. A composite that reaches itself through its members gets an
-// empty reference there (the factories' cycle guard) and so skips that member.
+// N below 1 gives a valid composite without members. A count larger than the record holds keeps
+// the pointers the record has and counts the missing ones as skipped. A pointer below 1, to the
+// composite itself or to anything but a valid curve is skipped; when pointers were skipped one
+// line goes to the engine's log sink. A composite that reaches itself through its members gets
+// an empty reference there (the factories' cycle guard) and so skips that member.
 //
 // After reading, the composite's transformation has been pushed into its members (each
 // member takes it in its own way) and the composite holds none.
@@ -53,8 +53,8 @@ public:
     int convert() override { return 1; }
 
     /// Places the entity at M·T·p for `transform` M (iges_memberTransform): without a
-    /// transformation of its own the distinct members take M; with one, M is composed into it and they take
-    /// only M's scale.
+    /// transformation of its own the distinct members take M; with one, M is composed into it and
+    /// they take only M's scale.
     void apply(const iges_xform_124& transform) override;
     /// Pushes the composite's own transformation into its members; the composite then holds
     /// none.

@@ -235,8 +235,8 @@ public:
 
     using iges_copsdata_106::apply;
     /// Places the entity at M·T·p for `transform` M (iges_memberTransform): without a
-    /// transformation of its own the distinct point objects take M; with one, M is composed into it and they take
-    /// only M's scale.
+    /// transformation of its own the distinct point objects take M; with one, M is composed into it
+    /// and they take only M's scale.
     void apply(const iges_xform_124& transform) override;
     iges_entityHandle copy() override;
     iges_curveHandle make_copy() const override;

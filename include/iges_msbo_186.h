@@ -92,8 +92,8 @@ public:
     int convert() override { return 1; }
 
     /// Places the entity at M·T·p for `transform` M (iges_memberTransform): without a
-    /// transformation of its own every distinct surface, curve, vertex list and vertex point of the shells, once, take M; with one, M is composed into it and they take
-    /// only M's scale.
+    /// transformation of its own every distinct surface, curve, vertex list and vertex point of the
+    /// shells, once, take M; with one, M is composed into it and they take only M's scale.
     void apply(const iges_xform_124& transform) override;
     /// Pushes the solid's own transformation into its geometry and then holds none.
     void apply() override;

@@ -11,9 +11,9 @@
 // type, or, through the factories' guard against reference cycles, the ruled surface itself
 // while it is being built) and two point rails (116) refuse the record without a message; a
 // rail that is neither a curve nor a point (a surface, a structure) refuses it with a line on
-// the engine's log sink; a rail that is a composite curve (102) refuses a dependent ruled surface with
-// message 838 (a root one is kept: the surface tags split it per pair of rail segments). A
-// rail that was read but is invalid is kept. Absent flags read as 0.
+// the engine's log sink; a rail that is a composite curve (102) refuses a dependent ruled
+// surface with message 838 (a root one is kept: the surface tags split it per pair of rail
+// segments). A rail that was read but is invalid is kept. Absent flags read as 0.
 //
 // Both rails are required in a written file: the writer answers 0, and writes nothing of its
 // own, when a rail is missing or invalid or its writer gives it no directory entry in the file
@@ -60,8 +60,8 @@ public:
     int convert() override { return 1; }
 
     /// Places the entity at M·T·p for `transform` M (iges_memberTransform): without a
-    /// transformation of its own the rails (a rail held twice moves once) take M; with one, M is composed into it and they take
-    /// only M's scale.
+    /// transformation of its own the rails (a rail held twice moves once) take M; with one, M is
+    /// composed into it and they take only M's scale.
     void apply(const iges_xform_124& transform) override;
     /// Nothing to push down.
     void apply() override {}

@@ -72,8 +72,8 @@ public:
     int convert() override { return 1; }
 
     /// Places the entity at M·T·p for `transform` M (iges_memberTransform): without a
-    /// transformation of its own the distinct members take M; with one, M is composed into it and they take
-    /// only M's scale.
+    /// transformation of its own the distinct members take M; with one, M is composed into it and
+    /// they take only M's scale.
     void apply(const iges_xform_124& transform) override;
     /// Pushes the definition's own transformation into its members; the definition then holds
     /// none. Nothing happens without one.

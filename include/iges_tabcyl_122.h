@@ -53,8 +53,8 @@ public:
     int convert() override { return 1; }
 
     /// Places the entity at M·T·p for `transform` M (iges_memberTransform): without a
-    /// transformation of its own the terminate point and the directrix take M; with one, M is composed into it and they take
-    /// only M's scale.
+    /// transformation of its own the terminate point and the directrix take M; with one, M is
+    /// composed into it and they take only M's scale.
     void apply(const iges_xform_124& transform) override;
     /// Nothing to push down.
     void apply() override {}

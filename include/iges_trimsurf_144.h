@@ -56,8 +56,8 @@ public:
     int convert() override { return 1; }
 
     /// Places the entity at M·T·p for `transform` M (iges_memberTransform): without a
-    /// transformation of its own the surface and the boundaries (their model-space curves) take M; with one, M is composed into it and they take
-    /// only M's scale.
+    /// transformation of its own the surface and the boundaries (their model-space curves) take M;
+    /// with one, M is composed into it and they take only M's scale.
     void apply(const iges_xform_124& transform) override;
     /// Applies the trimmed surface's own transformation (when it holds one) and then holds none.
     void apply() override;
