@@ -203,7 +203,7 @@ bool iges_edgelist_504::edgesComplete() const
             IGES_System::getSink() << "Edge List (DE: " << DE_line() << ") edge " << k + 1 << " "
                                    << problem << "." << ZEMOStreamFormatter::endl;
             // A missing curve leaves the edge its vertices: the list and its loops stay.
-            if (!m_edges[k]->hasVertices())
+            if (!m_edges[k].IsValid() || !m_edges[k]->hasVertices())
                 complete = false;
         }
     }
