@@ -12,10 +12,16 @@
 // Members are shared with the entity cache and every other holder. While a group is read a
 // member is left out when it is another group (never read on that account), cannot be read or
 // is invalid, is a curve (IGES_isCurveType) or a curve on a surface 142 while ir_read_Wires is
-// 0, is a point 116 while ir_read_FreePoint is 0, is physically dependent, is an annotation
-// (entity use 1) while ir_read_Dimension is not 1, or, for a root group, is already in a list
-// (taken by a group or a subfigure definition read before). Every member kept gets its
-// in-list flag. A group that keeps no member is invalid.
+// 0, is a point 116 while ir_read_FreePoint is 0, is an annotation (entity use 1) while
+// ir_read_Dimension is not 1, or, for a root group, is already in a list (taken by a group or a
+// subfigure definition read before). Every member kept gets its in-list flag.
+//
+// A physically dependent member is not read with the group: another entity of the file may
+// read it (a shell of a solid, a face of a shell), and nothing is read twice. Its pointer is
+// kept aside, and once the read driver's passes have run (takeUnclaimedMembers) the group
+// takes those members that no other entity claimed, in their place in the list. Writers that
+// put shells or faces into a group as dependent members are read that way. A group that
+// keeps no member and has none set aside is invalid.
 //
 // Written as "402", the count and the DE numbers of the members that could be written (no
 // back pointers, no properties), with the group's form when it is a group form and form 7
@@ -83,9 +89,9 @@ public:
     int write_to_iges_file(FILE* de, FILE* pd) override;
     int convert() override { return 1; }
 
-    /// Every distinct member takes `transform`; then the group's own transformation, when it
-    /// has one, has its translation multiplied by the scale of `transform` (it is not
-    /// otherwise combined with it).
+    /// Takes `transform` (M) so that the members stand at M·T·p: without a transformation of
+    /// its own every distinct member takes M; with one, M is composed into it and the members
+    /// take only M's scale.
     void apply(const iges_xform_124& transform) override;
     /// Pushes the group's own transformation into its members; the group then holds none.
     /// Nothing happens without one.
@@ -102,6 +108,13 @@ public:
     /// Number of members.
     int count() const { return m_count; }
 
+    /// The physically dependent members set aside while reading that no other entity of the
+    /// read claimed (iges_base_entity::isClaimed) are read now and taken, each in its place
+    /// in the file's list, when the read options and the in-list rule allow them. Called by
+    /// the read driver after its passes; answers the number of members then held. Nothing is
+    /// set aside afterwards.
+    int takeUnclaimedMembers(iges_scan& scan);
+
 private:
     /// Reads the count and the member pointers; false when no member is kept or the client
     /// aborted.
@@ -109,6 +122,13 @@ private:
     /// True when `member` is kept by this group under `options`.
     bool keeps(const iges_entityHandle& member, const iges_memberOptions& options) const;
 
+    /// A member pointer set aside and the number of members kept before it.
+    struct SetAside {
+        int pointer;
+        int position;
+    };
+
     int m_count = 0;
     ZEMODynamicArray<iges_entityHandle> m_members;
+    std::vector<SetAside> m_setAside;
 };

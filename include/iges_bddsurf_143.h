@@ -48,9 +48,9 @@ public:
     int write_to_iges_file(FILE* de, FILE* pd) override;
     int convert() override { return 1; }
 
-    /// The surface and every boundary take `transform` in (their own apply); the bounded
-    /// surface's own transformation, when it holds one, has its translation multiplied by the
-    /// scale of `transform`.
+    /// Places the entity at M·T·p for `transform` M (iges_memberTransform): without a
+    /// transformation of its own the surface and every boundary take M; with one, M is composed
+    /// into it and they take only M's scale.
     void apply(const iges_xform_124& transform) override;
     /// Applies the bounded surface's own transformation (when it holds one) and then holds none.
     void apply() override;

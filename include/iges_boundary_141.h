@@ -90,9 +90,9 @@ public:
     int write_to_iges_file(FILE* de, FILE* pd) override;
     int convert() override { return 1; }
 
-    /// Every model-space curve takes `transform` in (its own apply); the parameter-space curves
-    /// and the surface are left alone; the boundary's own transformation, when it holds one,
-    /// has its translation multiplied by the scale of `transform`.
+    /// Places the entity at M·T·p for `transform` M (iges_memberTransform): without a
+    /// transformation of its own the model-space curves (not the parameter-space curves or the
+    /// surface) take M; with one, M is composed into it and they take only M's scale.
     void apply(const iges_xform_124& transform) override;
     /// Applies the boundary's own transformation (when it holds one) and then holds none.
     void apply() override;

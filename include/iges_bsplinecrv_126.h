@@ -75,9 +75,9 @@ public:
     int write_to_iges_file(FILE* de, FILE* pd) override;
     int convert() override { return 1; }
 
-    /// Every distinct control point becomes T + s R p; the normal becomes s R n; the curve's
-    /// own transformation, when it holds one, has its translation multiplied by s. Control
-    /// points shared with other curves move for them too.
+    /// Places the entity at M·T·p for `transform` M (iges_memberTransform): without a
+    /// transformation of its own the distinct control points (and, without one, the normal its
+    /// linear part) take M; with one, M is composed into it and they take only M's scale.
     void apply(const iges_xform_124& transform) override;
     /// Nothing to push down.
     void apply() override {}

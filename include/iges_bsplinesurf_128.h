@@ -74,9 +74,9 @@ public:
     int write_to_iges_file(FILE* de, FILE* pd) override;
     int convert() override { return 1; }
 
-    /// Every control point becomes T + s R p (each point object once); the surface's own
-    /// transformation, when held, has its translation multiplied by s. Knots, weights and
-    /// range stay.
+    /// Places the entity at M·T·p for `transform` M (iges_memberTransform): without a
+    /// transformation of its own the distinct control points take M; with one, M is composed into
+    /// it and they take only M's scale.
     void apply(const iges_xform_124& transform) override;
     /// Nothing to push down.
     void apply() override {}

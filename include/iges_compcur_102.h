@@ -7,11 +7,11 @@
 // Parameters (index, name, type, meaning):
 //   1         N       integer   number of members
 //   2..N+1    DE(i)   pointer   the member curves, in order
-// N below 1 gives a valid composite without members. A count that the record cannot hold
-// (N pointers after parameter 1) refuses the record. A pointer below 1, to the composite
-// itself or to anything but a valid curve is skipped; when pointers were skipped one line
-// goes to the engine's log sink. A composite that reaches itself through its members gets an
-// empty reference there (the factories' cycle guard) and so skips that member.
+// N below 1 gives a valid composite without members. A count larger than the record holds keeps
+// the pointers the record has and counts the missing ones as skipped. A pointer below 1, to the
+// composite itself or to anything but a valid curve is skipped; when pointers were skipped one
+// line goes to the engine's log sink. A composite that reaches itself through its members gets
+// an empty reference there (the factories' cycle guard) and so skips that member.
 //
 // After reading, the composite's transformation has been pushed into its members (each
 // member takes it in its own way) and the composite holds none.
@@ -52,9 +52,9 @@ public:
     int write_to_iges_file(FILE* de, FILE* pd) override;
     int convert() override { return 1; }
 
-    /// Every distinct member takes `transform` (apply); then the composite's own
-    /// transformation, when it holds one, has its translation multiplied by the scale of
-    /// `transform`. The composite's own transformation is not composed with it.
+    /// Places the entity at M·T·p for `transform` M (iges_memberTransform): without a
+    /// transformation of its own the distinct members take M; with one, M is composed into it and
+    /// they take only M's scale.
     void apply(const iges_xform_124& transform) override;
     /// Pushes the composite's own transformation into its members; the composite then holds
     /// none.
@@ -112,7 +112,7 @@ private:
             v.ref(s.m_curves[i], iges_readCurve); // 2..N+1 DE(i)
     }
 
-    /// Reads the member pointers; false when the count is more than the record holds.
+    /// Reads the member pointers the record holds; always true.
     bool readMembers(iges_ParamReader& reader, iges_scan& scan);
     /// A new composite of the members' make_copy.
     iges_compcur_102* copyOfMembers() const;

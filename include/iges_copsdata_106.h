@@ -234,10 +234,9 @@ public:
     ~iges_copsdata_106_form12() override;
 
     using iges_copsdata_106::apply;
-    /// Every distinct point object is moved once to T + s R p; then the entity's own
-    /// transformation, when it holds one, has its translation multiplied by s. Copies and
-    /// curves that share the points move with them; within one iges_curveApplyPass each
-    /// shared point and transformation object is transformed once.
+    /// Places the entity at M·T·p for `transform` M (iges_memberTransform): without a
+    /// transformation of its own the distinct point objects take M; with one, M is composed into it
+    /// and they take only M's scale.
     void apply(const iges_xform_124& transform) override;
     iges_entityHandle copy() override;
     iges_curveHandle make_copy() const override;

@@ -52,9 +52,9 @@ public:
     int write_to_iges_file(FILE* de, FILE* pd) override;
     int convert() override { return 1; }
 
-    /// C, when present, takes `transform` in (its own apply); B and the surface are left alone;
-    /// the curve's own transformation, when it holds one, has its translation multiplied by the
-    /// scale of `transform`.
+    /// Places the entity at M·T·p for `transform` M (iges_memberTransform): without a
+    /// transformation of its own C (not B or the surface) take M; with one, M is composed into it
+    /// and they take only M's scale.
     void apply(const iges_xform_124& transform) override;
     /// Applies the curve's own transformation (when it holds one) and then holds none.
     void apply() override;

@@ -12,8 +12,10 @@
 #include "ZEMODynamicArray.h"
 #include "iges_entity.h"
 #include "iges_genpoint.h"
+#include "iges_xform_124.h"
 
 #include <functional>
+#include <optional>
 
 class iges_curve;
 
@@ -92,13 +94,19 @@ public:
 /// once.
 void iges_composeTransform(iges_entity& entity, const iges_xform_124& transform);
 
-/// The scale of `transform` taken into the translation of `owner`'s own transformation, once
-/// per pass (iges_curveApplyPass); nothing when `owner` holds none.
-void iges_scaleOwnTranslation(iges_entity& owner, const iges_xform_124& transform);
+/// What the members or defining points of `owner` take when `owner` takes `transform` (M).
+/// An entity's points in model space are M·T·p for its own transformation T. With no T of its
+/// own the members take M itself. With one, M is composed into T (iges_composeTransform) and
+/// the members take only M's scale, which the composed matrix does not carry: the answer is
+/// empty when that scale is 1 and nothing is left for them, else the pure scaling. `composed`
+/// tells which case it was.
+std::optional<iges_xform_124> iges_memberTransform(iges_entity& owner,
+                                                   const iges_xform_124& transform,
+                                                   bool& composed);
 
-/// The apply(transform) of an entity that holds a member list: `transform` goes to every
-/// member, and its scale into the translation of the owner's own transformation. A member
-/// listed twice, an object shared by members, or a cycle back to `owner` moves once.
+/// The apply(transform) of an entity that holds a member list (iges_memberTransform decides
+/// what the members take). A member listed twice, an object shared by members, or a cycle
+/// back to `owner` moves once.
 template <class H>
 void iges_applyToMembers(const ZEMODynamicArray<H>& members, iges_entity& owner,
                          const iges_xform_124& transform)
@@ -106,12 +114,16 @@ void iges_applyToMembers(const ZEMODynamicArray<H>& members, iges_entity& owner,
     iges_curveApplyPass pass;
     // Marked so that a cycle back to the owner ends here.
     pass.firstVisit(&owner);
+    bool composed = false;
+    const std::optional<iges_xform_124> forMembers =
+        iges_memberTransform(owner, transform, composed);
+    if (!forMembers)
+        return;
     for (int i = 0; i < members.Count(); ++i) {
         const H member = members[i];
         if (member.IsValid() && pass.firstVisit(member.get()))
-            member->apply(transform);
+            member->apply(*forMembers);
     }
-    iges_scaleOwnTranslation(owner, transform);
 }
 
 /// The apply() of an entity that holds a member list: `owner` lets go of its own

@@ -19,8 +19,10 @@
 // last edge, refuses the record. An edge without a curve, without a valid vertex list at an end
 // (pointer 0, or one that names no readable vertex list) or with a vertex index outside its
 // list is invalid and reported; the edge list then keeps every edge (loops address them by
-// position), is entered in the entity cache and marked processed, but is invalid, and so are
-// the loops that use it.
+// position), is entered in the entity cache and marked processed. A vertex problem makes the
+// edge list invalid, and so the loops that use it; an edge whose only problem is a missing
+// curve (a zero-length line, a bad pointer) is reported and kept with an empty curve, and the
+// list stays valid: its writer puts a line between the edge's vertices in the curve's place.
 #pragma once
 
 #include "ZEMODynamicArray.h"
@@ -72,11 +74,17 @@ public:
     iges_genpoint3Handle get_end_vert() const;
     /// True when the edge has a curve and both ends name a vertex of a valid vertex list.
     bool isComplete() const;
+    /// True when both ends name a vertex of a valid vertex list (the curve may be missing:
+    /// degenerate edges at poles and apexes often have none that can be read).
+    bool hasVertices() const;
 
     /// Transforms the curve and the vertex lists of the edge, each distinct object once.
     void apply(const iges_xform_124& transform);
     /// Writes the curve, the start list and the end list through their writers (those written
     /// already answer at once). Answers 1 when all three are written (now or before), else 0.
+    /// An edge without a curve is written with a line from its start to its end vertex in its
+    /// place (made once and kept for later writes; the edge itself keeps no curve), so that the
+    /// file names a curve for every edge.
     int write_504_edge(FILE* de, FILE* pd);
     /// Appends ",CURV,SVP,SV,TVP,TV" (the DE numbers the three entities got in the file being
     /// written, 0 for one not written) at `cursor` (iges_paramPrintf).
@@ -87,7 +95,12 @@ public:
 private:
     friend class iges_edgelist_504;
 
+    /// The curve written: m_curve, else the stand-in line (made on the first write).
+    iges_curve* writtenCurve();
+    const iges_curve* writtenCurve() const;
+
     iges_curveHandle m_curve;
+    iges_curveHandle m_standIn;
     iges_vertlist_502Handle m_startList;
     int m_startIndex = 0;
     iges_vertlist_502Handle m_endList;
@@ -170,7 +183,10 @@ private:
             s.makeEdges(n);
         for (int k = 0; k < s.m_edges.Count() && !exhausted(v); ++k) {
             iges_504_edge& e = *s.m_edges[k];
-            v.ref(e.m_curve, iges_readCurve); // CURV
+            if constexpr (V::reading)
+                v.ref(e.m_curve, iges_readCurve); // CURV
+            else
+                v.ref(e.m_curve.IsValid() ? e.m_curve : e.m_standIn, iges_readCurve);
             v.ref(e.m_startList, lists);      // SVP
             v.integer(e.m_startIndex);        // SV
             v.ref(e.m_endList, lists);        // TVP
@@ -189,7 +205,7 @@ private:
     }
     /// Reading: n new empty edges.
     void makeEdges(int n);
-    /// Reports every edge that is not complete; false when there is one.
+    /// Reports every edge that is not complete; false when one does not name both vertices.
     bool edgesComplete() const;
 
     ZEMODynamicArray<iges_504_edgeHandle> m_edges;

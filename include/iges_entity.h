@@ -231,8 +231,9 @@ public:
     /// The default values of a default iges_ent_info; root flag 1, conversion status 0,
     /// pointers and counts 0, all flags false.
     iges_base_entity();
-    /// Reads the two D lines of the entry whose first line has sequence number DE. A pointer
-    /// that is not odd, not positive or not followed by a second D line, and lines that are not
+    /// Reads the two D lines of the entry that DE addresses (its first line, or the second: the
+    /// entity's DE number is then the first). A pointer that is not positive or whose entry has
+    /// no second D line, and lines that are not
     /// in place (a short line before them), leave the default values with message 824; the
     /// entity is invalid until its class completes the read.
     iges_base_entity(int DE, iges_scan& scan);
@@ -277,6 +278,8 @@ public:
     /// True once the entity's directory-entry lines have been written to the file being
     /// written now (since the last startWriteNumbering).
     bool isWritten() const { return m_writtenIn != 0 && m_writtenIn == s_writeNumbering; }
+    /// The numbering of the file being written now (see startWriteNumbering).
+    static unsigned writeNumbering() { return s_writeNumbering; }
 
     /// Starts the numbering of a new output file: from now on every entity counts as not
     /// written, so each file gets every entity it needs, and a DE number an entity got in an
@@ -300,11 +303,15 @@ public:
     /// them).
     static bool ir_read_DE_lines(int DE, iges_scan& scan, char* lines);
 
-    /// The one check of a DE pointer taken from a file: positive, odd and followed by a second
-    /// D line; otherwise message 824 with the pointer and false. When `type` is not 0 and the
+    /// The one check of a DE pointer taken from a file: positive and addressing an entry whose
+    /// two D lines are in the section (an even pointer, an entry's second line, addresses that
+    /// entry); otherwise message 824 with the pointer and false. When `type` is not 0 and the
     /// directory-entry table exists, the entry must also be of that type (false without a
     /// message otherwise).
     static bool checkDEPointer(int pointer, const iges_scan& scan, int type = 0);
+    /// The first D line of the entry that a positive pointer addresses (an even pointer gives
+    /// the line before it); any other value is answered as it is.
+    static int firstDELine(int pointer);
 
     /// DE number under which `entity` stands in the file being written: its DE number once its
     /// directory entry has been written, 0 for none or an entity not written.
@@ -313,6 +320,29 @@ public:
     /// Writes `entity` (when not null) through its writer and answers writtenDE of it: the
     /// value a referrer prints for its pointer.
     static int writeReference(iges_base_entity* entity, FILE* de, FILE* pd);
+
+    /// True when parameter 0 of the record (the type) is the type of the entity's directory
+    /// entry (or there is no directory-entry table to compare with); otherwise a line on the
+    /// engine's log sink names the entry and both types, and the record is refused.
+    bool recordTypeMatches(iges_ParamReader& reader, const iges_scan& scan) const;
+
+    /// Makes the entity stand in the file being written under DE number `de`, the entry of an
+    /// equal entity written already, without writing lines of its own.
+    void standForWrittenEntry(int de);
+
+    /// The one line on the engine's log sink for a record refused because its counts need
+    /// `needed` parameters where the record holds `available`: "Entity #<type> (DE: <DE>)
+    /// needs <needed> parameters for its <what>; its record holds <available>. Ignored."
+    void reportCountBeyondRecord(const char* what, long long needed, long long available) const;
+
+    /// Claims of a read: an entry is claimed once an entity of it has been read while the
+    /// parameters of another entity were being read (a member, a boundary, a shell of a
+    /// solid), as opposed to an entry the read driver builds for itself. The read driver opens
+    /// the record of a scan for the lifetime of its tables; without one nothing is recorded.
+    static void beginClaims(const iges_scan& scan);
+    static void endClaims(const iges_scan& scan);
+    /// True when entry `index` of `scan` has been claimed in the open record.
+    static bool isClaimed(const iges_scan& scan, int index);
 
     /// Writes the two D lines of the entity with type number `type` on `de` and flushes it. The
     /// entity takes DE number 2n + 1 (n the directory-entry counter of the write), the counter
@@ -324,8 +354,9 @@ protected:
     /// The reading protocol around `body`, a callable taking the iges_ParamReader of the
     /// entity's record and answering whether the record is accepted. Nothing is read when the
     /// D lines could not be read or (with IGES_READ_POLL_ABORT) when the client aborted; the
-    /// record is opened on the PD pointer and line count; when `body` accepts, the entry is
-    /// marked processed and the entity becomes valid. Answers whether the entity is valid.
+    /// record is opened on the PD pointer and line count; a record whose type is not the
+    /// entry's is refused (recordTypeMatches); when `body` accepts, the entry is marked
+    /// processed and the entity becomes valid. Answers whether the entity is valid.
     template <class Body>
     bool readRecord(iges_scan& scan, Body&& body, unsigned flags = 0);
 
@@ -382,6 +413,8 @@ private:
     bool m_writing = false;
     /// The numbering of the file being written; starts at 1.
     static unsigned s_writeNumbering;
+    /// Number of entity records whose parameters are being read, one inside another.
+    static int s_readingDepth;
 };
 
 /// Reading visitor of a parameter walk: takes each field from the record, from parameter 1
@@ -627,7 +660,18 @@ bool iges_base_entity::readRecord(iges_scan& scan, Body&& body, unsigned flags)
         return false;
     int ok = 0;
     iges_ParamReader reader(scan, m_pdPointer, m_pdLines, DE_line(), ok);
-    if (!ok || !body(reader))
+    if (!ok || !recordTypeMatches(reader, scan))
+        return false;
+    bool accepted = false;
+    {
+        // Entities read while this body runs are claimed by this entity.
+        struct Depth {
+            Depth() { ++s_readingDepth; }
+            ~Depth() { --s_readingDepth; }
+        } depth;
+        accepted = body(reader);
+    }
+    if (!accepted)
         return false;
     completeRead(scan);
     return true;

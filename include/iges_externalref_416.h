@@ -20,6 +20,11 @@
 //     naming B which names A), is not read again: the canonical paths of the files being read
 //     are kept while nested reads run;
 //   - at most kMaxNestedReads nested reads run inside one another;
+//   - within one top-level read (beginTopLevelRead to endTopLevelRead, which the read driver
+//     calls) each referenced file is read once: a file named again, by the same reference
+//     file or any other at any level, gives the roots its first read gave, shared; and at most
+//     kMaxFilesPerRead files are read in all (a reference beyond that is refused with a line
+//     on the engine's log sink);
 //   - only regular files are opened (a folder, a pipe or a device is refused with message
 //     820), so that a read never blocks;
 //   - the nested read works on the same process-wide state as the read that contains it, and
@@ -56,6 +61,13 @@ public:
     static constexpr int kType = 416;
     /// Most nested reads of referenced files that run inside one another.
     static constexpr int kMaxNestedReads = 8;
+    /// Most referenced files read for one top-level read.
+    static constexpr int kMaxFilesPerRead = 256;
+
+    /// A top-level read starts: no referenced file has been read for it yet.
+    static void beginTopLevelRead();
+    /// The top-level read ends: the roots kept for files read are let go.
+    static void endTopLevelRead();
 
     /// Empty file name, no entities; not valid.
     iges_externalref_416();

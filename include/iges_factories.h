@@ -47,6 +47,23 @@ iges_entityHandle iges_getCachedEntity(iges_scan& scan, int p);
 /// empty handle. A null slot changes nothing.
 void iges_setEntitySlot(iges_entity_slot* slot, iges_entityHandle entity);
 
+/// While alive (and `active`), the entity cache of `scan` is set aside: every entity reached
+/// through the factories is read anew, and so shared with nothing read before; what is read
+/// meanwhile is cached for the rest of the scope. At the end every slot the scope changed is
+/// given back as it was, so that nothing read afterwards shares what was read meanwhile. Only
+/// the slots the scope reaches are touched: the cost grows with what is read inside it, not
+/// with the file. Scopes nest (the innermost one decides).
+class iges_privateCacheScope {
+public:
+    iges_privateCacheScope(iges_scan& scan, bool active);
+    ~iges_privateCacheScope();
+    iges_privateCacheScope(const iges_privateCacheScope&) = delete;
+    iges_privateCacheScope& operator=(const iges_privateCacheScope&) = delete;
+
+private:
+    bool m_active = false;
+};
+
 /// Any supported entity: the cached one, else a new one built by its class and cached (also
 /// when it is empty or invalid; the caller tests the valid flag). The copious data 106 is
 /// built by iges_readCopious and replaced by its composite of lines when the conversion gives
@@ -100,6 +117,10 @@ iges_entityHandle iges_readExternalRef(int p, iges_scan& scan);
 /// definition), read without building the instance; 0 when p addresses no entry, the entry is
 /// not a 408 or its record cannot be opened.
 int iges_readSubfigInstDefPtr(int p, iges_scan& scan);
+
+/// The subordinate switch (status digits 3-4) of the entry that p addresses, read from its
+/// directory entry without building it; -1 when the lines cannot be read.
+int iges_readSubordinateSwitch(int p, iges_scan& scan);
 
 /// True for the annotation types 202, 204, 206, 210, 212, 214, 216, 218, 220, 222, 228, 230.
 bool iges_isAnnotationType(int type);

@@ -11,16 +11,18 @@
 //          OF      int      orientation: 1 along the edge's curve, 0 against it
 //          K       int      number of parameter-space curves of the use
 //          K pairs ISOP int (isoparametric flag) and CURV pointer (through iges_readCurve);
-//                  read for edge uses only
+//                  read for every use
 //
 // The parameter-curve count (no_of_2dCurves) is parameter 6, the K of the first use. A list is
 // the object the entity cache holds for its pointer when that is a list of the right kind,
 // else it is read (and cached) anew, so the loops of one shell share their edge lists.
 //
 // The record is refused (the loop invalid, its entry not marked, nothing cached) when a count
-// is negative or beyond the record, the record ends inside a use, a vertex use stands among
-// several uses, or a use names no valid list or an index outside its list (reported). A
-// parameter-space curve pointer that names no supported curve leaves an empty curve.
+// is negative or beyond the record, the record ends inside a use, or a use names no valid list
+// or an index outside its list (reported). A parameter-space curve pointer that names no
+// supported curve leaves an empty curve. A vertex use (an edge degenerated to a vertex, common
+// at the poles and apexes of surfaces) may stand among edge uses; its K parameter-space curves
+// are read and written like those of an edge use.
 #pragma once
 
 #include "ZEMODynamicArray.h"
@@ -160,8 +162,6 @@ private:
     struct UseReader {
         EdgeListSource edgeLists;
         VertexListSource vertexLists;
-        /// A vertex use stands among several uses: the record is refused.
-        bool refused = false;
     };
 
     /// Self: iges_loop_508 or const iges_loop_508; V: iges_paramIn, iges_refWriter or
@@ -176,12 +176,6 @@ private:
         for (int i = 0; i < s.m_uses.Count() && !stopped(v, r); ++i) {
             iges_508_data& u = *s.m_uses[i];
             v.integer(u.m_type); // TYPE
-            if constexpr (V::reading) {
-                if (u.m_type != 0 && n > 1) {
-                    r.refused = true;
-                    break;
-                }
-            }
             if (u.m_type == 0)
                 v.ref(u.m_edgeList, r.edgeLists); // EDGE: the edge list
             else
@@ -190,8 +184,7 @@ private:
             v.integer(u.m_orientation);               // OF
             if constexpr (V::reading) {
                 v.count(u.m_count, 2); // K
-                if (u.m_type == 0)
-                    makeCurves(u);
+                makeCurves(u);
             } else {
                 v.count(u.m_curves.Count()); // K: the pairs held
             }
@@ -203,12 +196,12 @@ private:
         }
     }
 
-    /// Reading: true once the record has run out or is refused (the rest is not read).
+    /// Reading: true once the record has run out (the rest is not read).
     template <class V>
-    static bool stopped(const V& v, const UseReader& r)
+    static bool stopped(const V& v, const UseReader&)
     {
         if constexpr (V::reading)
-            return r.refused || v.missing() > 0;
+            return v.missing() > 0;
         else
             return false;
     }

@@ -91,10 +91,9 @@ public:
     int write_to_iges_file(FILE* de, FILE* pd) override;
     int convert() override { return 1; }
 
-    /// Gathers the distinct edges and vertices, then transforms every distinct surface, curve,
-    /// vertex list and vertex point of the outer and void shells once (iges_curveApplyPass);
-    /// the solid's own transformation, when held, has its translation multiplied by the scale
-    /// of `transform`.
+    /// Places the entity at M·T·p for `transform` M (iges_memberTransform): without a
+    /// transformation of its own every distinct surface, curve, vertex list and vertex point of the
+    /// shells, once, take M; with one, M is composed into it and they take only M's scale.
     void apply(const iges_xform_124& transform) override;
     /// Pushes the solid's own transformation into its geometry and then holds none.
     void apply() override;

@@ -52,10 +52,9 @@ public:
     int write_to_iges_file(FILE* de, FILE* pd) override;
     int convert() override { return 1; }
 
-    /// The indicator turns by the matrix of `transform` alone (no translation, no scale); the
-    /// base surface applies `transform` itself, in place; the surface's own transformation,
-    /// when held, has its translation multiplied by the scale s; and D is multiplied by s when
-    /// s is not 1. Nothing is composed into the surface's own transformation.
+    /// Places the entity at M·T·p for `transform` M (iges_memberTransform): without a
+    /// transformation of its own the base surface, the indicator (its rotation alone) and D (the
+    /// scale) take M; with one, M is composed into it and they take only M's scale.
     void apply(const iges_xform_124& transform) override;
     /// Nothing to push down.
     void apply() override {}

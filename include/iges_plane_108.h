@@ -11,9 +11,9 @@
 //
 // A plane without a bounding curve (form 0, or a pointer 0) reports the extent given by the
 // read option ir_read_UnboundPlnBnd from getBounds. While that option is not positive an
-// unbounded plane that is not physically dependent is refused with message 834. When the plane
-// holds a transformation, its bounding curve takes that transformation in as it is read (the
-// plane keeps it as well).
+// unbounded plane that is not physically dependent is refused with message 834. The bounding curve is
+// in the plane's definition space: the plane's transformation places both (it is not taken
+// into the curve).
 //
 // A plane that a trimmed surface names as its base is read in a mode of its own: the pointer
 // is read and dropped, the bound size stays 1.0, message 834 never applies, and the plane is

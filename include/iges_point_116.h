@@ -39,8 +39,9 @@ public:
     int write_to_iges_file(FILE* de, FILE* pd) override;
     int convert() override { return 1; }
 
-    /// The point becomes T + s R p (s the scale of `transform`); then the entity's own
-    /// transformation, when it holds one, has its translation multiplied by s.
+    /// Places the entity at M·T·p for `transform` M (iges_memberTransform): without a
+    /// transformation of its own the point takes M; with one, M is composed into it and the point
+    /// takes only M's scale.
     void apply(const iges_xform_124& transform) override;
     /// Nothing to push down.
     void apply() override {}

@@ -40,6 +40,12 @@ class iges_curveHandle;
 /// `out`). ir_copious_to_many is off when it returns, on every way out.
 int iges_readEntities(iges_scan& scan, int& roots, ZEMODynamicArray<iges_entityHandle>& out);
 
+/// After the passes: every group handed out takes the physically dependent members it set
+/// aside that no other entity claimed (iges_associate_402::takeUnclaimedMembers); a group left
+/// without members leaves `out` and `roots` goes down by one.
+void iges_takeUnclaimedGroupMembers(iges_scan& scan, int& roots,
+                                    ZEMODynamicArray<iges_entityHandle>& out);
+
 /// Pass 1: each 408 (a readable root is converted and handed out) and each 412 and 414 (their
 /// valid singular instances are appended and counted as roots). Processed entries are not
 /// skipped.

@@ -57,7 +57,7 @@ public:
 
     /// Appends a new singular instance 408 for every selected position, in position order:
     /// over the array's definition, at the position, with the array's scale; each in-list,
-    /// independent (subordinate switch 0) and with form number 408 in its directory-entry
+    /// independent (subordinate switch 0) and with form 0 in its directory-entry
     /// fields; valid when the definition is there and valid.
     void getInstances(ZEMODynamicArray<iges_entityHandle>& out) const;
 

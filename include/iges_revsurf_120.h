@@ -57,9 +57,9 @@ public:
     int write_to_iges_file(FILE* de, FILE* pd) override;
     int convert() override { return 1; }
 
-    /// The axis and then the generatrix apply `transform` themselves, in place (see
-    /// iges_applyToSweepMembers); the surface's own transformation, when held, has its
-    /// translation multiplied by the scale. The angles stay.
+    /// Places the entity at M·T·p for `transform` M (iges_memberTransform): without a
+    /// transformation of its own the axis and the generatrix (the angles stay) take M; with one, M
+    /// is composed into it and they take only M's scale.
     void apply(const iges_xform_124& transform) override;
     /// Nothing to push down.
     void apply() override {}

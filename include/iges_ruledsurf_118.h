@@ -9,9 +9,11 @@
 //   4   DEVFLG   int      1 developable, 0 possibly not
 // A rail pointer that yields no entity (0, outside the Directory Entry section, an unsupported
 // type, or, through the factories' guard against reference cycles, the ruled surface itself
-// while it is being built) and two point rails (116) refuse the record without a message; a rail that is a composite curve (102) refuses a dependent ruled surface with
-// message 838 (a root one is kept: the surface tags split it per pair of rail segments). A
-// rail that was read but is invalid is kept. Absent flags read as 0.
+// while it is being built) and two point rails (116) refuse the record without a message; a
+// rail that is neither a curve nor a point (a surface, a structure) refuses it with a line on
+// the engine's log sink; a rail that is a composite curve (102) refuses a dependent ruled
+// surface with message 838 (a root one is kept: the surface tags split it per pair of rail
+// segments). A rail that was read but is invalid is kept. Absent flags read as 0.
 //
 // Both rails are required in a written file: the writer answers 0, and writes nothing of its
 // own, when a rail is missing or invalid or its writer gives it no directory entry in the file
@@ -57,10 +59,9 @@ public:
     int write_to_iges_file(FILE* de, FILE* pd) override;
     int convert() override { return 1; }
 
-    /// The first and then the second rail apply `transform` themselves, in place (every other
-    /// holder of a rail sees the change; a rail held twice moves once); the surface's own
-    /// transformation, when held, has its translation multiplied by the scale. Nothing is
-    /// composed into that transformation.
+    /// Places the entity at M·T·p for `transform` M (iges_memberTransform): without a
+    /// transformation of its own the rails (a rail held twice moves once) take M; with one, M is
+    /// composed into it and they take only M's scale.
     void apply(const iges_xform_124& transform) override;
     /// Nothing to push down.
     void apply() override {}
@@ -103,8 +104,8 @@ private:
 
 /// The transformation of a surface swept from two member entities (the ruled surface's rails,
 /// the surface of revolution's axis and generatrix): `first` and then `second` apply
-/// `transform` themselves, in place, an object held in both places once; the surface's own
-/// transformation, when held, has its translation multiplied by the scale of `transform`.
+/// `transform` themselves, in place, an object held in both places once, when the surface holds
+/// no transformation; otherwise `transform` is composed into it and they take only its scale.
 /// Null members are passed over.
 void iges_applyToSweepMembers(iges_entity& surface, iges_entity* first, iges_entity* second,
                               const iges_xform_124& transform);

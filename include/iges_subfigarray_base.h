@@ -18,7 +18,9 @@
 /// selects.
 struct iges_dodontList {
     /// Most positions an array is expanded into when it places every position or all but
-    /// some; an array of more is not expanded (one line on the engine's log sink).
+    /// some; an array of more is not expanded (one line on the engine's log sink). The same
+    /// number bounds the instances of all arrays of one read, nested reads included
+    /// (iges_arrayInstanceBudget).
     static constexpr long long kMaxPositions = 1000000;
 
     /// Number of entries as read (bounded by the record).
@@ -38,8 +40,21 @@ struct iges_dodontList {
     std::vector<long long> selected(long long total, int DE) const;
 };
 
+/// The instances the arrays of one read (a top-level read with every nested read it makes) may
+/// place, iges_dodontList::kMaxPositions in all. The read driver opens a budget for each
+/// top-level read and closes it at the end; outside a read only each array's own cap applies.
+struct iges_arrayInstanceBudget {
+    /// Opens a budget with every instance free.
+    static void open();
+    /// Closes the budget: take() answers true again.
+    static void close();
+    /// Takes `count` instances for the array of entry DE; false, with the cap's line on the
+    /// engine's log sink (the positions the read would reach), when the budget cannot hold them.
+    static bool take(long long count, int DE);
+};
+
 /// A new singular instance 408 of an array (412, 414) at (x, y, z) with scale `scale`: in-list,
-/// independent, form number 408, valid when `definition` is there and valid.
+/// independent, form 0, valid when `definition` is there and valid.
 iges_entityHandle iges_makeArrayInstance(const iges_subfigdef_308Handle& definition, double x,
                                          double y, double z, double scale);
 

@@ -71,8 +71,9 @@ public:
     int write_to_iges_file(FILE* de, FILE* pd) override;
     int convert() override { return 1; }
 
-    /// Every distinct member takes `transform`; then the definition's own transformation, when
-    /// it has one, has its translation multiplied by the scale of `transform`.
+    /// Places the entity at M·T·p for `transform` M (iges_memberTransform): without a
+    /// transformation of its own the distinct members take M; with one, M is composed into it and
+    /// they take only M's scale.
     void apply(const iges_xform_124& transform) override;
     /// Pushes the definition's own transformation into its members; the definition then holds
     /// none. Nothing happens without one.

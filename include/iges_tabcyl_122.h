@@ -52,9 +52,9 @@ public:
     int write_to_iges_file(FILE* de, FILE* pd) override;
     int convert() override { return 1; }
 
-    /// The terminate point becomes T + s R p, the directrix applies `transform` itself, in
-    /// place, and the surface's own transformation, when held, has its translation multiplied
-    /// by the scale s. Nothing is composed into that transformation.
+    /// Places the entity at M·T·p for `transform` M (iges_memberTransform): without a
+    /// transformation of its own the terminate point and the directrix take M; with one, M is
+    /// composed into it and they take only M's scale.
     void apply(const iges_xform_124& transform) override;
     /// Nothing to push down.
     void apply() override {}

@@ -55,10 +55,9 @@ public:
     int write_to_iges_file(FILE* de, FILE* pd) override;
     int convert() override { return 1; }
 
-    /// The surface, the outer boundary and every inner boundary take `transform` in (their own
-    /// apply: only the model-space curves of the boundaries move); the trimmed surface's own
-    /// transformation, when it holds one, has its translation multiplied by the scale of
-    /// `transform`.
+    /// Places the entity at M·T·p for `transform` M (iges_memberTransform): without a
+    /// transformation of its own the surface and the boundaries (their model-space curves) take M;
+    /// with one, M is composed into it and they take only M's scale.
     void apply(const iges_xform_124& transform) override;
     /// Applies the trimmed surface's own transformation (when it holds one) and then holds none.
     void apply() override;

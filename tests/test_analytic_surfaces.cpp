@@ -187,7 +187,8 @@ TEST(AnalyticSurfaces, ReadFormsMembersAndRefusals)
         {"190 location names a line", 190, "190,9,3;", 0, false, "", false},
         {"190 normal names a point", 190, "190,1,1;", 0, false, "", false},
         {"190 location beyond the D section", 190, "190,99,3;", 0, false, "", true},
-        {"190 even location pointer", 190, "190,2,3;", 0, false, "", true},
+        {"190 even location pointer (the point's second line)", 190, "190,2,3;", 0, true,
+         "190 form 0 location 1 2 3 direction 0 0 1 direction -", false},
         {"190 negative normal pointer", 190, "190,1,-3;", 0, false, "", true},
         {"190 location pointer 0", 190, "190,0,3;", 0, false, "", false},
         {"190 location record cannot be opened", 190, "190,15,3;", 0, false, "", false},
@@ -475,8 +476,12 @@ TEST(AnalyticSurfaces, CopiesShareTheirMembers)
     EXPECT_TRUE(copy->get_location() == source->get_location());
     EXPECT_TRUE(copy->get_refdir() == source->get_refdir());
 
+    // The copy holds (shares) a matrix: the new one is composed after it, and the shared
+    // location takes only the scale.
     copy->apply(*matrix({0, -1, 0, 5, 1, 0, 0, 0, 0, 0, 1, 0}, 2.0));
-    EXPECT_EQ(describe(*source), "192 form 1 location 3 2 2 direction 0 0 1 direction 0 1 0 2");
+    EXPECT_EQ(describe(*source), "192 form 1 location 2 2 2 direction 0 0 1 direction 1 0 0 2");
+    EXPECT_EQ(source->get_xform()->getElement(0, 3), 5.0);
+    EXPECT_EQ(source->get_xform()->getElement(1, 3), 2.0);
     EXPECT_EQ(copy->get_radius(), 4.0);
 
     for (iges_entityHandle h :

@@ -8,6 +8,7 @@
 #include "iges_api_read.h"
 #include "iges_file_builder.h"
 #include "iges_subfiginst_408.h"
+#include "iges_subfigarray_base.h"
 #include "iges_subfigdef_308.h"
 #include "scan_fixture.h"
 #include "temp_files.h"
@@ -208,7 +209,7 @@ TEST(Arrays, InstancesShareTheDefinitionAndCarryTheArrayMarks)
             EXPECT_TRUE(instance.is_Valid());
             EXPECT_TRUE(instance.isInList());
             EXPECT_TRUE(instance.is_independent());
-            EXPECT_EQ(instance.form(), 408);
+            EXPECT_EQ(instance.form(), 0); // a 408 has no other form
             EXPECT_DOUBLE_EQ(instance.get_scale(), c.scale);
             EXPECT_EQ(instance.get_subfigdef().get(), iges_getCachedEntity(file.scan(), 1).get());
         }
@@ -246,6 +247,22 @@ TEST(Arrays, HugeArraysAreNotExpandedButListedPositionsAre)
                     {{0, 7, 0}, {21474, 83647, 0}});
     expectPositions(expand(412, "412,1,1.,0.,0.,0.,2147483647,2147483647,1.,1.,0.,1,0,5;"),
                     {{0, 5, 0}});
+}
+
+TEST(Arrays, OneReadPlacesAtMostTheCapOfInstancesInAll)
+{
+    // The cap counts across the arrays of a read (and the reads nested in it).
+    SinkCapture sink;
+    iges_arrayInstanceBudget::open();
+    EXPECT_TRUE(iges_arrayInstanceBudget::take(600000, 5));
+    EXPECT_TRUE(iges_arrayInstanceBudget::take(400000, 7));
+    EXPECT_FALSE(iges_arrayInstanceBudget::take(1, 9));
+    EXPECT_NE(sink.text().find("Array of subfigure instances (DE: 9) has 1000001 positions, "
+                               "more than 1000000. Not expanded."),
+              std::string::npos)
+        << sink.text();
+    iges_arrayInstanceBudget::close();
+    EXPECT_TRUE(iges_arrayInstanceBudget::take(1000000, 9));
 }
 
 TEST(Arrays, AreNeitherWrittenNorTransformed)

@@ -140,8 +140,9 @@ TEST(Boundary141, ReadsChecksAndRefuses)
          {kLineA}, {0}, ""},
         {"first curve pointer to a point", Entity(141, "141,0,0,1,2,13,1,0,5,1,0;"), false, false,
          0, 0, {0, kLineA}, {0, 0}, ""},
-        {"second curve pointer even and beyond D", Entity(141, "141,0,0,1,3,5,1,0,6,1,0,99,1,0;"),
-         true, true, 0, 0, {kLineA, 0, 0}, {0, 0, 0}, "141,0,0,1,3,3,1,0,0,1,0,0,1,0;"},
+        // An even pointer names the second line of kLineA's entry.
+        {"second curve pointer even, third beyond D", Entity(141, "141,0,0,1,3,5,1,0,6,1,0,99,1,0;"),
+         true, true, 0, 0, {kLineA, kLineA, 0}, {0, 0, 0}, "141,0,0,1,3,3,1,0,3,1,0,0,1,0;"},
         {"pointers back to itself", Entity(141, "141,0,0,15,1,15,1,1,15;"), false, false, 0, 0,
          {0}, {1}, ""},
         {"only a degenerate curve", Entity(141, "141,0,0,3,1,11,1,0;"), false, true, 0, 0,
@@ -294,12 +295,12 @@ TEST(Boundary141, TransformationMovesModelSpaceCurvesOnly)
     boundary.setTransform(matrix({1, 0, 0, 4, 0, 1, 0, 0, 0, 0, 1, 0}));
 
     boundary.apply(*matrix({1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0}, 2.0));
-    // The line composes the matrix and scales its points; the boundary's own translation
-    // is scaled.
+    // M·T·p: the matrix is composed after the boundary's own one (2 * 4 + 1); the line takes
+    // only the scale.
     ASSERT_TRUE(model->get_xform().IsValid());
-    EXPECT_EQ(model->get_xform()->getElement(0, 3), 1.0);
+    EXPECT_EQ(model->get_xform()->getElement(0, 3), 0.0);
     EXPECT_TRUE(sameLine(model, 0, 0, 0, 2, 0, 0));
-    EXPECT_EQ(boundary.get_xform()->getElement(0, 3), 8.0);
+    EXPECT_EQ(boundary.get_xform()->getElement(0, 3), 9.0);
 
     // apply() hands the own transformation down and then holds none.
     boundary.apply();
@@ -397,8 +398,9 @@ TEST(BoundedSurface143, ReadsAndDropsBoundaries)
          {17, 21}, "143,0,1,2,5,7;"},
         {"pointers below 1", Entity(143, "143,0,1,3,0,-17,21;"), true, kPlane, {21},
          "143,0,1,1,5;"},
+        // 18 is the second line of boundary 17.
         {"pointers to a line, to itself, even, beyond D", Entity(143, "143,0,1,4,5,15,18,99;"),
-         true, kPlane, {}, "143,0,1,0;"},
+         true, kPlane, {17}, "143,0,1,1,5;"},
         {"no surface", Entity(143, "143,0,0,1,17;"), true, 0, {17}, "143,0,0,1,5;"},
         {"surface pointer to a point", Entity(143, "143,0,13,1,17;"), true, 0, {17},
          "143,0,0,1,5;"},

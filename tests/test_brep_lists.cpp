@@ -300,14 +300,17 @@ TEST(EdgeList504, AChangeOfVertexListPointerReadsTheListAnew)
     EXPECT_EQ(iges_getCachedEntity(file.scan(), a).get(), second->getStartVert().get());
 }
 
-TEST(EdgeList504, IncompleteEdgesMakeTheListInvalid)
+TEST(EdgeList504, IncompleteEdgesAreReported)
 {
+    // A vertex problem makes the list invalid; an edge that only lacks a usable curve keeps
+    // the list (and its loops) valid, with an empty curve.
     struct Case {
         const char* name;
         int edgeIndex; // 0: the edge below replaces the first edge
         std::string message;
         bool startPoint;
         bool endPoint;
+        bool valid = false;
     };
     // Entries: line 1, line 3, vertex list 5 of 2 points, plane-less filler; the edge list
     // comes last.
@@ -318,8 +321,8 @@ TEST(EdgeList504, IncompleteEdgesMakeTheListInvalid)
          true},
         {"end index beyond the list", 3, "edge 1 names an end vertex that is not in its vertex list",
          true, false},
-        {"curve pointer naming a vertex list", 4, "edge 1 has no curve", true, true},
-        {"curve pointer 0", 5, "edge 1 has no curve", true, true},
+        {"curve pointer naming a vertex list", 4, "edge 1 has no curve", true, true, true},
+        {"curve pointer 0", 5, "edge 1 has no curve", true, true, true},
         {"vertex list of a bad count", 6, "edge 1 has no valid start vertex list", false, false},
     };
     for (const Case& c : cases) {
@@ -340,7 +343,7 @@ TEST(EdgeList504, IncompleteEdgesMakeTheListInvalid)
         file.scan().create_entity_table();
         SinkCapture sink;
         iges_edgelist_504Handle list = iges_edgelist_504::read(de, file.scan());
-        EXPECT_FALSE(list->is_Valid());
+        EXPECT_EQ(list->is_Valid(), c.valid);
         EXPECT_NE(sink.text().find("Edge List (DE: " + num(de) + ") " + c.message + "."),
                   std::string::npos)
             << sink.text();
@@ -515,7 +518,6 @@ TEST(EdgeList504, WriterNamesOnlyEntriesOfTheFile)
         const char* message;
     };
     const Case cases[] = {
-        {"no curve", iges_curveHandle(), vertices(2, false), 1, 2, false, "edge 1 has no curve"},
         {"no vertex list", line, iges_vertlist_502Handle(), 1, 2, false,
          "edge 1 has no valid start vertex list"},
         {"index beyond the list", line, vertices(2, false), 1, 3, false,
@@ -539,6 +541,27 @@ TEST(EdgeList504, WriterNamesOnlyEntriesOfTheFile)
         EXPECT_NE(sink.text().find(c.message), std::string::npos) << sink.text();
         EXPECT_FALSE(list.isWritten());
         EXPECT_EQ(session.pdData().find("504,"), std::string::npos);
+    }
+
+    // An edge without a curve is written with a line between its vertices in its place, the
+    // same one on every write; the edge keeps no curve.
+    {
+        iges_edgelist_504 list;
+        list.addEdge(iges_curveHandle(), vertices(2, false), 1, 2);
+        std::string first;
+        for (int write = 0; write < 2; ++write) {
+            iges_base_entity::startWriteNumbering();
+            EntityWriteSession session;
+            EXPECT_EQ(list.write_to_iges_file(session.de(), session.pd()), 1);
+            EXPECT_FALSE(list.get_curve(1).IsValid());
+            const std::string data = session.pdData();
+            EXPECT_NE(data.find("110,0.,0.,0.,1.,0.,0.;"), std::string::npos) << data;
+            EXPECT_NE(data.find("504,1,1,3,1,3,2;"), std::string::npos) << data;
+            if (write == 0)
+                first = data;
+            else
+                EXPECT_EQ(data, first);
+        }
     }
 
     // Without a write under way, or for an invalid list, nothing is written.

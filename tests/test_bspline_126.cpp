@@ -280,17 +280,39 @@ TEST(BSplineCurve126, TransformsEachSharedPointOnce)
     EXPECT_TRUE(curve.is_Valid());
     EXPECT_TRUE(curve.get_xform() == own);
 
+    // M·T·p: the matrix is composed after the curve's own one, and each distinct control
+    // point takes its scale once; the normal stays in the definition space.
     curve.apply(*matrix({0, -1, 0, 10, 1, 0, 0, 0, 0, 0, 1, 0}, 2.0));
-    expectPoint(*a, 10, 2, 0);
-    expectPoint(*b, 8, 0, 0);
-    // The normal is turned and scaled, not moved.
-    expectPoint(curve.getNormal(), 0, 0, 2);
-    // The curve's own transformation is not composed, its translation is scaled.
-    EXPECT_EQ(own->getElement(0, 3), 2.0);
+    expectPoint(*a, 2, 0, 0);
+    expectPoint(*b, 0, 2, 0);
+    expectPoint(curve.getNormal(), 0, 0, 1);
+    // Translation: R (2 (1, 2, 3)) + (10, 0, 0).
+    EXPECT_EQ(own->getElement(0, 3), 6.0);
+    EXPECT_EQ(own->getElement(1, 3), 2.0);
     EXPECT_EQ(own->getElement(2, 3), 6.0);
-    EXPECT_EQ(own->getElement(0, 0), 1.0);
+    EXPECT_EQ(own->getElement(0, 1), -1.0);
+    iges_genpoint3 model(*a);
+    model.apply(*own);
+    expectPoint(model, 6, 4, 6);
     curve.apply();
-    expectPoint(*a, 10, 2, 0);
+    expectPoint(*a, 2, 0, 0);
+
+    // Without a matrix of its own the control points move and the normal turns.
+    iges_genpoint3Handle p(new iges_genpoint3(1, 0, 0));
+    ZEMODynamicArray<iges_genpoint3Handle> line;
+    line.Add(p);
+    line.Add(iges_genpoint3Handle(new iges_genpoint3(0, 1, 0)));
+    ZEMODynamicArray<double> lineKnots;
+    for (double k : {0.0, 0.0, 1.0, 1.0})
+        lineKnots.Add(k);
+    ZEMODynamicArray<double> lineWeights;
+    lineWeights.Add(1.0);
+    lineWeights.Add(1.0);
+    iges_bsplinecrv_126 bare(2, 1, 1, 0, 1, 0, lineKnots, lineWeights, line,
+                             iges_genpoint3(1, 0, 0), iges_xform_124Handle());
+    bare.apply(*matrix({0, -1, 0, 10, 1, 0, 0, 0, 0, 0, 1, 0}, 2.0));
+    expectPoint(*p, 10, 2, 0);
+    expectPoint(bare.getNormal(), 0, 2, 0);
 }
 
 // ---- Copies -------------------------------------------------------------------------------------

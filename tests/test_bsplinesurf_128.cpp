@@ -405,19 +405,20 @@ TEST(BSplineSurf128, TakesATransformation)
     s->setEndParamU(1);
     s->apply(*matrix({0, -1, 0, 10, 1, 0, 0, 0, 0, 0, 1, 0}, 2.0));
     const ZEMODynamicArray<iges_genpoint3Handle> points = s->getControlPtVec();
-    // (1, 1, 1), listed twice, moves once: R p = (-1, 1, 1), times 2, plus (10, 0, 0).
-    EXPECT_EQ(*points[0], iges_genpoint3(8, 2, 2));
+    // M·T·p: the matrix is composed after the surface's own one, translation
+    // R (2 (3, 0, 0)) + (10, 0, 0); each distinct point takes the scale once, so (1, 1, 1),
+    // listed twice, becomes (2, 2, 2).
+    EXPECT_EQ(*points[0], iges_genpoint3(2, 2, 2));
     EXPECT_TRUE(points[3] == points[0]);
-    // (0, 1, 0) becomes (-2, 0, 0) + (10, 0, 0).
-    EXPECT_EQ(*points[1], iges_genpoint3(8, 0, 0));
-    EXPECT_EQ(*points[2], iges_genpoint3(10, 2, 0));
-    // Not composed: the own transformation only has its translation scaled.
-    EXPECT_EQ(s->get_xform()->getElement(0, 3), 6.0);
-    EXPECT_EQ(s->get_xform()->getElement(0, 1), 0.0);
+    EXPECT_EQ(*points[1], iges_genpoint3(0, 2, 0));
+    EXPECT_EQ(*points[2], iges_genpoint3(2, 0, 0));
+    EXPECT_EQ(s->get_xform()->getElement(0, 3), 10.0);
+    EXPECT_EQ(s->get_xform()->getElement(1, 3), 6.0);
+    EXPECT_EQ(s->get_xform()->getElement(0, 1), -1.0);
     EXPECT_EQ(s->getUknotVec()[2], 1.0);
     EXPECT_EQ(s->getEndParamU(), 1.0);
     s->apply();
-    EXPECT_EQ(*points[2], iges_genpoint3(10, 2, 0));
+    EXPECT_EQ(*points[2], iges_genpoint3(2, 0, 0));
 }
 
 TEST(BSplineSurf128, CopiesOwnTheirTransformationAndShareThePoints)
@@ -441,8 +442,8 @@ TEST(BSplineSurf128, CopiesOwnTheirTransformationAndShareThePoints)
     EXPECT_TRUE(copy->getControlPtVec()[1] == s->getControlPtVec()[1]);
 
     copy->apply(*matrix({1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0}, 2.0));
-    EXPECT_EQ(*s->getControlPtVec()[1], iges_genpoint3(1, 2, 0));
-    EXPECT_EQ(copy->get_xform()->getElement(0, 3), 6.0);
+    EXPECT_EQ(*s->getControlPtVec()[1], iges_genpoint3(0, 2, 0));
+    EXPECT_EQ(copy->get_xform()->getElement(0, 3), 7.0);
     EXPECT_EQ(s->get_xform()->getElement(0, 3), 3.0);
 
     // An invalid surface copies as invalid.

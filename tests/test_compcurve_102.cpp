@@ -99,8 +99,11 @@ TEST(CompositeCurve102, ReadsMembersAndSkipsBadPointers)
          "Composite Curve #7 contained 1 invalid curve(s).\n"},
         {"an invalid curve", "102,1,5;", true, 0,
          "Composite Curve #7 contained 1 invalid curve(s).\n"},
-        {"more members than the record holds", "102,5,1,1;", false, 0, ""},
-        {"a count far beyond the record", "102,2147483647,1;", false, 0, ""},
+        // The pointers the record holds are kept; the missing ones are counted as skipped.
+        {"more members than the record holds", "102,5,1,1;", true, 2,
+         "Composite Curve #7 contained 3 invalid curve(s).\n"},
+        {"a count far beyond the record", "102,2147483647,1;", true, 1,
+         "Composite Curve #7 contained 2147483646 invalid curve(s).\n"},
     };
     for (const CompositeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,11 +233,14 @@ TEST(CompositeCurve102, TransformsEachSharedObjectOnce)
         composite.addCurve(member);
     composite.setTransform(matrix({1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 1}));
 
+    // The composite holds a matrix: M is composed after it (M·T) and the members take the
+    // scale only, each shared object once.
     composite.apply(*matrix({1, 0, 0, 10, 0, 1, 0, 0, 0, 0, 1, 0}, 2.0));
-    expectPoint(*a, 10, 0, 0);
-    expectPoint(*joint, 12, 0, 0);
-    expectPoint(*c, 12, 2, 0);
-    EXPECT_EQ(shared->getElement(0, 3), 10.0);
+    expectPoint(*a, 0, 0, 0);
+    expectPoint(*joint, 2, 0, 0);
+    expectPoint(*c, 2, 2, 0);
+    EXPECT_EQ(shared->getElement(0, 3), 0.0);
+    EXPECT_EQ(composite.get_xform()->getElement(0, 3), 12.0);
     EXPECT_EQ(composite.get_xform()->getElement(1, 3), 2.0);
     // Each arc scales its own data once.
     expectPoint(arc1->getStartPoint(), 2, 0, 0);

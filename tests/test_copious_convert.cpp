@@ -86,8 +86,10 @@ void expectSegments(const iges_curveHandle& curve, const Segments& expected)
     }
 }
 
-/// The attributes of the copious fixture are on `entity`, with its transformation object.
-void expectFixtureAttributes(const iges_entity& entity, const iges_entity& source)
+/// The attributes of the copious fixture are on `entity`, with its transformation object
+/// (`withMatrix`) or none (a member of the composite, which the composite's matrix places).
+void expectFixtureAttributes(const iges_entity& entity, const iges_entity& source,
+                             bool withMatrix = true)
 {
     EXPECT_EQ(entity.level(), 8);
     EXPECT_EQ(entity.line_font(), 2);
@@ -97,8 +99,10 @@ void expectFixtureAttributes(const iges_entity& entity, const iges_entity& sourc
     EXPECT_EQ(entity.DE_line(), source.DE_line());
     EXPECT_EQ(entity.color(), iges_entity_attribs::IGES_RGB_COLOR);
     EXPECT_EQ(entity.get_colorEnt(), source.get_colorEnt());
-    EXPECT_TRUE(entity.get_xform().IsValid());
-    EXPECT_EQ(entity.get_xform(), source.get_xform());
+    if (withMatrix) {
+        EXPECT_EQ(entity.get_xform(), source.get_xform());
+    }
+    EXPECT_EQ(entity.get_xform().IsValid(), withMatrix);
     EXPECT_TRUE(entity.is_Valid());
 }
 
@@ -157,10 +161,10 @@ TEST(CopiousConvert, PathsBecomeCompositesOfLinesAndOfBSplines)
             SCOPED_TRACE("member " + std::to_string(i));
             iges_curveHandle line = lineComposite->get_curve(i);
             EXPECT_NE(dynamic_cast<const iges_line_110*>(line.get()), nullptr);
-            expectFixtureAttributes(*line, *f.entity);
+            expectFixtureAttributes(*line, *f.entity, false);
             auto* piece = dynamic_cast<iges_bsplinecrv_126*>(splineComposite->get_curve(i).get());
             ASSERT_NE(piece, nullptr);
-            expectFixtureAttributes(*piece, *f.entity);
+            expectFixtureAttributes(*piece, *f.entity, false);
             EXPECT_EQ(piece->getIndex(), 2);
             EXPECT_EQ(piece->getDegree(), 1);
             EXPECT_EQ(piece->isPlanar() + piece->isClosed() + piece->isRational() +
@@ -216,8 +220,9 @@ TEST(CopiousConvert, SpatialMembersShareThePointObjects)
 
 TEST(CopiousConvert, ResultsTakeATransformationOnce)
 {
-    // Members share the entity's points and transformation: a matrix taken by the composite
-    // moves each point object once and composes into the shared transformation once.
+    // Members share the entity's points; the composite holds its transformation. A matrix
+    // taken by the composite composes into that transformation once (M·T) and scales each
+    // point object once, whatever the kind of member.
     struct ApplyCase {
         const char* name;
         iges_curveHandle (*convert)(iges_curveHandle);
@@ -225,10 +230,9 @@ TEST(CopiousConvert, ResultsTakeATransformationOnce)
         double translation; // of the shared transformation afterwards
     };
     const ApplyCase cases[] = {
-        // B-splines move their control points to T + s p and scale the translation: 5 * 2.
-        {"B-splines", &iges_copiousToBSplineCompCurve, {{1, 0, 0, 3, 0, 0}, {3, 0, 0, 3, 2, 0}},
-         10.0},
-        // Lines scale their points by s and compose the matrix: 5 * 2 + 1.
+        {"B-splines", &iges_copiousToBSplineCompCurve, {{0, 0, 0, 2, 0, 0}, {2, 0, 0, 2, 2, 0}},
+         11.0},
+        // 5 * 2 + 1.
         {"lines", &iges_copiousToLineCompCurve, {{0, 0, 0, 2, 0, 0}, {2, 0, 0, 2, 2, 0}}, 11.0},
     };
     const iges_xform_124Handle doubling = matrix({1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0}, 2.0);

@@ -424,7 +424,8 @@ TEST(Copious106, TakesATransformation)
     expectPoint(vectors.getStartPoint(), 1, 1, 1);
     EXPECT_EQ(vectors.get_xform()->getScale(), 2.0);
 
-    // Form 12 moves its points, each distinct object once, and scales its own translation.
+    // Form 12 with a matrix of its own: the doubling is composed after it (M·T) and each
+    // distinct point object takes the scale once.
     const iges_genpoint3Handle shared(new iges_genpoint3(1, 1, 1));
     ZEMODynamicArray<iges_genpoint3Handle> space;
     space.Add(shared);
@@ -432,12 +433,19 @@ TEST(Copious106, TakesATransformation)
     space.Add(shared);
     iges_copsdata_106_form12 wire(2, 3, space, matrix({1, 0, 0, 5, 0, 1, 0, 0, 0, 0, 1, 0}));
     wire.apply(*doubling);
-    expectPoint(*shared, 3, 2, 2);
-    expectPoint(iges_genpoint3(wire.getPoint(1)), 1, 0, 0);
-    EXPECT_EQ(wire.get_xform()->getElement(0, 3), 10.0);
+    expectPoint(*shared, 2, 2, 2);
+    expectPoint(iges_genpoint3(wire.getPoint(1)), 0, 0, 0);
+    EXPECT_EQ(wire.get_xform()->getElement(0, 3), 11.0);
     EXPECT_EQ(wire.get_xform()->getScale(), 1.0);
     wire.apply();
-    expectPoint(*shared, 3, 2, 2);
+    expectPoint(*shared, 2, 2, 2);
+    // Without one it moves its points.
+    ZEMODynamicArray<iges_genpoint3Handle> free;
+    free.Add(iges_genpoint3Handle(new iges_genpoint3(1, 1, 1)));
+    iges_copsdata_106_form12 bare(2, 1, free, iges_xform_124Handle());
+    bare.apply(*doubling);
+    expectPoint(iges_genpoint3(bare.getPoint(0)), 3, 2, 2);
+    EXPECT_FALSE(bare.get_xform().IsValid());
 }
 
 // ---- Writing ---------------------------------------------------------------------------------

@@ -419,8 +419,6 @@ TEST(EntityDirectoryEntry, DamagedEntriesStayInvalidWithMessage)
     const DamageCase cases[] = {
         {"pointer 0", 0, nullptr},
         {"negative pointer", -3, nullptr},
-        {"even pointer", 2, nullptr},
-        {"pointer to the last line", 4, nullptr},
         {"pointer past the D section", 5, nullptr},
         {"far pointer", 99999, nullptr},
         {"short line before the entry", 3, &shortLine},
@@ -444,6 +442,14 @@ TEST(EntityDirectoryEntry, DamagedEntriesStayInvalidWithMessage)
         ASSERT_TRUE(messages.has(824));
         EXPECT_EQ(messages.last(824)->text, "Line " + std::to_string(c.de) + " cannot be accessed.");
         EXPECT_FALSE(messages.has(829));
+    }
+
+    // An even pointer, an entry's second line, addresses that entry.
+    for (int even : {2, 4}) {
+        ScannedFile file(good);
+        TestEntity e(even, file.scan());
+        EXPECT_TRUE(e.is_Valid()) << even;
+        EXPECT_EQ(e.DE_line(), even - 1);
     }
 }
 
@@ -728,6 +734,17 @@ TEST(EntityProtocol, ReadsTheWalkAndMarksTheEntry)
     EXPECT_EQ(e->m_badRefs, 0);
     EXPECT_EQ(file.scan().is_processed((de - 1) / 2), 1);
     EXPECT_EQ(file.scan().is_processed((target - 1) / 2), 1);
+
+    // The target's second D line names the same entry.
+    IgesFileBuilder even;
+    even.entity(900, "900,7,0.5,3Hxyz,0,0;");
+    const int referrer = even.entity(900, "900,1,1.,1Ha,2,0;");
+    ScannedFile evenFile(even.str());
+    TestEntityHandle r(new TestEntity(referrer, evenFile.scan()));
+    ASSERT_TRUE(r->is_Valid());
+    ASSERT_TRUE(r->m_ref.IsValid());
+    EXPECT_EQ(r->m_ref->DE_line(), target);
+    EXPECT_EQ(r->m_badRefs, 0);
 }
 
 TEST(EntityProtocol, DamagedRecords)
@@ -740,7 +757,6 @@ TEST(EntityProtocol, DamagedRecords)
         int message;
     };
     const RecordCase cases[] = {
-        {"even pointer", "900,1,1.,1Ha,2,0;", true, 0, 1, 0, 824},
         {"pointer past the D section", "900,1,1.,1Ha,9,0;", true, 0, 1, 0, 824},
         {"negative pointer", "900,1,1.,1Ha,-1,0;", true, 0, 1, 0, 824},
         {"count larger than the record", "900,1,1.,1Ha,0,100000000,1.;", false, 1, 0, 0, 0},
@@ -816,8 +832,9 @@ TEST(EntityProtocol, TransformationAndColourPointersAreChecked)
         {"both valid", Entity(900, "900,1,1.,1Ha,0,0;").transformation(1).colour(-3), {1}, {3}},
         {"no references", Entity(900, "900,1,1.,1Ha,0,0;"), {}, {}},
         {"wrong types", Entity(900, "900,1,1.,1Ha,0,0;").transformation(5).colour(-1), {}, {}},
-        {"even and far pointers", Entity(900, "900,1,1.,1Ha,0,0;").transformation(2).colour(-99),
-         {}, {}},
+        {"even pointers address the entries", Entity(900, "900,1,1.,1Ha,0,0;").transformation(2).colour(-4),
+         {1}, {3}},
+        {"far pointers", Entity(900, "900,1,1.,1Ha,0,0;").transformation(99).colour(-99), {}, {}},
         {"negative transformation pointer", Entity(900, "900,1,1.,1Ha,0,0;").transformation(-1),
          {}, {}},
     };

@@ -242,6 +242,51 @@ TEST(ExternalRef416, NestedReadsStopAtTheDepthLimit)
     EXPECT_EQ(r.count(408), 1);
 }
 
+TEST(ExternalRef416, EachFileIsReadOncePerRead)
+{
+    // Six files, each naming the next one four times (in four references of one definition):
+    // read again at every level this is 4 + 16 + ... + 1024 nested reads; each file is read
+    // once and the references that name it again share what it gave.
+    ScopedReadOptions options;
+    TempDir dir;
+    const int files = 6;
+    for (int i = 0; i < files; ++i) {
+        IgesFileBuilder b;
+        b.entity(110, kLine);
+        if (i + 1 < files) {
+            std::string members;
+            for (int k = 0; k < 4; ++k) {
+                const int ref = b.entity(
+                    Entity(416, "416," + kiges_test::hollerith("f" + std::to_string(i + 1) + ".igs") +
+                                    ";")
+                        .form(1)
+                        .status("00010000"));
+                members += "," + std::to_string(ref);
+            }
+            const int def = b.entity(308, "308,0,3HREF,4" + members + ";");
+            b.entity(408, "408," + std::to_string(def) + ";");
+        }
+        b.write(dir, "f" + std::to_string(i) + ".igs");
+    }
+    const long before = iges_options::get_n_entities_processed();
+    const ReadResult r = readPath(dir.file("f0.igs"));
+    const long entries = iges_options::get_n_entities_processed() - before;
+    EXPECT_EQ(r.answer, 1);
+    EXPECT_EQ(r.count(110), 1);
+    ASSERT_EQ(r.count(408), 1);
+    // Each file's entries are read once (a few entries of each more than once at most).
+    EXPECT_LT(entries, 200);
+    const iges_subfigdef_308Handle definition = r.definition();
+    ASSERT_TRUE(definition.IsValid());
+    // The four references of f0 give the same two roots of f1 each, shared.
+    ASSERT_EQ(definition->count(), 8);
+    EXPECT_EQ(definition->get_entity(0).get(), definition->get_entity(2).get());
+    // A second top-level read reads the files anew.
+    const ReadResult again = readPath(dir.file("f0.igs"));
+    ASSERT_TRUE(again.definition().IsValid());
+    EXPECT_NE(again.definition()->get_entity(0).get(), definition->get_entity(0).get());
+}
+
 TEST(ExternalRef416, NamesThatAreNoRegularFileAreNotOpened)
 {
     TempDir dir;

@@ -411,13 +411,25 @@ TEST(Point116, TakesATransformationAndCopies)
     iges_point_116 point(iges_genpoint3(1, 1, 1),
                          matrix({1, 0, 0, 4, 0, 1, 0, 0, 0, 0, 1, 0}).get());
     point.SetLabel("P1");
+    // In model space the point is M·T·p: the new matrix is composed after the point's own
+    // one, and the point takes only its scale.
+    const auto model = [&point] {
+        iges_genpoint3 p = point.getPoint();
+        p.apply(*point.get_xform());
+        return p;
+    };
     point.apply(*matrix({1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0}, 2.0));
-    expectPoint(point.getPoint(), 3, 2, 2);
-    // The point's own transformation has its translation scaled.
-    EXPECT_EQ(point.get_xform()->getElement(0, 3), 8.0);
+    expectPoint(point.getPoint(), 2, 2, 2);
+    EXPECT_EQ(point.get_xform()->getElement(0, 3), 9.0);
+    expectPoint(model(), 11, 2, 2);
     point.apply(*matrix({0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0}));
-    expectPoint(point.getPoint(), -2, 3, 2);
-    EXPECT_EQ(point.get_xform()->getElement(0, 3), 8.0);
+    expectPoint(point.getPoint(), 2, 2, 2);
+    expectPoint(model(), -2, 11, 2);
+    // Without a matrix of its own the point itself moves.
+    iges_point_116 bare(iges_genpoint3(1, 1, 1), iges_xform_124Handle());
+    bare.apply(*matrix({1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0}, 2.0));
+    expectPoint(bare.getPoint(), 3, 2, 2);
+    EXPECT_FALSE(bare.get_xform().IsValid());
 
     iges_entityHandle copy = point.copy();
     auto* copied = dynamic_cast<iges_point_116*>(copy.get());
@@ -425,9 +437,10 @@ TEST(Point116, TakesATransformationAndCopies)
     EXPECT_TRUE(copied->is_Valid());
     EXPECT_STREQ(copied->GetLabel(), "P1");
     EXPECT_TRUE(copied->get_xform() == point.get_xform());
+    // The copy shares the matrix object, so a matrix it takes places the source too.
     copied->apply(*matrix({1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0}));
-    expectPoint(copied->getPoint(), -1, 3, 2);
-    expectPoint(point.getPoint(), -2, 3, 2);
+    expectPoint(copied->getPoint(), 2, 2, 2);
+    expectPoint(model(), -1, 11, 2);
 }
 
 TEST(Point116, WritesAndRoundTrips)

@@ -174,10 +174,15 @@ TEST(Loop508, VertexUsesAndParameterCurves)
     };
     const Case cases[] = {
         {"one vertex use", loopRecord({{1, s.vertices, 2, 1, {}}}), true, 1, 0},
+        // An edge degenerated to a vertex stands among the edge uses.
         {"a vertex use first among two", loopRecord({{1, s.vertices, 2, 1, {}}, {0, s.edges, 1, 1, {}}}),
-         false, 0, 0},
+         true, 2, 0},
         {"a vertex use after an edge use", loopRecord({{0, s.edges, 1, 1, {}}, {1, s.vertices, 2, 1, {}}}),
-         false, 0, 0},
+         true, 2, 0},
+        {"a vertex use with a parameter-space curve, then an edge use",
+         loopRecord({{0, s.edges, 1, 1, {}}, {1, s.vertices, 2, 1, {{0, s.lines[0]}}},
+                     {0, s.edges, 2, 1, {}}}),
+         true, 3, 0},
         {"two parameter-space curves, then a use", loopRecord({{0, s.edges, 1, 1, {{1, s.lines[0]}, {0, s.lines[1]}}},
                                                                 {0, s.edges, 2, 1, {}}}),
          true, 2, 2},
@@ -206,7 +211,7 @@ TEST(Loop508, VertexUsesAndParameterCurves)
     // read from the right place.
     IgesFileBuilder fb = b;
     const int vertexLoop = fb.entity(508, cases[0].record, 1, kDependent);
-    const int curveLoop = fb.entity(508, cases[3].record, 1, kDependent);
+    const int curveLoop = fb.entity(508, cases[4].record, 1, kDependent);
     ScannedFixture file(fb);
     file.scan().create_entity_table();
     iges_vertlist_502Handle cached = iges_vertlist_502::read(s.vertices, file.scan());
@@ -368,7 +373,7 @@ TEST(Loop508, WriterRefusesUsesWithoutAWrittenList)
     iges_edgelist_504Handle good(new iges_edgelist_504());
     good->addEdge(line, vertices, 1, 2);
     iges_edgelist_504Handle noCurve(new iges_edgelist_504());
-    noCurve->addEdge(iges_curveHandle(), vertices, 1, 2);
+    noCurve->addEdge(line, vertices, 1, 3);
 
     struct Case {
         const char* name;
@@ -439,7 +444,7 @@ TEST(Face510, DropsInvalidLoopsAndNeverMakesAHoleTheBoundary)
         bool outer;
     };
     const Case cases[] = {
-        {"second loop has a vertex use among several uses", 0, 2, true},
+        {"second loop names an edge its list does not hold", 0, 2, true},
         {"first loop is invalid", 1, 2, false},
         {"first loop pointer names a line", 2, 2, false},
         {"a loop pointer of 0", 3, 2, true},
@@ -453,7 +458,7 @@ TEST(Face510, DropsInvalidLoopsAndNeverMakesAHoleTheBoundary)
         const int good = b.entity(508, loopRecord(sides(s)), 1, kDependent);
         const int hole = b.entity(508, loopRecord({{0, s.edges, 1, 1, {}}}), 1, kDependent);
         const int mixed = b.entity(
-            508, loopRecord({{0, s.edges, 1, 1, {}}, {1, s.vertices, 1, 1, {}}}), 1, kDependent);
+            508, loopRecord({{0, s.edges, 1, 1, {}}, {0, s.edges, 99, 1, {}}}), 1, kDependent);
         const std::vector<std::vector<int>> loops = {
             {good, mixed, hole}, {mixed, good, hole}, {s.lines[0], good, hole},
             {good, 0, hole},     {good, 9999, hole},  {mixed, hole}};

@@ -57,7 +57,7 @@ TEST(OffsetCrv130, ReadsAndKeepsWhatIsThere)
         {"base that is not a curve", 3, 1, 0, false, false},
         {"no base", 0, 1, 0, false, false},
         {"base beyond the D section", 99, 1, 0, false, false},
-        {"even base pointer", 2, 1, 0, false, false},
+        {"even base pointer (the second line of the base)", 2, 1, 0, true, false},
         {"negative function pointer", 1, 3, -5, true, false},
     };
     for (const ReadCase& c : cases) {

@@ -174,10 +174,12 @@ TEST(OffsetSurf140, ApplyTurnsTheIndicatorAndMovesTheBase)
         double ownTranslation; // of the surface's own (2, 0, 0)
     };
     const ApplyCase cases[] = {
-        {"translation", matrix({1, 0, 0, 4, 0, 1, 0, 5, 0, 0, 1, 6}), 1, 0, 0, 5, 7, 9, 0.5, 2},
+        // The surface holds a matrix (+2 in x): M is composed after it, and the indicator, the
+        // base and the distance take only M's scale.
+        {"translation", matrix({1, 0, 0, 4, 0, 1, 0, 5, 0, 0, 1, 6}), 1, 0, 0, 1, 2, 3, 0.5, 6},
         {"scale 2", matrix({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}, 2.0), 1, 0, 0, 2, 4, 6, 1.0, 4},
-        {"quarter turn about z", matrix({0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0}), 0, 1, 0, -2, 1, 3,
-         0.5, 2},
+        {"quarter turn about z", matrix({0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0}), 1, 0, 0, 1, 2, 3,
+         0.5, 0},
     };
     for (const ApplyCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,7 +193,7 @@ TEST(OffsetSurf140, ApplyTurnsTheIndicatorAndMovesTheBase)
         expectPoint(moved->get_location()->getPoint(), c.lx, c.ly, c.lz);
         EXPECT_EQ(s.getOffsetDist(), c.distance);
         EXPECT_EQ(s.get_xform()->getElement(0, 3), c.ownTranslation);
-        EXPECT_EQ(s.get_xform()->getElement(0, 0), 1.0);
+        EXPECT_EQ(s.get_xform()->getElement(0, 0), c.transform->getElement(0, 0));
     }
 
     // Without a base or a transformation nothing is dereferenced.

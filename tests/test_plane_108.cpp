@@ -178,7 +178,7 @@ TEST(Plane108, AbsentParametersReadAsZero)
     EXPECT_EQ(plane.get_size(), 0.0);
 }
 
-TEST(Plane108, BoundingCurveTakesThePlanesTransformation)
+TEST(Plane108, BoundingCurveStaysInThePlanesSpace)
 {
     IgesFileBuilder b;
     const int lineDE = b.entity(110, "110,0.,0.,0.,1.,0.,0.;");
@@ -191,11 +191,10 @@ TEST(Plane108, BoundingCurveTakesThePlanesTransformation)
     ASSERT_TRUE(plane.is_Valid());
     ASSERT_TRUE(plane.get_xform().IsValid());
     EXPECT_EQ(plane.get_xform()->getElement(0, 3), 5.0);
+    // The plane's matrix places its curve; the curve does not take it in as well.
     iges_curveHandle curve = plane.bounding_curve();
     ASSERT_TRUE(curve.IsValid());
-    ASSERT_TRUE(curve->get_xform().IsValid());
-    EXPECT_EQ(curve->get_xform()->getElement(0, 3), 5.0);
-    EXPECT_FALSE(curve->get_xform() == plane.get_xform());
+    EXPECT_FALSE(curve->get_xform().IsValid());
     // The curve is the one the entity cache holds for its entry.
     EXPECT_TRUE(iges_readCurve(lineDE, file.scan()) == curve);
 }
@@ -324,8 +323,8 @@ TEST(Plane108, TakesATransformation)
     EXPECT_EQ(plane.get_location(1), 1.0);
     EXPECT_EQ(plane.get_size(), 3.0);
     EXPECT_EQ(bounds(plane)[1], 10.0);
-    EXPECT_FALSE(line->get_xform().IsValid());
-    EXPECT_EQ(line->getEndPoint().x(), 1.0);
+    // The bounding curve shares the plane's space: it takes the scale only.
+    EXPECT_EQ(line->getEndPoint().x(), 2.0);
 
     // With a transformation of its own the matrix is composed into it.
     plane.apply(*matrix({1, 0, 0, 10, 0, 1, 0, 0, 0, 0, 1, 0}));

@@ -225,13 +225,17 @@ TEST(RevSurf120, ApplyMovesAxisAndGeneratrix)
     iges_revsurf_120 s(axis, generatrix, matrix({1, 0, 0, 1, 0, 1, 0, 2, 0, 0, 1, 3}));
     s.setEndAngle(3.0);
     s.apply(*matrix({0, -1, 0, 7, 1, 0, 0, 0, 0, 0, 1, 0}, 3.0));
+    // M·T·p: composed after the surface's own matrix, R (3 (1, 2, 3)) + (7, 0, 0); the
+    // members take only the scale.
     for (const iges_curveHandle& member : {axis, generatrix}) {
         ASSERT_TRUE(member->get_xform().IsValid());
-        EXPECT_EQ(member->get_xform()->getElement(0, 3), 7.0);
+        EXPECT_EQ(member->get_xform()->getElement(0, 3), 0.0);
     }
     expectPoint(generatrix->getEndPoint(), 3, 0, 3);
-    EXPECT_EQ(s.get_xform()->getElement(1, 3), 6.0);
-    EXPECT_EQ(s.get_xform()->getElement(0, 0), 1.0);
+    EXPECT_EQ(s.get_xform()->getElement(0, 3), 1.0);
+    EXPECT_EQ(s.get_xform()->getElement(1, 3), 3.0);
+    EXPECT_EQ(s.get_xform()->getElement(2, 3), 9.0);
+    EXPECT_EQ(s.get_xform()->getElement(0, 0), 0.0);
     EXPECT_EQ(s.getEndAngle(), 3.0);
 
     // The same curve as axis and generatrix moves once.
@@ -376,12 +380,13 @@ TEST(TabCyl122, ApplyCopyAndDefaults)
     iges_tabcyl_122 s(directrix, iges_genpoint3(0, 0, 1), matrix({1, 0, 0, 1, 0, 1, 0, 0, 0, 0,
                                                                   1, 0}));
     s.apply(*matrix({0, -1, 0, 5, 1, 0, 0, 0, 0, 0, 1, 0}, 2.0));
-    // The terminate point becomes T + s R p; the directrix takes the matrix in; the surface's
-    // own translation is scaled.
-    expectPoint(s.get_term_Pt(), 5, 0, 2);
+    // M·T·p: the matrix is composed after the surface's own one, R (2 (1, 0, 0)) + (5, 0, 0);
+    // the terminate point and the directrix take only the scale.
+    expectPoint(s.get_term_Pt(), 0, 0, 2);
     ASSERT_TRUE(directrix->get_xform().IsValid());
-    EXPECT_EQ(directrix->get_xform()->getElement(0, 3), 5.0);
-    EXPECT_EQ(s.get_xform()->getElement(0, 3), 2.0);
+    EXPECT_EQ(directrix->get_xform()->getElement(0, 3), 0.0);
+    EXPECT_EQ(s.get_xform()->getElement(0, 3), 5.0);
+    EXPECT_EQ(s.get_xform()->getElement(1, 3), 2.0);
 
     const iges_entityHandle handle = s.copy();
     auto* copy = dynamic_cast<iges_tabcyl_122*>(handle.get());
@@ -389,7 +394,7 @@ TEST(TabCyl122, ApplyCopyAndDefaults)
     EXPECT_TRUE(copy->is_Valid());
     EXPECT_EQ(copy->get_directrix(), s.get_directrix());
     EXPECT_EQ(copy->get_xform(), s.get_xform());
-    expectPoint(copy->get_term_Pt(), 5, 0, 2);
+    expectPoint(copy->get_term_Pt(), 0, 0, 2);
 
     iges_tabcyl_122 none;
     EXPECT_FALSE(none.is_Valid());

@@ -43,6 +43,7 @@ IgesFileBuilder railFile()
     b.entity(116, "116,1.,1.,5.;");
     b.entity(102, "102,1,1;");
     b.entity(124, "124,1.,0.,0.,5.,0.,1.,0.,0.,0.,0.,1.,0.;");
+    b.entity(Entity(108, "108,0.,0.,1.,0.,0,0.,0.,0.,0.;").status("00010000")); // 13
     return b;
 }
 
@@ -82,6 +83,8 @@ TEST(RuledSurf118, ReadsRails)
          false},
         {"dependent with curve rails", Entity(118, record(1, 3)).status(dependent), true, 110,
          100, 1, 0, false},
+        {"even rail pointer (the line's second D line)", Entity(118, record(2, 3)), true, 110, 100,
+         1, 0, false},
         // Refusals.
         {"composite rail of a dependent", Entity(118, record(9, 3)).status(dependent), false, 0,
          0, 0, 0, true},
@@ -91,10 +94,10 @@ TEST(RuledSurf118, ReadsRails)
         {"first rail pointer 0", Entity(118, record(0, 3)), false, 0, 0, 0, 0, false},
         {"second rail beyond the D section", Entity(118, record(1, 99)), false, 0, 0, 0, 0,
          false},
-        {"even rail pointer", Entity(118, record(2, 3)), false, 0, 0, 0, 0, false},
         {"negative rail pointer", Entity(118, record(1, -3)), false, 0, 0, 0, 0, false},
         {"rail is a transformation matrix", Entity(118, record(1, 11)), false, 0, 0, 0, 0,
          false},
+        {"rail is a surface", Entity(118, record(13, 3)), false, 0, 0, 0, 0, false},
         {"rails missing", Entity(118, "118;"), false, 0, 0, 0, 0, false},
         {"PD pointer beyond the P section", Entity(118, record(1, 3)).pd_pointer(99), false, 0, 0,
          0, 0, false},
@@ -174,12 +177,12 @@ TEST(RuledSurf118, ApplyMovesTheSharedRails)
     a.apply(*matrix({1, 0, 0, 10, 0, 1, 0, 0, 0, 0, 1, 0}, 2.0));
     auto* moved = dynamic_cast<iges_curve*>(b.get_second_entity().get());
     ASSERT_NE(moved, nullptr);
-    // The line composes the matrix into its own transformation and scales its points by 2.
+    // M·T·p: the matrix is composed after the surface's own one; the rails take only its
+    // scale.
     expectPoint(moved->getEndPoint(), 2, 0, 0);
     ASSERT_TRUE(moved->get_xform().IsValid());
-    EXPECT_EQ(moved->get_xform()->getElement(0, 3), 10.0);
-    // The surface's own translation is scaled; nothing is composed into it.
-    EXPECT_EQ(a.get_xform()->getElement(0, 3), 4.0);
+    EXPECT_EQ(moved->get_xform()->getElement(0, 3), 0.0);
+    EXPECT_EQ(a.get_xform()->getElement(0, 3), 14.0);
     EXPECT_EQ(a.get_xform()->getElement(1, 3), 6.0);
     EXPECT_EQ(a.get_xform()->getElement(2, 3), 8.0);
     EXPECT_EQ(a.get_xform()->getScale(), 1.0);

@@ -19,6 +19,7 @@
 #include "ZEMOFilePath.h"
 #include "iges_entity.h"
 #include "iges_entity_registry.h"
+#include "iges_factories.h"
 #include "iges_file_info.h"
 #include "iges_options.h"
 #include "samples.h"
@@ -114,15 +115,14 @@ struct PartialSample {
     const char* reason;
 };
 const PartialSample kPartialSamples[] = {
-    {"dealii__goteborg.iges",
-     "its group 402 names only physically dependent faces 510, which groups leave out"},
     {"freecad-library__Wide-170-Angle-Raspi-Camera.iges", "its only entry is an empty group 402"},
     {"occt-pr946__BIGES.igs",
      "its group 402 of groups is empty, since groups are never members of groups"},
     {"occt-pr946__bug25837_S.igs",
      "its face 510 is physically dependent and nothing refers to it"},
     {"multi_sewn_occt76_brep186.igs",
-     "its group 402 names six physically dependent shells 514, which groups leave out"},
+     "13 parameter-space curves of degenerate edges are B-splines of two equal points, which "
+     "the reader refuses"},
 };
 
 /// Why `name` is read with a loss: the types of `unread`, or the reason kPartialSamples gives;
@@ -242,6 +242,13 @@ TEST_P(SampleRoundTrip, ReadWriteReadWrite)
     // Every entry written says what the original entry said, on what was read.
     kiges_test::EntryComparer comparer(original.scan(), rewritten.scan());
     comparer.allowDropped(&notRead);
+    // A curve refused when read (a degenerate B-spline of two equal points, as the parameter
+    // curves of degenerate edges often are) is left out by the writer.
+    original.scan().create_entity_table();
+    comparer.allowRefused([&original](int de) {
+        const iges_entityHandle entity = iges_readEntity(de, original.scan());
+        return !entity.IsValid() || !entity->is_Valid();
+    });
     for (std::size_t i = 0; i < firstDE.size(); ++i)
         comparer.expectSame(firstDE[i], secondDE[i], "root " + std::to_string(i));
 

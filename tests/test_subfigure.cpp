@@ -121,11 +121,12 @@ TEST(Subfigure308, TakesMembersUnderTheReadOptionsWithDependentAndListedOnes)
         int wires, points, dimensions;
         std::vector<int> members;
     };
+    // The last pointer, 2, is the second line of entry 1, which is then listed twice.
     const Case cases[] = {
-        {"everything", 1, 1, 1, {1, 3, 5, 7, 9}},
+        {"everything", 1, 1, 1, {1, 3, 5, 7, 9, 1}},
         {"no wires", 0, 1, 1, {5}},
-        {"no points", 1, 0, 1, {1, 3, 7, 9}},
-        {"no dimensions", 1, 1, 0, {1, 3, 5, 9}},
+        {"no points", 1, 0, 1, {1, 3, 7, 9, 1}},
+        {"no dimensions", 1, 1, 0, {1, 3, 5, 9, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

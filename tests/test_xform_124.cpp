@@ -179,8 +179,9 @@ TEST(Xform124, StopsAtLoopsAndBadParents)
         {"parent is a line",
          {Entity(124, shift).transformation(3), Entity(110, "110,0.,0.,0.,1.,0.,0.;")}, true,
          {1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0}, nullptr},
-        {"parent pointer even", {Entity(124, shift).transformation(2), Entity(124, lift)}, true,
-         {1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0}, nullptr},
+        {"parent pointer even (the parent's second line)",
+         {Entity(124, shift).transformation(4), Entity(124, lift)}, true,
+         {1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 2}, nullptr},
         {"parent pointer beyond the D section", {Entity(124, shift).transformation(99)}, true,
          {1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0}, nullptr},
         {"parent pointer negative", {Entity(124, shift).transformation(-3), Entity(124, lift)},
@@ -188,7 +189,8 @@ TEST(Xform124, StopsAtLoopsAndBadParents)
         {"parent record refused",
          {Entity(124, shift).transformation(3),
           Entity(124, "126,1.,0.,0.,0.,0.,1.,0.,0.,0.,0.,1.,2.;")},
-         true, {1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0}, nullptr},
+         true, {1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0},
+         "Entity #124 (DE: 3) has a parameter record of type 126. Ignored."},
     };
     for (const ChainCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,6 +5,9 @@
 #pragma once
 
 #include "IGES_OptionDoc.h"
+#include "ZEMOFilePath.h"
+#include "iges_api_read.h"
+#include "iges_api_write.h"
 #include "iges_ParamReader.h"
 #include "iges_entity.h"
 #include "iges_file_info.h"
@@ -133,6 +136,25 @@ protected:
             ::closedir(dir);
         }
         return names;
+    }
+
+    /// The roots api_iges_read hands out for the file at `path` (the read must succeed).
+    static ZEMODynamicArray<iges_entityHandle> readFileRoots(const std::string& path)
+    {
+        int count = 0;
+        ZEMODynamicArray<iges_entityHandle> roots;
+        EXPECT_EQ(api_iges_read(ZEMOFilePath(path), 1, count, roots), 1) << path;
+        return roots;
+    }
+    /// `roots` written by api_iges_write to `name` in dir() (the write must succeed); the
+    /// path.
+    std::string writeFileRoots(const ZEMODynamicArray<iges_entityHandle>& roots,
+                           const std::string& name) const
+    {
+        const std::string path = m_files.file(name);
+        int written = 0;
+        EXPECT_EQ(api_iges_write(ZEMOFilePath(path), roots, written, 0), 1) << name;
+        return path;
     }
 
     /// A folder for the files a test writes.
@@ -399,12 +421,16 @@ inline std::vector<std::size_t> entryPointerParams(const EntryRecord& r)
 ///   a parameter that B adds must be such a default (0 or "Unknown");
 /// - a group 402 may keep only some of its members, in their order;
 /// - with `dropped` set, a pointer of A to an entry that the library does not read
-///   (dropped(type) is true) may be 0 in B.
+///   (dropped(type) is true) may be 0 in B; with `refused` set, likewise a pointer to an entry
+///   the library reads as invalid.
 class EntryComparer {
 public:
     EntryComparer(iges_scan& a, iges_scan& b) : m_a(a), m_b(b) {}
 
     void allowDropped(std::function<bool(int type)> dropped) { m_dropped = std::move(dropped); }
+    /// With `refused` set, a pointer of A to an entry that the library refuses when it reads it
+    /// (refused(deA) is true) may be 0 in B.
+    void allowRefused(std::function<bool(int deA)> refused) { m_refused = std::move(refused); }
 
     void expectSame(int deA, int deB, const std::string& trace)
     {
@@ -544,7 +570,7 @@ private:
     }
     void follow(int deA, int deB, const std::string& trace)
     {
-        if (deA != 0 && deB == 0 && isDropped(deA))
+        if (deA != 0 && deB == 0 && (isDropped(deA) || (m_refused && m_refused(deA))))
             return;
         EXPECT_EQ(deA == 0, deB == 0) << trace << ": pointer " << deA << " / " << deB;
         if (deA != 0 && deB != 0)
@@ -554,6 +580,7 @@ private:
     iges_scan& m_a;
     iges_scan& m_b;
     std::function<bool(int)> m_dropped;
+    std::function<bool(int)> m_refused;
     std::set<std::pair<int, int>> m_seen;
 };
 

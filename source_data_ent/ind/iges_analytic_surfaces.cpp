@@ -3,6 +3,7 @@
 #include "iges_analytic_surfaces.h"
 
 #include "Hb_Def.h"
+#include "iges_curve.h"
 #include "iges_entity_registry.h"
 #include "iges_options.h"
 #include "iges_xform_124.h"
@@ -83,19 +84,19 @@ bool iges_analytic_surface::membersSound() const
 
 void iges_analytic_surface::apply(const iges_xform_124& transform)
 {
+    bool composed = false;
+    const auto forMembers = iges_memberTransform(*this, transform, composed);
+    if (!forMembers)
+        return;
     if (m_location.IsValid())
-        m_location->apply(transform);
-    iges_xform_124 rotation(transform);
+        m_location->apply(*forMembers);
+    iges_xform_124 rotation(*forMembers);
     rotation.setScale(1.0);
     if (m_axis.IsValid())
         m_axis->apply(rotation);
     if (m_refdir.IsValid() && m_refdir != m_axis)
         m_refdir->apply(rotation);
-    const double s = transform.getScale();
-    scaleLengths(s);
-    const iges_xform_124Handle own = get_xform();
-    if (own.IsValid())
-        own->scaleTrans(s);
+    scaleLengths(forMembers->getScale());
 }
 
 void iges_analytic_surface::getBounds(double* uMin, double* uMaximum, double* vMin,

@@ -78,7 +78,7 @@ bool iges_associate_402::keeps(const iges_entityHandle& member,
 {
     if (!member.IsValid() || !member->is_Valid() || member.get() == this)
         return false;
-    if (!options.wanted(*member) || member->is_physically_dependent())
+    if (!options.wanted(*member))
         return false;
     // An independent group does not take what a list holds already; a dependent one does.
     return !(isa_root() != 0 && member->isInList());
@@ -101,12 +101,19 @@ bool iges_associate_402::readMembers(iges_ParamReader& reader, iges_scan& scan)
         return false;
     }
     const iges_memberOptions options = iges_memberOptions::current();
+    m_setAside.clear();
     for (int i = 0; i < m_count; ++i) {
         const int pointer = reader.getInt(i + 2);
         // Groups are never members of groups.
         if (pointer == 0 || !checkDEPointer(pointer, scan) ||
             iges_getEntityType(pointer, scan) == kType)
             continue;
+        // A physically dependent member waits until the passes that could claim it have run.
+        const int subordinate = iges_readSubordinateSwitch(pointer, scan);
+        if (subordinate > 0 && (subordinate & 1) != 0) {
+            m_setAside.push_back({pointer, m_members.Count()});
+            continue;
+        }
         iges_entityHandle member = iges_readEntity(pointer, scan);
         if (!keeps(member, options))
             continue;
@@ -114,7 +121,31 @@ bool iges_associate_402::readMembers(iges_ParamReader& reader, iges_scan& scan)
         member->setInlist(true);
     }
     m_count = m_members.Count();
-    return m_count >= 1;
+    return m_count >= 1 || !m_setAside.empty();
+}
+
+int iges_associate_402::takeUnclaimedMembers(iges_scan& scan)
+{
+    const iges_memberOptions options = iges_memberOptions::current();
+    int inserted = 0;
+    std::vector<SetAside> setAside;
+    setAside.swap(m_setAside);
+    for (const SetAside& s : setAside) {
+        if (iges_isAborted())
+            break;
+        if (isClaimed(scan, (s.pointer - 1) / 2))
+            continue;
+        iges_entityHandle member = iges_readEntity(s.pointer, scan);
+        if (!keeps(member, options))
+            continue;
+        m_members.InsertAt(s.position + inserted, member);
+        member->setInlist(true);
+        ++inserted;
+    }
+    m_count = m_members.Count();
+    if (m_count < 1)
+        setValidity(false);
+    return m_count;
 }
 
 // ---- Members ---------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // Bounded surface entity (143): reading its boundaries, writing, transformation and copying.
 #include "iges_bddsurf_143.h"
 
+#include "iges_curve.h"
 #include "iges_entity_registry.h"
 #include "iges_xform_124.h"
 
@@ -60,23 +61,20 @@ int iges_bddsurf_143::write_to_iges_file(FILE* de, FILE* pd)
 
 void iges_bddsurf_143::apply(const iges_xform_124& transform)
 {
+    bool composed = false;
+    const auto forMembers = iges_memberTransform(*this, transform, composed);
+    if (!forMembers)
+        return;
     if (m_surface.IsValid())
-        m_surface->apply(transform);
+        m_surface->apply(*forMembers);
     for (int k = 0; k < m_boundaries.Count(); ++k)
         if (m_boundaries[k].IsValid())
-            m_boundaries[k]->apply(transform);
-    const iges_xform_124Handle own = get_xform();
-    if (own.IsValid())
-        own->scaleTrans(transform.getScale());
+            m_boundaries[k]->apply(*forMembers);
 }
 
 void iges_bddsurf_143::apply()
 {
-    const iges_xform_124Handle own = get_xform();
-    if (!own.IsValid())
-        return;
-    apply(*own);
-    setTransform(iges_xform_124Handle());
+    iges_pushDownTransform(*this);
 }
 
 iges_entityHandle iges_bddsurf_143::copy()

@@ -102,23 +102,20 @@ int iges_boundary_141::write_to_iges_file(FILE* de, FILE* pd)
 
 void iges_boundary_141::apply(const iges_xform_124& transform)
 {
+    bool composed = false;
+    const auto forMembers = iges_memberTransform(*this, transform, composed);
+    if (!forMembers)
+        return;
     for (int i = 0; i < m_entries.Count(); ++i) {
         const iges_curveHandle curve = m_entries[i]->m_curve;
         if (curve.IsValid())
-            curve->apply(transform);
+            curve->apply(*forMembers);
     }
-    const iges_xform_124Handle own = get_xform();
-    if (own.IsValid())
-        own->scaleTrans(transform.getScale());
 }
 
 void iges_boundary_141::apply()
 {
-    const iges_xform_124Handle own = get_xform();
-    if (!own.IsValid())
-        return;
-    apply(*own);
-    setTransform(iges_xform_124Handle());
+    iges_pushDownTransform(*this);
 }
 
 iges_entityHandle iges_boundary_141::copy()

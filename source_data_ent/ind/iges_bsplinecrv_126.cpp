@@ -162,8 +162,11 @@ bool iges_bsplinecrv_126::readRecordBody(iges_paramIn& in)
     // Knots, weights and control points must fit in the record before anything is sized for
     // them: 6 integers, A = N + M + 1 knots, N weights and 3 N coordinates.
     const long long knots = n + m_m + 1;
-    if (!in.fits(6 + knots + 4 * n))
+    if (!in.fits(6 + knots + 4 * n)) {
+        reportCountBeyondRecord("knots, weights and control points", 6 + knots + 4 * n,
+                                in.reader().paramCount());
         return false;
+    }
     m_n = static_cast<int>(n);
     m_knots.Reserve(static_cast<int>(knots));
     m_weights.Reserve(m_n);
@@ -274,15 +277,18 @@ int iges_bsplinecrv_126::write_to_iges_file(FILE* de, FILE* pd)
 void iges_bsplinecrv_126::apply(const iges_xform_124& transform)
 {
     iges_curveApplyPass pass;
+    bool composed = false;
+    const auto forPoints = iges_memberTransform(*this, transform, composed);
+    // With a matrix of its own the curve keeps its definition space: its normal stays.
+    if (!composed)
+        m_normal.applyLinear(transform);
+    if (!forPoints)
+        return;
     for (int i = 0; i < m_points.Count(); ++i) {
         const iges_genpoint3Handle& p = m_points[i];
         if (p.IsValid() && pass.firstVisit(p.get()))
-            p->apply(transform);
+            p->apply(*forPoints);
     }
-    m_normal.applyLinear(transform);
-    const iges_xform_124Handle own = get_xform();
-    if (own.IsValid() && pass.firstVisit(own.get()))
-        own->scaleTrans(transform.getScale());
 }
 
 // ---- Copies and accessors -----------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "iges_bsplinesurf_128.h"
 
 #include "Hb_Def.h"
+#include "iges_curve.h"
 #include "iges_entity_registry.h"
 #include "iges_xform_124.h"
 
@@ -104,8 +105,12 @@ bool iges_bsplinesurf_128::readRecordBody(iges_ParamReader& reader, iges_scan& s
     const long long knotsV = static_cast<long long>(m_countV) + m_degreeV + 1;
     const long long points = static_cast<long long>(m_countU) * m_countV;
     const long long available = reader.paramCount();
-    if (points > available || 9 + knotsU + knotsV + 4 * points > available)
+    if (points > available || 9 + knotsU + knotsV + 4 * points > available) {
+        reportCountBeyondRecord("knots, weights and control points",
+                                points > available ? points : 9 + knotsU + knotsV + 4 * points,
+                                available);
         return false;
+    }
     fill(m_knotsU, knotsU, 0.0);
     fill(m_knotsV, knotsV, 0.0);
     fill(m_weights, points, 0.0);
@@ -185,15 +190,16 @@ void iges_bsplinesurf_128::apply(const iges_xform_124& transform)
 {
     // A point object listed more than once (points built from values may be shared) moves
     // once.
+    bool composed = false;
+    const auto forPoints = iges_memberTransform(*this, transform, composed);
+    if (!forPoints)
+        return;
     std::unordered_set<const iges_genpoint3*> moved;
     for (int i = 0; i < m_points.Count(); ++i) {
         iges_genpoint3* p = m_points[i].get();
         if (p && moved.insert(p).second)
-            p->apply(transform);
+            p->apply(*forPoints);
     }
-    const iges_xform_124Handle own = get_xform();
-    if (own.IsValid())
-        own->scaleTrans(transform.getScale());
 }
 
 iges_entityHandle iges_bsplinesurf_128::copy()

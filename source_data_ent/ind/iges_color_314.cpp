@@ -3,7 +3,12 @@
 
 #include "IGES_System.h"
 #include "iges_entity_attribs.h"
+#include "iges_paramwrite.h"
 #include "iges_scan.h"
+
+#include <map>
+#include <string>
+#include <tuple>
 
 namespace {
 
@@ -78,9 +83,47 @@ iges_color_314Handle iges_color_314::read(int DE, iges_scan& scan)
     return colour->is_Valid() ? colour : iges_color_314Handle();
 }
 
+namespace {
+
+/// The colour definitions written to the current file (its numbering and directory-entry
+/// stream), by components and name, with their DE numbers; emptied when another file starts.
+struct WrittenColours {
+    unsigned numbering = 0;
+    const FILE* stream = nullptr;
+    std::map<std::tuple<double, double, double, bool, std::string>, int> entries;
+};
+
+WrittenColours& writtenColours(const FILE* de)
+{
+    static WrittenColours colours;
+    if (colours.numbering != iges_base_entity::writeNumbering() || colours.stream != de) {
+        colours.numbering = iges_base_entity::writeNumbering();
+        colours.stream = de;
+        colours.entries.clear();
+    }
+    return colours;
+}
+
+} // namespace
+
 int iges_color_314::write_to_iges_file(FILE* de, FILE* pd)
 {
-    return writeParameters(de, pd, kType, [this](auto& v) { walk(*this, v); });
+    // Every referrer holds a definition of its own; within one file, definitions with the same
+    // components and name share one entry.
+    const auto key = std::make_tuple(m_rgb[0], m_rgb[1], m_rgb[2], m_hasName, m_name);
+    if (is_Valid() && !isWritten() && de && pd && iges_hasParamBuffer()) {
+        WrittenColours& written = writtenColours(de);
+        const auto found = written.entries.find(key);
+        // The entry must be one of this file's (a session that starts its numbering again).
+        if (found != written.entries.end() && found->second < 2 * iges_getDirEntryCount()) {
+            standForWrittenEntry(found->second);
+            return 1;
+        }
+    }
+    const int answer = writeParameters(de, pd, kType, [this](auto& v) { walk(*this, v); });
+    if (answer == 1 && isWritten())
+        writtenColours(de).entries[key] = DE_line();
+    return answer;
 }
 
 double iges_color_314::get_color_component(int i) const

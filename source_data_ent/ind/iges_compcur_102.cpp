@@ -8,6 +8,8 @@
 #include "iges_read.h"
 #include "iges_xform_124.h"
 
+#include <algorithm>
+
 
 namespace {
 
@@ -69,12 +71,13 @@ bool iges_compcur_102::readMembers(iges_ParamReader& reader, iges_scan& scan)
     const int n = reader.getInt(1);
     if (n < 1)
         return true;
-    // The n pointers follow parameter 1; a count beyond the record refuses it before anything
-    // is read for it.
-    if (static_cast<long long>(n) + 1 > static_cast<long long>(reader.paramCount()))
-        return false;
-    int skipped = 0;
-    for (int i = 1; i <= n; ++i) {
+    // The n pointers follow parameter 1. A count beyond the record keeps the pointers the
+    // record holds; the missing ones are counted with the members that could not be read
+    // (nothing is sized from the count).
+    const int held = static_cast<int>(
+        std::min<long long>(n, std::max<long long>(0, reader.paramCount() - 1LL)));
+    int skipped = n - held;
+    for (int i = 1; i <= held; ++i) {
         const int pointer = reader.getInt(i + 1);
         // The entry's second line addresses the entry as well as its first.
         const bool self = (pointer - 1) / 2 == (DE_line() - 1) / 2;

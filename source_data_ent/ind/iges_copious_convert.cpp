@@ -98,6 +98,12 @@ void appendPath(const Copious& copious, const iges_curveHandle& source, MemberKi
                                       ? iges_curveHandle(new iges_line_110(start, end, nullptr))
                                       : bsplinePiece(start, end);
         iges_copyDEAttributes(attributes, iges_entityHandle(member.get()));
+        // The composite holds the path's matrix and places its members with it; a member
+        // holding it as well would be placed twice. A member depends on its composite: written
+        // as independent it would be read back as a root of its own beside the composite.
+        member->setTransform(iges_xform_124Handle());
+        member->set_iges_status(member->getIgesStatus() | 1);
+        member->set_root(0);
         composite.addCurve(member);
     }
 }

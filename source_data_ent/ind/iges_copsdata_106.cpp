@@ -188,8 +188,12 @@ void iges_copsdata_106<P>::readCopious(iges_scan& scan, const iges_copiousReadin
     const bool read = readParameters(
         scan, [this, unkept](auto& v) { walk(*this, v, unkept); },
         [this, unkept, &how](const iges_paramIn& in) {
-            if (m_n > 0 && !in.fits(m_n, kCoordinates + unkept))
+            if (m_n > 0 && !in.fits(m_n, kCoordinates + unkept)) {
+                reportCountBeyondRecord(
+                    "points", static_cast<long long>(m_n) * (kCoordinates + unkept),
+                    in.reader().paramCount());
                 return false;
+            }
             if (how.m_refuseTwoCoincident && m_n == 2 && m_points.Count() == 2 &&
                 distance(*m_points[0], *m_points[1]) < Hb_Def::FuzzPos)
                 return false;
@@ -337,12 +341,13 @@ void iges_copsdata_106_form12::apply(const iges_xform_124& transform)
     // Point and transformation objects may be held more than once, here and by the curves
     // that share them in the same pass: each one moves once.
     iges_curveApplyPass pass;
+    bool composed = false;
+    const auto forPoints = iges_memberTransform(*this, transform, composed);
+    if (!forPoints)
+        return;
     for (const iges_genpoint3Handle& p : m_points)
         if (p.IsValid() && pass.firstVisit(p.get()))
-            p->apply(transform);
-    const iges_xform_124Handle own = get_xform();
-    if (own.IsValid() && pass.firstVisit(own.get()))
-        own->scaleTrans(transform.getScale());
+            p->apply(*forPoints);
 }
 
 iges_entityHandle iges_copsdata_106_form12::copy()

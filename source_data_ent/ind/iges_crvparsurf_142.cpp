@@ -71,20 +71,15 @@ int iges_crvparsurf_142::write_to_iges_file(FILE* de, FILE* pd)
 
 void iges_crvparsurf_142::apply(const iges_xform_124& transform)
 {
-    if (m_modelCurve.IsValid())
-        m_modelCurve->apply(transform);
-    const iges_xform_124Handle own = get_xform();
-    if (own.IsValid())
-        own->scaleTrans(transform.getScale());
+    bool composed = false;
+    const auto forMembers = iges_memberTransform(*this, transform, composed);
+    if (forMembers && m_modelCurve.IsValid())
+        m_modelCurve->apply(*forMembers);
 }
 
 void iges_crvparsurf_142::apply()
 {
-    const iges_xform_124Handle own = get_xform();
-    if (!own.IsValid())
-        return;
-    apply(*own);
-    setTransform(iges_xform_124Handle());
+    iges_pushDownTransform(*this);
 }
 
 iges_entityHandle iges_crvparsurf_142::copy()

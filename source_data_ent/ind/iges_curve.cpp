@@ -53,12 +53,20 @@ void iges_composeTransform(iges_entity& entity, const iges_xform_124& transform)
     entity.setTransform(composed);
 }
 
-void iges_scaleOwnTranslation(iges_entity& owner, const iges_xform_124& transform)
+std::optional<iges_xform_124> iges_memberTransform(iges_entity& owner,
+                                                   const iges_xform_124& transform,
+                                                   bool& composed)
 {
-    iges_curveApplyPass pass;
-    const iges_xform_124Handle own = owner.get_xform();
-    if (own.IsValid() && pass.firstVisit(own.get()))
-        own->scaleTrans(transform.getScale());
+    composed = owner.get_xform().IsValid();
+    if (!composed)
+        return std::optional<iges_xform_124>(transform);
+    iges_composeTransform(owner, transform);
+    const double s = transform.getScale();
+    if (s == 1.0)
+        return std::nullopt;
+    std::optional<iges_xform_124> scaling(std::in_place);
+    scaling->setScale(s);
+    return scaling;
 }
 
 void iges_pushDownTransform(

@@ -4,6 +4,7 @@
 
 #include "IGES_System.h"
 #include "iges_entity_registry.h"
+#include "iges_line_110.h"
 #include "iges_paramwrite.h"
 #include "iges_scan.h"
 
@@ -23,13 +24,11 @@ iges_genpoint3Handle pointOf(const iges_vertlist_502Handle& list, int index)
     return listHolds(list, index) ? list->get_vertex(index) : iges_genpoint3Handle();
 }
 
-/// What keeps an edge from being complete, or null when nothing does.
-const char* edgeProblem(const iges_504_edge* edge)
+/// What keeps an edge from naming its two vertices, or null when nothing does.
+const char* vertexProblem(const iges_504_edge* edge)
 {
     if (!edge)
         return "is missing";
-    if (!edge->get3dCurve().IsValid())
-        return "has no curve";
     const iges_vertlist_502Handle start = edge->getStartVert();
     if (!start.IsValid() || !start->is_Valid())
         return "has no valid start vertex list";
@@ -41,6 +40,14 @@ const char* edgeProblem(const iges_504_edge* edge)
     if (!listHolds(end, edge->getEndIndex()))
         return "names an end vertex that is not in its vertex list";
     return nullptr;
+}
+
+/// What keeps an edge from being complete, or null when nothing does.
+const char* edgeProblem(const iges_504_edge* edge)
+{
+    if (const char* problem = vertexProblem(edge))
+        return problem;
+    return edge->get3dCurve().IsValid() ? nullptr : "has no curve";
 }
 
 } // namespace
@@ -78,6 +85,32 @@ bool iges_504_edge::isComplete() const
     return edgeProblem(this) == nullptr;
 }
 
+bool iges_504_edge::hasVertices() const
+{
+    return vertexProblem(this) == nullptr;
+}
+
+iges_curve* iges_504_edge::writtenCurve()
+{
+    if (m_curve.IsValid())
+        return m_curve.get();
+    if (!m_standIn.IsValid()) {
+        const iges_genpoint3Handle start = get_start_vert();
+        const iges_genpoint3Handle end = get_end_vert();
+        if (!start.IsValid() || !end.IsValid())
+            return nullptr;
+        m_standIn = iges_curveHandle(new iges_line_110(*start, *end, nullptr));
+        m_standIn->set_iges_status(1);
+        m_standIn->set_root(0);
+    }
+    return m_standIn.get();
+}
+
+const iges_curve* iges_504_edge::writtenCurve() const
+{
+    return m_curve.IsValid() ? m_curve.get() : m_standIn.get();
+}
+
 void iges_504_edge::apply(const iges_xform_124& transform)
 {
     iges_curveApplyPass pass;
@@ -91,7 +124,7 @@ void iges_504_edge::apply(const iges_xform_124& transform)
 
 int iges_504_edge::write_504_edge(FILE* de, FILE* pd)
 {
-    const bool curve = iges_base_entity::writeReference(m_curve.get(), de, pd) != 0;
+    const bool curve = iges_base_entity::writeReference(writtenCurve(), de, pd) != 0;
     const bool start = iges_base_entity::writeReference(m_startList.get(), de, pd) != 0;
     const bool end = iges_base_entity::writeReference(m_endList.get(), de, pd) != 0;
     return curve && start && end ? 1 : 0;
@@ -99,7 +132,7 @@ int iges_504_edge::write_504_edge(FILE* de, FILE* pd)
 
 void iges_504_edge::write_to_iges_file(char*& cursor) const
 {
-    iges_paramPrintf(cursor, ",%d,%d,%d,%d,%d", iges_base_entity::writtenDE(m_curve.get()),
+    iges_paramPrintf(cursor, ",%d,%d,%d,%d,%d", iges_base_entity::writtenDE(writtenCurve()),
                      iges_base_entity::writtenDE(m_startList.get()), m_startIndex,
                      iges_base_entity::writtenDE(m_endList.get()), m_endIndex);
 }
@@ -108,7 +141,7 @@ void iges_504_edge::write_to_iges_file(FILE* stream) const
 {
     if (!stream)
         return;
-    std::fprintf(stream, ",%d,%d,%d,%d,%d", iges_base_entity::writtenDE(m_curve.get()),
+    std::fprintf(stream, ",%d,%d,%d,%d,%d", iges_base_entity::writtenDE(writtenCurve()),
                  iges_base_entity::writtenDE(m_startList.get()), m_startIndex,
                  iges_base_entity::writtenDE(m_endList.get()), m_endIndex);
 }
@@ -169,7 +202,9 @@ bool iges_edgelist_504::edgesComplete() const
         if (const char* problem = edgeProblem(m_edges[k].get())) {
             IGES_System::getSink() << "Edge List (DE: " << DE_line() << ") edge " << k + 1 << " "
                                    << problem << "." << ZEMOStreamFormatter::endl;
-            complete = false;
+            // A missing curve leaves the edge its vertices: the list and its loops stay.
+            if (!m_edges[k].IsValid() || !m_edges[k]->hasVertices())
+                complete = false;
         }
     }
     return complete;

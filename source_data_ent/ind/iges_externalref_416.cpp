@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -56,6 +57,19 @@ NestedReads& nestedReads()
 {
     static NestedReads reads;
     return reads;
+}
+
+/// The files read for the current top-level read, by canonical path, with the roots each gave.
+struct FilesRead {
+    bool active = false;
+    int count = 0;
+    std::map<std::string, ZEMODynamicArray<iges_entityHandle>> roots;
+};
+
+FilesRead& filesRead()
+{
+    static FilesRead files;
+    return files;
 }
 
 /// Registers the referencing file (when it has a path and is not registered yet) and the
@@ -207,11 +221,36 @@ int readNested(const std::string& path, const std::string& referencing, int DE,
                                << ZEMOStreamFormatter::endl;
         return 0;
     }
-    FilesBeingRead registered(current, real);
-    ReadStateScope state;
-    int roots = 0;
-    api_iges_read(ZEMOFilePath(path), 1, roots, entities);
-    return roots;
+    FilesRead& done = filesRead();
+    if (done.active) {
+        // A file read before for this read gives what it gave, and is not read again.
+        const auto found = done.roots.find(real);
+        if (found != done.roots.end()) {
+            for (int i = 0; i < found->second.Count(); ++i)
+                entities.Add(found->second[i]);
+            return found->second.Count();
+        }
+        if (done.count >= iges_externalref_416::kMaxFilesPerRead) {
+            IGES_System::getSink() << "External Reference (DE: " << DE << ") would read more than "
+                                   << iges_externalref_416::kMaxFilesPerRead
+                                   << " referenced files for one read: " << path << ". Not read."
+                                   << ZEMOStreamFormatter::endl;
+            return 0;
+        }
+        ++done.count;
+    }
+    ZEMODynamicArray<iges_entityHandle> read;
+    {
+        FilesBeingRead registered(current, real);
+        ReadStateScope state;
+        int roots = 0;
+        api_iges_read(ZEMOFilePath(path), 1, roots, read);
+    }
+    for (int i = 0; i < read.Count(); ++i)
+        entities.Add(read[i]);
+    if (done.active)
+        done.roots[real] = read;
+    return read.Count();
 }
 
 } // namespace
@@ -228,6 +267,19 @@ bool iges_fileNameMatches(const char* name, const char* path)
     if (!separator)
         separator = std::strrchr(path, '/');
     return separator && std::strcmp(name, separator + 1) == 0;
+}
+
+// ---- Reads of referenced files -----------------------------------------------------------------
+
+void iges_externalref_416::beginTopLevelRead()
+{
+    filesRead() = FilesRead();
+    filesRead().active = true;
+}
+
+void iges_externalref_416::endTopLevelRead()
+{
+    filesRead() = FilesRead();
 }
 
 // ---- Construction ----------------------------------------------------------------------------

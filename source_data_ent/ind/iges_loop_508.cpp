@@ -77,7 +77,7 @@ iges_loop_508::iges_loop_508(int DE, iges_scan& scan) : iges_entity(DE, scan)
     readParameters(scan, [this, &reader](auto& v) { walk(*this, v, reader); },
                    [this, &reader](const iges_paramIn& in) {
                        m_2dCount = in.reader().getInt(kFirstUseCurveCount);
-                       return !reader.refused && in.missing() == 0 && usesResolved();
+                       return in.missing() == 0 && usesResolved();
                    });
 }
 

@@ -4,6 +4,7 @@
 
 #include "IGES_OptionDoc.h"
 #include "IGES_System.h"
+#include "iges_curve.h"
 #include "iges_entity_registry.h"
 #include "iges_factories.h"
 #include "iges_paramwrite.h"
@@ -25,38 +26,6 @@ iges_entityHandle readSolidEntity(int DE, iges_scan& scan)
 const iges_entityRegistration kRow(
     iges_entityType::withReader(iges_msbo_186::kType, "iges_msbo_186", &readSolidEntity)
         .freeShellReader(&readSolidEntity));
-
-/// While alive, the scanner's entity cache is set aside: every entity reached through the
-/// factories is read anew, and so shared with nothing read before. At the end the cache is
-/// given back as it was, so that nothing read afterwards shares what was read meanwhile.
-class PrivateReadScope {
-public:
-    PrivateReadScope(iges_scan& scan, bool active) : m_scan(scan)
-    {
-        if (!active || !scan.has_entity_table())
-            return;
-        m_saved.resize(static_cast<std::size_t>(scan.get_no_of_entities()));
-        for (std::size_t i = 0; i < m_saved.size(); ++i)
-            if (iges_entity_slot* slot = scan.entity_slot(static_cast<int>(i)))
-                std::swap(*slot, m_saved[i]);
-        m_active = true;
-    }
-    ~PrivateReadScope()
-    {
-        if (!m_active)
-            return;
-        for (std::size_t i = 0; i < m_saved.size(); ++i)
-            if (iges_entity_slot* slot = m_scan.entity_slot(static_cast<int>(i)))
-                std::swap(*slot, m_saved[i]);
-    }
-    PrivateReadScope(const PrivateReadScope&) = delete;
-    PrivateReadScope& operator=(const PrivateReadScope&) = delete;
-
-private:
-    iges_scan& m_scan;
-    std::vector<iges_entity_slot> m_saved;
-    bool m_active = false;
-};
 
 bool isValidShell(const iges_shell_514Handle& shell)
 {
@@ -104,7 +73,7 @@ iges_msbo_186::iges_msbo_186(int DE, iges_scan& scan) : iges_entity(DE, scan)
         return;
     // A solid placed by a matrix of its own moves its geometry when the matrix is pushed down;
     // it must not share that geometry with anything else.
-    PrivateReadScope scope(scan, get_xformPtr() != 0);
+    iges_privateCacheScope scope(scan, get_xformPtr() != 0);
     const bool read = readRecord(scan, [&](iges_ParamReader& reader) {
         return freeShell ? readFreeShell(DE, scan) : readSolid(DE, reader, scan);
     });
@@ -311,35 +280,31 @@ void iges_msbo_186::setVertex(iges_genpoint3Handle point)
 void iges_msbo_186::apply(const iges_xform_124& transform)
 {
     iges_curveApplyPass pass;
+    bool composed = false;
+    const auto forMembers = iges_memberTransform(*this, transform, composed);
+    if (!forMembers)
+        return;
     getUniqueEdges();
     getUniqueVertices();
     const ZEMODynamicArray<iges_shell_514Handle> all = shells();
     for (int s = 0; s < all.Count(); ++s)
         if (pass.firstVisit(all[s].get()))
-            all[s]->apply(transform);
+            all[s]->apply(*forMembers);
     // Edges and vertices the shells do not reach (a solid built from values may hold them).
     for (int e = 0; e < m_edges.Count(); ++e) {
         const iges_curveHandle curve = m_edges[e].IsValid() ? m_edges[e]->get3dCurve()
                                                             : iges_curveHandle();
         if (curve.IsValid() && pass.firstVisit(curve.get()))
-            curve->apply(transform);
+            curve->apply(*forMembers);
     }
     for (int v = 0; v < m_vertices.Count(); ++v)
         if (m_vertices[v].IsValid() && pass.firstVisit(m_vertices[v].get()))
-            m_vertices[v]->apply(transform);
-    const iges_xform_124Handle own = get_xform();
-    if (own.IsValid())
-        own->scaleTrans(transform.getScale());
+            m_vertices[v]->apply(*forMembers);
 }
 
 void iges_msbo_186::apply()
 {
-    const iges_xform_124Handle own = get_xform();
-    if (!own.IsValid())
-        return;
-    const iges_xform_124 matrix(*own);
-    apply(matrix);
-    setTransform(iges_xform_124Handle());
+    iges_pushDownTransform(*this);
 }
 
 // ---- Writing ---------------------------------------------------------------------------------

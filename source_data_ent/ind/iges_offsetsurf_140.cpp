@@ -2,6 +2,7 @@
 // bounds of the base.
 #include "iges_offsetsurf_140.h"
 
+#include "iges_curve.h"
 #include "iges_entity_registry.h"
 #include "iges_ruledsurf_118.h"
 #include "iges_xform_124.h"
@@ -56,17 +57,18 @@ int iges_offsetsurf_140::write_to_iges_file(FILE* de, FILE* pd)
 
 void iges_offsetsurf_140::apply(const iges_xform_124& transform)
 {
+    bool composed = false;
+    const auto forMembers = iges_memberTransform(*this, transform, composed);
+    if (!forMembers)
+        return;
     // A direction: the rotation part only, neither translated nor scaled.
-    iges_xform_124 rotation(transform);
+    iges_xform_124 rotation(*forMembers);
     rotation.setScale(1.0);
     m_indicator.applyLinear(rotation);
 
     if (m_base.IsValid())
-        m_base->apply(transform);
-    const double s = transform.getScale();
-    const iges_xform_124Handle own = get_xform();
-    if (own.IsValid())
-        own->scaleTrans(s);
+        m_base->apply(*forMembers);
+    const double s = forMembers->getScale();
     if (s != 1.0)
         m_distance *= s;
 }

@@ -76,13 +76,10 @@ void iges_plane_108::read(iges_scan& scan, bool trimBase)
         });
     if (!accepted)
         return;
-    if (trimBase) {
+    // The bounding curve stays in the plane's definition space, placed by the plane's matrix
+    // like the plane itself (taking the matrix into it as well would place it twice).
+    if (trimBase)
         set_status(1);
-        return;
-    }
-    const iges_xform_124Handle transform = get_xform();
-    if (m_boundingCurve.IsValid() && transform.IsValid())
-        m_boundingCurve->apply(*transform);
 }
 
 int iges_plane_108::write_to_iges_file(FILE* de, FILE* pd)
@@ -108,6 +105,13 @@ void iges_plane_108::apply(const iges_xform_124& transform)
     m_a /= s;
     m_b /= s;
     m_c /= s;
+    // The bounding curve shares the plane's definition space: its lengths take the scale that
+    // the composed matrix does not carry.
+    if (m_boundingCurve.IsValid()) {
+        iges_xform_124 scaling;
+        scaling.setScale(s);
+        m_boundingCurve->apply(scaling);
+    }
 }
 
 iges_entityHandle iges_plane_108::copy()

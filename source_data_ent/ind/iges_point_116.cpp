@@ -1,6 +1,7 @@
 // Point entity (116): reading, writing, transformation and copying.
 #include "iges_point_116.h"
 
+#include "iges_curve.h"
 #include "iges_entity_registry.h"
 #include "iges_xform_124.h"
 
@@ -36,10 +37,9 @@ int iges_point_116::write_to_iges_file(FILE* de, FILE* pd)
 
 void iges_point_116::apply(const iges_xform_124& transform)
 {
-    m_point.apply(transform);
-    const iges_xform_124Handle own = get_xform();
-    if (own.IsValid())
-        own->scaleTrans(transform.getScale());
+    bool composed = false;
+    if (const auto forPoint = iges_memberTransform(*this, transform, composed))
+        m_point.apply(*forPoint);
 }
 
 iges_entityHandle iges_point_116::copy()

@@ -3,6 +3,8 @@
 // offset surface.
 #include "iges_ruledsurf_118.h"
 
+#include "IGES_System.h"
+#include "iges_curve.h"
 #include "iges_entity_registry.h"
 #include "iges_xform_124.h"
 #include "trax_mesg.h"
@@ -39,13 +41,14 @@ const iges_entityRegistration kRow(
 void iges_applyToSweepMembers(iges_entity& surface, iges_entity* first, iges_entity* second,
                               const iges_xform_124& transform)
 {
+    bool composed = false;
+    const auto forMembers = iges_memberTransform(surface, transform, composed);
+    if (!forMembers)
+        return;
     if (first)
-        first->apply(transform);
+        first->apply(*forMembers);
     if (second && second != first)
-        second->apply(transform);
-    const iges_xform_124Handle own = surface.get_xform();
-    if (own.IsValid())
-        own->scaleTrans(transform.getScale());
+        second->apply(*forMembers);
 }
 
 bool iges_requiredMembersValid(std::initializer_list<const iges_entity*> members)
@@ -96,6 +99,15 @@ bool iges_ruledsurf_118::acceptRails() const
 {
     if (!m_first.IsValid() || !m_second.IsValid())
         return false;
+    for (const iges_entityHandle* rail : {&m_first, &m_second}) {
+        if (!dynamic_cast<const iges_curve*>(rail->get()) && !isType(*rail, kTypePoint)) {
+            IGES_System::getSink() << "Ruled Surface (DE: " << DE_line() << ") rail (DE: "
+                                   << (*rail)->DE_line() << ") of type " << (*rail)->entity_id()
+                                   << " is neither a curve nor a point. Ignored."
+                                   << ZEMOStreamFormatter::endl;
+            return false;
+        }
+    }
     // Composite rails are split per segment by the surface tags, which only see roots.
     if ((isType(m_first, kTypeComposite) || isType(m_second, kTypeComposite)) && isa_root() == 0) {
         trax_MesgMgr::PrintMesg(kMessageCompositeDirectrix, kType);

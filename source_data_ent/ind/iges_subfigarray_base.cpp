@@ -34,6 +34,55 @@ void iges_dodontList::read(iges_ParamReader& reader, int countIndex)
         m_list.Add(reader.getInt(countIndex + 2 + i));
 }
 
+namespace {
+
+void reportTooManyPositions(int DE, long long total)
+{
+    IGES_System::getSink() << "Array of subfigure instances (DE: " << DE << ") has " << total
+                           << " positions, more than " << iges_dodontList::kMaxPositions
+                           << ". Not expanded." << ZEMOStreamFormatter::endl;
+}
+
+struct Budget {
+    bool open = false;
+    long long used = 0;
+};
+
+Budget& budget()
+{
+    static Budget b;
+    return b;
+}
+
+long long& budgetUsed()
+{
+    return budget().used;
+}
+
+} // namespace
+
+void iges_arrayInstanceBudget::open()
+{
+    budget() = Budget{true, 0};
+}
+
+void iges_arrayInstanceBudget::close()
+{
+    budget() = Budget{};
+}
+
+bool iges_arrayInstanceBudget::take(long long count, int DE)
+{
+    if (count <= 0 || !budget().open)
+        return true;
+    if (budgetUsed() + count > iges_dodontList::kMaxPositions) {
+        reportTooManyPositions(DE, budgetUsed() + count);
+        return false;
+    }
+    budgetUsed() += count;
+    return true;
+}
+
 std::vector<long long> iges_dodontList::selected(long long total, int DE) const
 {
     std::vector<long long> positions;
@@ -51,9 +100,7 @@ std::vector<long long> iges_dodontList::selected(long long total, int DE) const
     if (m_count != 0 && m_flag != 1)
         return positions;
     if (total > kMaxPositions) {
-        IGES_System::getSink() << "Array of subfigure instances (DE: " << DE << ") has " << total
-                               << " positions, more than " << kMaxPositions
-                               << ". Not expanded." << ZEMOStreamFormatter::endl;
+        reportTooManyPositions(DE, total);
         return positions;
     }
     positions.reserve(static_cast<std::size_t>(total) - listed.size());
@@ -74,7 +121,8 @@ iges_entityHandle iges_makeArrayInstance(const iges_subfigdef_308Handle& definit
     auto* instance = new iges_subfiginst_408(definition, x, y, z, scale);
     iges_entityHandle handle(instance);
     instance->setInlist(true);
-    instance->set_id(iges_subfiginst_408::kType);
+    // A singular subfigure instance has form 0 only.
+    instance->set_form(0);
     instance->set_iges_status(0);
     instance->set_root(1);
     instance->setValidity(definition.IsValid() && definition->is_Valid());
@@ -103,6 +151,8 @@ void iges_subfigarray_base::expandPositions(
     ZEMODynamicArray<iges_entityHandle>& out) const
 {
     const std::vector<long long> positions = m_dodont.selected(total, DE_line());
+    if (!iges_arrayInstanceBudget::take(static_cast<long long>(positions.size()), DE_line()))
+        return;
     long long placed = 0;
     for (long long i : positions) {
         const std::pair<double, double> d = offset(i);

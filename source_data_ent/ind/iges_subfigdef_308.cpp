@@ -105,8 +105,7 @@ bool iges_subfigdef_308::readMembers(iges_ParamReader& reader, iges_scan& scan)
     const iges_memberOptions options = iges_memberOptions::current();
     for (int i = 0; i < n; ++i) {
         const int pointer = reader.getInt(4 + k + i);
-        // Directory-entry pointers are odd.
-        if (pointer == 0 || pointer % 2 == 0 || !checkDEPointer(pointer, scan))
+        if (pointer == 0 || !checkDEPointer(pointer, scan))
             continue;
         // A definition never contains an instance of itself.
         if (iges_getEntityType(pointer, scan) == kTypeInstance &&

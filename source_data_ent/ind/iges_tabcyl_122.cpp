@@ -71,12 +71,13 @@ int iges_tabcyl_122::write_to_iges_file(FILE* de, FILE* pd)
 
 void iges_tabcyl_122::apply(const iges_xform_124& transform)
 {
-    m_terminate.apply(transform);
+    bool composed = false;
+    const auto forMembers = iges_memberTransform(*this, transform, composed);
+    if (!forMembers)
+        return;
+    m_terminate.apply(*forMembers);
     if (m_directrix.IsValid())
-        m_directrix->apply(transform);
-    const iges_xform_124Handle own = get_xform();
-    if (own.IsValid())
-        own->scaleTrans(transform.getScale());
+        m_directrix->apply(*forMembers);
 }
 
 iges_entityHandle iges_tabcyl_122::copy()

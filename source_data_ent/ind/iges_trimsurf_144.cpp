@@ -2,6 +2,7 @@
 // and copying.
 #include "iges_trimsurf_144.h"
 
+#include "iges_curve.h"
 #include "iges_entity_registry.h"
 #include "iges_scan.h"
 #include "iges_xform_124.h"
@@ -76,25 +77,22 @@ int iges_trimsurf_144::write_to_iges_file(FILE* de, FILE* pd)
 
 void iges_trimsurf_144::apply(const iges_xform_124& transform)
 {
+    bool composed = false;
+    const auto forMembers = iges_memberTransform(*this, transform, composed);
+    if (!forMembers)
+        return;
     if (m_surface.IsValid())
-        m_surface->apply(transform);
+        m_surface->apply(*forMembers);
     if (m_outer.IsValid())
-        m_outer->apply(transform);
+        m_outer->apply(*forMembers);
     for (int i = 0; i < m_inner.Count(); ++i)
         if (m_inner[i].IsValid())
-            m_inner[i]->apply(transform);
-    const iges_xform_124Handle own = get_xform();
-    if (own.IsValid())
-        own->scaleTrans(transform.getScale());
+            m_inner[i]->apply(*forMembers);
 }
 
 void iges_trimsurf_144::apply()
 {
-    const iges_xform_124Handle own = get_xform();
-    if (!own.IsValid())
-        return;
-    apply(*own);
-    setTransform(iges_xform_124Handle());
+    iges_pushDownTransform(*this);
 }
 
 iges_entityHandle iges_trimsurf_144::copy()

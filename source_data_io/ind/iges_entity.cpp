@@ -2,6 +2,7 @@
 // attributes and the transformation and colour references.
 #include "iges_entity.h"
 
+#include "IGES_System.h"
 #include "iges_genpoint.h"
 #include "iges_numparse.h"
 #include "iges_options.h"
@@ -13,6 +14,8 @@
 #include <cstdio>
 #include <charconv>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 iges_xform_124Handle (*iges_entityServices::readXform)(int, iges_scan&) = nullptr;
 iges_color_314Handle (*iges_entityServices::readColor)(int, iges_scan&) = nullptr;
@@ -186,7 +189,7 @@ iges_base_entity::iges_base_entity(int DE, iges_scan& scan)
         return fieldInt(field);
     };
 
-    m_de = DE;
+    m_de = firstDELine(DE);
     m_pdPointer = number(2);
     m_lineFont = number(4);
     m_level = number(5);
@@ -220,9 +223,15 @@ iges_base_entity::iges_base_entity(int DE, iges_scan& scan)
 
 // ---- iges_base_entity: directory-entry lines -------------------------------------------------
 
+int iges_base_entity::firstDELine(int pointer)
+{
+    return pointer < 1 ? pointer : 2 * ((pointer - 1) / 2) + 1;
+}
+
 bool iges_base_entity::checkDEPointer(int pointer, const iges_scan& scan, int type)
 {
-    if (pointer < 1 || pointer % 2 == 0 || pointer >= scan.section_line_count(kSectionD)) {
+    // An even pointer names the entry's second line: it addresses the same entry.
+    if (pointer < 1 || firstDELine(pointer) >= scan.section_line_count(kSectionD)) {
         trax_MesgMgr::PrintMesg(kMessageLineNotAccessible, pointer);
         return false;
     }
@@ -238,6 +247,7 @@ bool iges_base_entity::ir_read_DE_lines(int DE, iges_scan& scan, char* lines)
     lines[0] = '\0';
     if (!checkDEPointer(DE, scan))
         return false;
+    DE = firstDELine(DE);
 
     FILE* file = scan.iges_file_ptr();
     const int eol = scan.eol_char_len();
@@ -390,10 +400,82 @@ void iges_base_entity::startWriteNumbering()
         s_writeNumbering = 1;
 }
 
+namespace {
+
+/// The claimed entries of each scan whose record is open.
+std::unordered_map<const iges_scan*, std::vector<bool>>& claimRecords()
+{
+    static std::unordered_map<const iges_scan*, std::vector<bool>> records;
+    return records;
+}
+
+} // namespace
+
+int iges_base_entity::s_readingDepth = 0;
+
+void iges_base_entity::standForWrittenEntry(int de)
+{
+    set_DE(de);
+    m_writtenIn = s_writeNumbering;
+}
+
+void iges_base_entity::reportCountBeyondRecord(const char* what, long long needed,
+                                               long long available) const
+{
+    IGES_System::getSink() << "Entity #" << entity_id() << " (DE: " << DE_line() << ") needs "
+                           << needed << " parameters for its " << what
+                           << "; its record holds " << available << ". Ignored."
+                           << ZEMOStreamFormatter::endl;
+}
+
+bool iges_base_entity::recordTypeMatches(iges_ParamReader& reader, const iges_scan& scan) const
+{
+    if (!scan.has_de_table())
+        return true;
+    const int index = (DE_line() - 1) / 2;
+    if (index < 0 || index >= scan.get_no_of_entities())
+        return true;
+    const int entryType = scan.get_entity_type(index);
+    const double recordType = reader.getRealScanf(0);
+    if (recordType == static_cast<double>(entryType))
+        return true;
+    IGES_System::getSink() << "Entity #" << entryType << " (DE: " << DE_line()
+                           << ") has a parameter record of type " << recordType
+                           << ". Ignored." << ZEMOStreamFormatter::endl;
+    return false;
+}
+
+void iges_base_entity::beginClaims(const iges_scan& scan)
+{
+    claimRecords()[&scan].assign(static_cast<std::size_t>(std::max(0, scan.get_no_of_entities())),
+                                 false);
+}
+
+void iges_base_entity::endClaims(const iges_scan& scan)
+{
+    claimRecords().erase(&scan);
+}
+
+bool iges_base_entity::isClaimed(const iges_scan& scan, int index)
+{
+    const auto found = claimRecords().find(&scan);
+    if (found == claimRecords().end() || index < 0 ||
+        static_cast<std::size_t>(index) >= found->second.size())
+        return false;
+    return found->second[static_cast<std::size_t>(index)];
+}
+
 void iges_base_entity::completeRead(iges_scan& scan)
 {
-    scan.set_processed((DE_line() - 1) / 2);
+    const int index = (DE_line() - 1) / 2;
+    scan.set_processed(index);
     m_valid = true;
+    if (s_readingDepth > 0) {
+        const auto found = claimRecords().find(&scan);
+        if (found != claimRecords().end() && index >= 0 &&
+            static_cast<std::size_t>(index) < found->second.size())
+            found->second[static_cast<std::size_t>(index)] = true;
+    }
 }
 
 int iges_base_entity::writtenDE(const iges_base_entity* entity)
@@ -579,13 +661,13 @@ void iges_entity::readReferences(iges_scan& scan, unsigned flags)
     const int xformPtr = get_xformPtr();
     if (xformPtr != 0 && iges_entityServices::readXform &&
         checkDEPointer(xformPtr, scan, kTypeXform))
-        m_xform = iges_entityServices::readXform(xformPtr, scan);
+        m_xform = iges_entityServices::readXform(firstDELine(xformPtr), scan);
 
     const int colourPtr = get_colorEntityPtr();
     if ((flags & IGES_READ_NO_COLOUR) == 0 && colourPtr != 0 &&
         iges_entityServices::readColor &&
         checkDEPointer(-colourPtr, scan, kTypeColor))
-        m_color = iges_entityServices::readColor(-colourPtr, scan);
+        m_color = iges_entityServices::readColor(firstDELine(-colourPtr), scan);
 }
 
 void iges_entity::writeOwnReferences(FILE* de, FILE* pd)

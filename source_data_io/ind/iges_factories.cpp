@@ -15,6 +15,7 @@
 #include "trax_mesg.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,7 @@ constexpr int kSectionD = 2;
 constexpr int kFormField = 15;
 constexpr int kPdPointerField = 2;
 constexpr int kPdLineCountField = 14;
+constexpr int kStatusField = 9;
 
 constexpr int kTypeCopious = 106;
 constexpr int kTypePlane = 108;
@@ -243,6 +245,42 @@ void setSlot(iges_scan& scan, int index, const iges_entityHandle& entity)
 
 } // namespace
 
+// ---- Private cache scopes --------------------------------------------------------------------
+
+namespace {
+
+/// One private scope: its scan and the slots it changed, with their contents before.
+struct PrivateScope {
+    const iges_scan* scan;
+    std::unordered_map<iges_entity_slot*, iges_entity_slot> saved;
+};
+
+std::vector<PrivateScope>& privateScopes()
+{
+    static std::vector<PrivateScope> scopes;
+    return scopes;
+}
+
+} // namespace
+
+iges_privateCacheScope::iges_privateCacheScope(iges_scan& scan, bool active)
+{
+    if (!active || !scan.has_entity_table())
+        return;
+    privateScopes().push_back(PrivateScope{&scan, {}});
+    m_active = true;
+}
+
+iges_privateCacheScope::~iges_privateCacheScope()
+{
+    if (!m_active)
+        return;
+    PrivateScope& scope = privateScopes().back();
+    for (auto& entry : scope.saved)
+        *entry.first = std::move(entry.second);
+    privateScopes().pop_back();
+}
+
 // ---- Cache -----------------------------------------------------------------------------------
 
 int iges_getEntityType(int p, iges_scan& scan)
@@ -256,14 +294,22 @@ iges_entityHandle iges_getCachedEntity(iges_scan& scan, int p)
     const int index = entryIndex(p, scan);
     if (index < 0)
         return iges_entityHandle();
-    const iges_entity_slot* slot = scan.entity_slot(index);
-    return slot ? iges_entityHandle(slot->m_entity.get()) : iges_entityHandle();
+    iges_entity_slot* slot = scan.entity_slot(index);
+    if (!slot)
+        return iges_entityHandle();
+    // Inside a private scope only what the scope itself cached is seen.
+    if (!privateScopes().empty() && privateScopes().back().scan == &scan &&
+        privateScopes().back().saved.count(slot) == 0)
+        return iges_entityHandle();
+    return iges_entityHandle(slot->m_entity.get());
 }
 
 void iges_setEntitySlot(iges_entity_slot* slot, iges_entityHandle entity)
 {
     if (!slot)
         return;
+    if (!privateScopes().empty())
+        privateScopes().back().saved.emplace(slot, *slot);
     slot->m_de = entity.IsValid() ? entity->DE_line() : 0;
     slot->m_entity = entity;
 }
@@ -442,6 +488,21 @@ int iges_readSubfigInstDefPtr(int p, iges_scan& scan)
     int ok = 0;
     iges_ParamReader reader(scan, pd, count, de, ok);
     return ok ? reader.getInt(1) : 0;
+}
+
+int iges_readSubordinateSwitch(int p, iges_scan& scan)
+{
+    const int index = entryIndex(p, scan);
+    if (index < 0)
+        return -1;
+    char lines[iges_base_entity::kDELinesSize];
+    if (!iges_base_entity::ir_read_DE_lines(firstLine(index), scan, lines))
+        return -1;
+    char field[16];
+    iges_base_entity::ir_get_DE_parameter(kStatusField, lines, field, scan);
+    int value = 0;
+    iges_parseInt(field + 2, field + 4, value);
+    return value;
 }
 
 bool iges_isAnnotationType(int type)

@@ -5,13 +5,16 @@
 #include "Hb_ErrMgr.h"
 #include "IGES_EntityTypes.h"
 #include "iges_abort.h"
+#include "iges_associate_402.h"
 #include "iges_curve.h"
 #include "iges_entity.h"
 #include "iges_entity_registry.h"
+#include "iges_externalref_416.h"
 #include "iges_factories.h"
 #include "iges_mask.h"
 #include "iges_options.h"
 #include "iges_scan.h"
+#include "iges_subfigarray_base.h"
 #include "iges_surface.h"
 
 namespace {
@@ -167,9 +170,14 @@ public:
 /// The entity cache from its creation to the release of both tables, on every way out.
 class ReadTablesScope {
 public:
-    explicit ReadTablesScope(iges_scan& scan) : m_scan(scan) { scan.create_entity_table(); }
+    explicit ReadTablesScope(iges_scan& scan) : m_scan(scan)
+    {
+        scan.create_entity_table();
+        iges_base_entity::beginClaims(scan);
+    }
     ~ReadTablesScope()
     {
+        iges_base_entity::endClaims(m_scan);
         m_scan.release_de_table();
         m_scan.release_entity_table();
     }
@@ -191,6 +199,25 @@ int iges_readEntities(iges_scan& scan, int& roots, ZEMODynamicArray<iges_entityH
     CopiousToManyOffAtExit copiousOff;
     ReadTablesScope tables(scan);
     roots = 0;
+    // A top-level read opens the instance budget of its arrays and the record of the files its
+    // external references read; nested reads share both.
+    static int depth = 0;
+    struct Nesting {
+        Nesting()
+        {
+            if (depth++ == 0) {
+                iges_arrayInstanceBudget::open();
+                iges_externalref_416::beginTopLevelRead();
+            }
+        }
+        ~Nesting()
+        {
+            if (--depth == 0) {
+                iges_arrayInstanceBudget::close();
+                iges_externalref_416::endTopLevelRead();
+            }
+        }
+    } nesting;
 
     using Pass = int (*)(iges_scan&, int&, ZEMODynamicArray<iges_entityHandle>&);
     struct Step {
@@ -215,7 +242,25 @@ int iges_readEntities(iges_scan& scan, int& roots, ZEMODynamicArray<iges_entityH
         if (iges_isAborted())
             return 0;
     }
-    return 1;
+    iges_takeUnclaimedGroupMembers(scan, roots, out);
+    return iges_isAborted() ? 0 : 1;
+}
+
+void iges_takeUnclaimedGroupMembers(iges_scan& scan, int& roots,
+                                    ZEMODynamicArray<iges_entityHandle>& out)
+{
+    for (int i = 0; i < out.Count();) {
+        auto* group = dynamic_cast<iges_associate_402*>(out[i].get());
+        if (group && group->takeUnclaimedMembers(scan) < 1) {
+            // A group whose members were all set aside and then claimed, or refused, holds
+            // nothing: it is no root.
+            out[i]->setInlist(false);
+            out.RemoveAt(i);
+            --roots;
+            continue;
+        }
+        ++i;
+    }
 }
 
 // ---- Passes ----------------------------------------------------------------------------------
