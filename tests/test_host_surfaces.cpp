@@ -3,6 +3,7 @@
 // parametrisations the definitions stand for, and the services of the base surface.
 #include "Hb_AnalyticSurfaces3.h"
 #include "Hb_BSSurface3.h"
+#include "Hb_DerivedSurfaces3.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,19 @@ struct Kind {
     Hb_BaseSurface3Handle surface;
     Hb_Span span;             // where the grid is taken
     bool poleEdgesV = false;  // the v ends of the span are poles (parameters not unique there)
+    double tolerance = 1e-8;  // of nets and derivatives: approximated kinds are looser
 };
+
+// A cubic space curve over [0, 3] off the z axis.
+ZEMOBaseCurve3DHandle wavyCurve()
+{
+    const std::vector<double> knots = {0, 0, 0, 0, 1, 2, 3, 3, 3, 3};
+    ZEMOPolygonWeight3D poly;
+    const double pts[6][3] = {{2, 0, 0}, {3, 0.5, 1}, {2.5, -0.5, 2}, {4, 0, 3}, {3, 1, 4}, {2, 0, 5}};
+    for (const auto& q : pts)
+        poly.Add(ZEMOWeightPoint3D(ZEMOPoint3D(q[0], q[1], q[2]), 1.0));
+    return ZEMOBSCurve3D::Make(ZEMOBSCurveDef3D(ZEMOBSplineDef3D(Hb_Partition(knots, 3, false, Hb_Def::FuzzKnot), poly, false)));
+}
 
 Hb_Span span(double u0, double u1, double v0, double v1)
 {
@@ -77,6 +90,25 @@ std::vector<Kind> kinds()
     out.push_back({"negative torus", Hb_Torus3::Make(Hb_Torus3Def(c, ZEMOPoint3D(0, 0, 2), ZEMOPoint3D(0, 2, 0), 3.0, false)),
                    span(0, 2 * kPi, -0.8, 0.8)});
     out.push_back({"bspline", Hb_BSSurface3::Make(Hb_BSSurface3Def(wavyNet())), span(0, 2, 1, 3)});
+    out.push_back({"spun spline",
+                   Hb_SpunSurface3::Make(Hb_SpunSurface3Def(wavyCurve(), c, ZEMOPoint3D(0, 0, 2), Hb_Domain(0, 3, Hb_Def::FuzzKnot))),
+                   span(0, 3, 0, 2 * kPi)});
+    out.push_back({"spun circle",
+                   Hb_SpunSurface3::Make(Hb_SpunSurface3Def(
+                       ZEMOEllipse3D::Make(ZEMOEllipseDef3D(ZEMOPoint3D(4, 0, 0), ZEMOPoint3D(1, 0, 0), ZEMOPoint3D(0, 0, 1))),
+                       ZEMOPoint3D(), ZEMOPoint3D(0, 0, 1), Hb_Domain(0, 2 * kPi, Hb_Def::FuzzKnot))),
+                   span(0, 2 * kPi, 0, 2 * kPi)});
+    out.push_back({"swept spline", Hb_SweptSurface3::Make(Hb_SweptSurface3Def(wavyCurve(), unit(ZEMOPoint3D(1, 2, -0.5)))),
+                   span(0, 3, -1, 2)});
+    out.push_back({"swept ellipse",
+                   Hb_SweptSurface3::Make(Hb_SweptSurface3Def(
+                       ZEMOEllipse3D::Make(ZEMOEllipseDef3D(c, ZEMOPoint3D(2, 0, 0), ZEMOPoint3D(0, 1, 0))), ZEMOPoint3D(0, 0.5, 2))),
+                   span(0, 2 * kPi, -1, 1)});
+    const Hb_BaseSurface3Handle torus = Hb_Torus3::Make(Hb_Torus3Def(c, ZEMOPoint3D(0, 0, 1), ZEMOPoint3D(3, 0, 0), 1.0, true));
+    out.push_back({"offset torus", Hb_OffsetSurface3::Make(Hb_OffsetSurface3Def(torus, 0.3)), span(0, 2 * kPi, 0, 2 * kPi),
+                   false, 2e-5});
+    out.push_back({"offset bspline", Hb_OffsetSurface3::Make(Hb_OffsetSurface3Def(Hb_BSSurface3::Make(Hb_BSSurface3Def(wavyNet())), -0.2)),
+                   span(0.2, 1.8, 1.2, 2.8), false, 2e-5});
     return out;
 }
 
@@ -122,9 +154,10 @@ TEST(HostSurfaces, DerivativesMatchFiniteDifferencesAndTheNormalIsTheirCrossProd
                                         k.surface->eval(ZEMOPoint2D(uv.x() - h, uv.y()))) * (0.5 / h);
                 const ZEMOPoint3D dv = (k.surface->eval(ZEMOPoint2D(uv.x(), uv.y() + h)) -
                                         k.surface->eval(ZEMOPoint2D(uv.x(), uv.y() - h))) * (0.5 / h);
-                EXPECT_LT((f.du() - du).Length(), 1e-6 * std::max(1.0, du.Length())) << k.name;
-                EXPECT_LT((f.dv() - dv).Length(), 1e-6 * std::max(1.0, dv.Length())) << k.name;
-                EXPECT_LT((f.normal() - unit(f.du().VectorProduct(f.dv()))).Length(), 1e-12) << k.name;
+                const double tol = std::max(1e-6, k.tolerance);
+                EXPECT_LT((f.du() - du).Length(), tol * std::max(1.0, du.Length())) << k.name;
+                EXPECT_LT((f.dv() - dv).Length(), tol * std::max(1.0, dv.Length())) << k.name;
+                EXPECT_LT((f.normal() - unit(f.du().VectorProduct(f.dv()))).Length(), k.tolerance > 1e-8 ? 1e-4 : 1e-12) << k.name;
             }
         }
     }
@@ -146,11 +179,11 @@ TEST(HostSurfaces, BSplineNetsHaveTheSurfacesPointSet)
                     // Net points lie on the surface...
                     const ZEMOPoint3D q = net.eval(ownSpan.u().low() + ownSpan.u().length() * i / n,
                                                    ownSpan.v().low() + ownSpan.v().length() * j / n);
-                    EXPECT_LT((k.surface->eval(k.surface->invert(q)) - q).Length(), 1e-8) << k.name;
+                    EXPECT_LT((k.surface->eval(k.surface->invert(q)) - q).Length(), k.tolerance) << k.name;
                     // ...and surface points over the span lie on the net.
                     const ZEMOPoint3D p = k.surface->eval(ZEMOPoint2D(s.u().low() + s.u().length() * i / n,
                                                                       s.v().low() + s.v().length() * j / n));
-                    EXPECT_LT((ns->eval(ns->invert(p)) - p).Length(), 1e-8) << k.name;
+                    EXPECT_LT((ns->eval(ns->invert(p)) - p).Length(), k.tolerance) << k.name;
                 }
             }
             // Corners meet.

@@ -159,10 +159,11 @@ public:
     /// The default is the approximation below with its default tolerance.
     virtual ZEMOBSplineNetDef3D bspline(const Hb_Span& span) const;
     /// The same; `info` may ask for a tolerance and `result` receives the deviation found.
-    /// The default is a degree-1 net of surface points on a grid of 8 to 256 intervals a
-    /// direction, refined until the deviation at the cell centres is within the tolerance
-    /// (1e-6 of the net's box diagonal, at least 1e-6, when none is asked); the deviation
-    /// reached is reported. Kinds with an exact net answer it with deviation 0.
+    /// The default is a bicubic Hermite net (points, first derivatives and twists at the grid
+    /// nodes, C1 across the grid lines, the surface's own parameters) on a grid of 4 to 128
+    /// intervals a direction, refined until the deviation sampled between the nodes is within
+    /// the tolerance (1e-6 of the net's box diagonal, at least 1e-6, when none is asked); the
+    /// deviation reached is reported. Kinds with an exact net answer it with deviation 0.
     virtual ZEMOBSplineNetDef3D bspline(const Hb_Span& span, const Hb_ApproxInfo* info,
                                         Hb_SurfApproxInfoHandle* result) const;
     /// A box holding the surface over the span: the control points of bspline(span), which hold
@@ -185,7 +186,7 @@ public:
 
 protected:
     Hb_BaseSurface3() = default;
-    /// The sampled degree-1 net described at the approximating bspline.
+    /// The Hermite net described at the approximating bspline.
     ZEMOBSplineNetDef3D sampledBSpline(const Hb_Span& span, const Hb_ApproxInfo* info, Hb_SurfApproxInfoHandle* result) const;
     /// The span, or the principal ranges when the span is empty.
     Hb_Span resolve(const Hb_Span& span) const;

@@ -109,27 +109,47 @@ ZEMOPoint2D Hb_BaseSurface3::invertNewton(const ZEMOPoint3D& p, const ZEMOPoint2
 
 namespace {
 
-// A degree-1 net of surface samples on an (n + 1) x (n + 1) grid over the span.
-ZEMOBSplineNetDef3D sampledNet(const Hb_BaseSurface3& surface, const Hb_Span& s, int n)
+// The bicubic Hermite net of the surface on an n x n grid over the span: at every node the
+// point, the first derivatives and the twist (by differences of Su along v) fix the 4 x 4
+// control points around it, with triple inner knots (C1 across the grid lines).
+ZEMOBSplineNetDef3D hermiteNet(const Hb_BaseSurface3& surface, const Hb_Span& s, int n)
 {
-    std::vector<double> uk, vk;
-    ZEMOPolygonNetWeight3D net(n + 1);
+    const double hu = s.u().length() / n;
+    const double hv = s.v().length() / n;
+    std::vector<ZEMOPoint3D> pt((n + 1) * (n + 1)), su(pt.size()), sv(pt.size());
+    auto at = [n](int i, int j) { return i * (n + 1) + j; };
     for (int i = 0; i <= n; ++i) {
-        const double u = s.u().low() + s.u().length() * i / n;
-        uk.push_back(u);
         for (int j = 0; j <= n; ++j) {
-            const double v = s.v().low() + s.v().length() * j / n;
-            if (i == 0)
-                vk.push_back(v);
-            net[i].Add(ZEMOWeightPoint3D(surface.eval(ZEMOPoint2D(u, v)), 1.0));
+            Hb_Flat3 f;
+            surface.eval(ZEMOPoint2D(s.u().low() + hu * i, s.v().low() + hv * j), &f);
+            pt[at(i, j)] = f.point();
+            su[at(i, j)] = f.du();
+            sv[at(i, j)] = f.dv();
         }
     }
-    uk.insert(uk.begin(), uk.front());
-    uk.push_back(uk.back());
-    vk.insert(vk.begin(), vk.front());
-    vk.push_back(vk.back());
-    return ZEMOBSplineNetDef3D(Hb_Partition(uk, 1, false, Hb_Def::FuzzKnot), Hb_Partition(vk, 1, false, Hb_Def::FuzzKnot),
-                               net);
+    const int count = 3 * n + 1;
+    ZEMOPolygonNetWeight3D net(count);
+    for (int r = 0; r < count; ++r) {
+        const int i = (r + 1) / 3;
+        const int a = r - 3 * i;
+        for (int c = 0; c < count; ++c) {
+            const int j = (c + 1) / 3;
+            const int b = c - 3 * j;
+            const int j0 = std::max(0, j - 1), j1 = std::min(n, j + 1);
+            const ZEMOPoint3D twist = (su[at(i, j1)] - su[at(i, j0)]) * (1.0 / ((j1 - j0) * hv));
+            const ZEMOPoint3D q = pt[at(i, j)] + su[at(i, j)] * (a * hu / 3.0) + sv[at(i, j)] * (b * hv / 3.0) +
+                                  twist * (a * b * hu * hv / 9.0);
+            net[r].Add(ZEMOWeightPoint3D(q, 1.0));
+        }
+    }
+    auto knots = [n](const Hb_Domain& d) {
+        std::vector<double> k(4, d.low());
+        for (int i = 1; i < n; ++i)
+            k.insert(k.end(), 3, d.low() + d.length() * i / n);
+        k.insert(k.end(), 4, d.high());
+        return Hb_Partition(k, 3, false, Hb_Def::FuzzKnot);
+    };
+    return ZEMOBSplineNetDef3D(knots(s.u()), knots(s.v()), net);
 }
 
 } // namespace
@@ -153,19 +173,20 @@ ZEMOBSplineNetDef3D Hb_BaseSurface3::sampledBSpline(const Hb_Span& span, const H
         return ZEMOBSplineNetDef3D();
     ZEMOBSplineNetDef3D net;
     double error = 0.0;
-    for (int n = 8; n <= 256; n *= 2) {
-        net = sampledNet(*this, s, n);
+    for (int n = 4; n <= 128; n *= 2) {
+        net = hermiteNet(*this, s, n);
         ZEMOBox3D box;
         for (const ZEMOPolygonWeight3D& row : net.getNet())
             for (const ZEMOWeightPoint3D& q : row.points())
                 box.Add(q.GetCoords());
         const double diagonal = (box.GetMax() - box.GetMin()).Length();
         const double tolerance = info && info->tolerance() > 0.0 ? info->tolerance() : 1e-6 * std::max(diagonal, 1.0);
+        // The net shares the surface's parameters: compare at the cell centres and edge middles.
         error = 0.0;
-        for (int i = 0; i < n; ++i) {
-            for (int j = 0; j < n; ++j) {
-                const double u = s.u().low() + s.u().length() * (i + 0.5) / n;
-                const double v = s.v().low() + s.v().length() * (j + 0.5) / n;
+        for (int i = 0; i < 2 * n; ++i) {
+            for (int j = 0; j < 2 * n; ++j) {
+                const double u = s.u().low() + s.u().length() * (i + 0.5) / (2 * n);
+                const double v = s.v().low() + s.v().length() * (j + 0.5) / (2 * n);
                 error = std::max(error, (net.eval(u, v) - eval(ZEMOPoint2D(u, v))).Length());
             }
         }
