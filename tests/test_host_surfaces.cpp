@@ -333,3 +333,170 @@ TEST(HostSurfaces, MorphsMoveThePointSet)
 }
 
 } // namespace
+
+namespace {
+
+// A surface that gives only what every kind must give: the base class answers the rest.
+class WrappedSurface : public Hb_BaseSurface3 {
+public:
+    explicit WrappedSurface(const Hb_BaseSurface3Handle& inner) : m_inner(inner) {}
+    ZEMOPoint3D eval(const ZEMOPoint2D& uv, Hb_Flat3* frame) const override { return m_inner->eval(uv, frame); }
+    ZEMOPoint2D invert(const ZEMOPoint3D& p, Hb_Flat3* frame) const override { return m_inner->invert(p, frame); }
+    Hb_Domain uPrincipalRange() const override { return m_inner->uPrincipalRange(); }
+    Hb_Domain vPrincipalRange() const override { return m_inner->vPrincipalRange(); }
+    void apply(const ZEMOMorph3D&) override {}
+
+private:
+    Hb_BaseSurface3Handle m_inner;
+};
+
+struct KindRecorder : Hb_SurfaceCallback3 {
+    std::string seen;
+    bool forward = false;
+    void doCallback(const Hb_Plane3Def&, bool f) override { seen = "plane", forward = f; }
+    void doCallback(const Hb_BSSurface3Def&, bool f) override { seen = "bspline", forward = f; }
+    void doDefaultCallback() override { seen = "default"; }
+};
+
+TEST(HostSurfaces, BaseServicesWorkThroughEvalAndInvert)
+{
+    const Hb_BaseSurface3Handle torus =
+        Hb_Torus3::Make(Hb_Torus3Def(ZEMOPoint3D(1, 0, 0), ZEMOPoint3D(0, 0, 1), ZEMOPoint3D(2, 0, 0), 0.5, true));
+    const Hb_BaseSurface3Handle wrapped(new WrappedSurface(torus));
+    EXPECT_TRUE(wrapped->isForward());
+    EXPECT_TRUE(wrapped->isDefined());
+    EXPECT_FALSE(wrapped->isAnalytic());
+    EXPECT_EQ(wrapped->getPoles().Count(), 0);
+    EXPECT_EQ(wrapped->GetPersistentIdentifier(), wrapped->GetPersistentIdentifier());
+    EXPECT_NE(wrapped->GetPersistentIdentifier(), torus->GetPersistentIdentifier());
+
+    // The approximating net reports its deviation, keeps it and shares the parameters.
+    Hb_SurfApproxInfoHandle info;
+    const Hb_Span quarter = span(0, kPi / 2, 0, kPi);
+    const ZEMOBSplineNetDef3D net = wrapped->bspline(quarter, nullptr, &info);
+    ASSERT_TRUE(info && net.isValid());
+    EXPECT_LT(info->error(), 1e-5);
+    for (double u : {0.1, 0.7, 1.5})
+        for (double v : {0.2, 1.9, 3.0})
+            EXPECT_LT((net.eval(u, v) - torus->eval(ZEMOPoint2D(u, v))).Length(), 1e-5);
+    const Hb_ApproxInfo coarse(1e-3);
+    EXPECT_LT(wrapped->bspline(quarter, &coarse, &info).uCount(), net.uCount());
+    EXPECT_LT(info->error(), 1e-3);
+
+    // The box holds the surface (the torus's exact box is [1-2.5, 1+2.5] x [-2.5, 2.5] x [-.5, .5]).
+    ZEMOBox3D box;
+    EXPECT_EQ(wrapped->GetBoundingBox(Hb_Span(), box).code(), 0);
+    EXPECT_NEAR(box.GetMax().x(), 3.5, 1e-3);
+    EXPECT_NEAR(box.GetMin().z(), -0.5, 1e-3);
+
+    // clone gives a B-spline surface of the same points.
+    const Hb_BaseSurface3Handle copy = wrapped->clone();
+    ASSERT_TRUE(copy);
+    Hb_SurfaceType3Callback kind;
+    copy->traverse(&kind);
+    EXPECT_EQ(kind.getType(), Hb_SurfaceType3::BSpline);
+    wrapped->traverse(&kind);
+    EXPECT_EQ(kind.getType(), Hb_SurfaceType3::Unknown);
+    const ZEMOPoint3D p = torus->eval(ZEMOPoint2D(2.0, 1.0));
+    EXPECT_LT((copy->eval(copy->invert(p)) - p).Length(), 1e-5);
+
+    // Newton from a nearby seed, and snapping onto the ends of the principal ranges.
+    const ZEMOPoint2D uv = wrapped->invertNewton(p + ZEMOPoint3D(0, 0, 0.01), ZEMOPoint2D(2.2, 0.8), Hb_Span(torus->uPrincipalRange(), torus->vPrincipalRange()));
+    EXPECT_LT((wrapped->eval(uv) - torus->eval(torus->invert(p + ZEMOPoint3D(0, 0, 0.01)))).Length(), 1e-9);
+    ZEMOPoint2D snapped;
+    EXPECT_TRUE(wrapped->snapToPoint(torus->eval(ZEMOPoint2D(1e-8, 1.0)), snapped, 1e-6));
+    EXPECT_EQ(snapped.x(), 0.0);
+    EXPECT_FALSE(wrapped->snapToPoint(ZEMOPoint3D(1, 0, 3), snapped, 1e-6));
+}
+
+TEST(HostSurfaces, MappedSurfacesCarryTheChainRuleTheSwapAndTheSense)
+{
+    const Hb_BaseSurface3Handle base = Hb_BSSurface3::Make(Hb_BSSurface3Def(wavyNet()));
+    struct MapCase {
+        const char* name;
+        Hb_LinMapExt first, second;
+        bool sense;
+    };
+    const MapCase cases[] = {
+        {"identity", Hb_LinMapExt(Hb_LinMap(), true), Hb_LinMapExt(Hb_LinMap(), false), true},
+        {"scaled", Hb_LinMapExt(Hb_LinMap(2.0, -1.0), true), Hb_LinMapExt(Hb_LinMap(-0.5, 3.0), false), true},
+        {"swapped", Hb_LinMapExt(Hb_LinMap(0.5, 0.2), false), Hb_LinMapExt(Hb_LinMap(1.5, -0.3), true), true},
+        {"reversed", Hb_LinMapExt(Hb_LinMap(), true), Hb_LinMapExt(Hb_LinMap(), false), false},
+    };
+    for (const MapCase& mc : cases) {
+        const Hb_Surface3 s(base, mc.first, mc.second, mc.sense);
+        const Hb_Span ps = s.principalSpan();
+        ASSERT_FALSE(ps.isEmpty()) << mc.name;
+        const double h = 1e-6;
+        for (double a : {0.3, 0.6}) {
+            for (double b : {0.25, 0.8}) {
+                const ZEMOPoint2D uv(ps.u().low() + a * ps.u().length(), ps.v().low() + b * ps.v().length());
+                Hb_Flat3 f;
+                const ZEMOPoint3D p = s.eval(uv, &f);
+                EXPECT_LT((p - base->eval(s.getMap().apply(uv))).Length(), 1e-14) << mc.name;
+                const ZEMOPoint3D du = (s.eval(ZEMOPoint2D(uv.x() + h, uv.y())) - s.eval(ZEMOPoint2D(uv.x() - h, uv.y()))) * (0.5 / h);
+                const ZEMOPoint3D dv = (s.eval(ZEMOPoint2D(uv.x(), uv.y() + h)) - s.eval(ZEMOPoint2D(uv.x(), uv.y() - h))) * (0.5 / h);
+                EXPECT_LT((f.du() - du).Length(), 1e-6) << mc.name;
+                EXPECT_LT((f.dv() - dv).Length(), 1e-6) << mc.name;
+                Hb_Flat3 g;
+                base->eval(s.getMap().apply(uv), &g);
+                EXPECT_LT((f.normal() - (mc.sense ? g.normal() : -g.normal())).Length(), 1e-14) << mc.name;
+                const ZEMOPoint2D back = s.invert(p);
+                EXPECT_NEAR(back.x(), uv.x(), 1e-9) << mc.name;
+                EXPECT_NEAR(back.y(), uv.y(), 1e-9) << mc.name;
+            }
+        }
+        KindRecorder rec;
+        s.traverse(&rec);
+        EXPECT_EQ(rec.seen, "bspline");
+        EXPECT_TRUE(rec.forward);
+        EXPECT_EQ(rec.getSense(), mc.sense);
+        EXPECT_EQ(rec.getMap().isForward(), mc.first.isU()) << mc.name;
+    }
+    KindRecorder rec;
+    Hb_Plane3(Hb_Plane3Def()).traverse(&rec);
+    EXPECT_EQ(rec.seen, "plane");
+    Hb_Cone3(Hb_Cone3Def()).traverse(&rec);
+    EXPECT_EQ(rec.seen, "default");
+}
+
+TEST(HostSurfaces, CurveSurfacesKeepTheirCurvesParameters)
+{
+    // A spun line: the generatrix parameter and the angle; an empty curve makes no surface.
+    const ZEMOBaseCurve3DHandle line = ZEMOLine3D::Make(ZEMOLineDef3D(ZEMOPoint3D(1, 0, 0), ZEMOPoint3D(1, 0, 1)));
+    const Hb_BaseSurface3Handle spun =
+        Hb_SpunSurface3::Make(Hb_SpunSurface3Def(line, ZEMOPoint3D(), ZEMOPoint3D(0, 0, 3), Hb_Domain(-1, 2, Hb_Def::FuzzKnot)));
+    ASSERT_TRUE(spun);
+    for (double t : {-1.0, 0.5, 2.0}) {
+        for (double a : {0.0, 1.0, 4.0}) {
+            const ZEMOPoint3D expected((1 + t) * std::cos(a), (1 + t) * std::sin(a), t);
+            EXPECT_LT((spun->eval(ZEMOPoint2D(t, a)) - expected).Length(), 1e-14);
+        }
+    }
+    const ZEMODynamicArray<Hb_SurfacePole> poles = spun->getPoles();
+    ASSERT_EQ(poles.Count(), 1);
+    EXPECT_EQ(poles[0].param(), -1.0);
+    EXPECT_FALSE(poles[0].isV());
+    EXPECT_FALSE(Hb_SpunSurface3::Make(Hb_SpunSurface3Def(ZEMOBaseCurve3DHandle(), ZEMOPoint3D(), ZEMOPoint3D(0, 0, 1), Hb_Domain(0, 1, 0))));
+    EXPECT_FALSE(Hb_SweptSurface3::Make(Hb_SweptSurface3Def(ZEMOBaseCurve3DHandle(), ZEMOPoint3D(0, 0, 1))));
+    EXPECT_FALSE(Hb_SweptSurface3::Make(Hb_SweptSurface3Def(line, ZEMOPoint3D(0, 0, 1)))); // an infinite directrix
+    EXPECT_FALSE(Hb_OffsetSurface3::Make(Hb_OffsetSurface3Def(Hb_BaseSurface3Handle(), 1.0)));
+
+    // A swept ellipse: S(u, v) = C(u) + v V; the definition moved by a morph leaves the
+    // original curve to its other holder.
+    const ZEMOBaseCurve3DHandle ellipse = ZEMOEllipse3D::Make(ZEMOEllipseDef3D(ZEMOPoint3D(), ZEMOPoint3D(2, 0, 0), ZEMOPoint3D(0, 1, 0)));
+    Hb_BaseSurface3Handle swept = Hb_SweptSurface3::Make(Hb_SweptSurface3Def(ellipse, ZEMOPoint3D(0, 0, 4)));
+    EXPECT_LT((swept->eval(ZEMOPoint2D(kPi / 2, 0.25)) - ZEMOPoint3D(0, 1, 1)).Length(), 1e-14);
+    swept->apply(ZEMOMorph3D(ZEMOAffine3D(), ZEMOPoint3D(0, 0, 10)));
+    EXPECT_LT((swept->eval(ZEMOPoint2D(0, 0)) - ZEMOPoint3D(2, 0, 10)).Length(), 1e-14);
+    EXPECT_LT((ellipse->eval(0.0) - ZEMOPoint3D(2, 0, 0)).Length(), 1e-14);
+    // An offset plane.
+    const Hb_BaseSurface3Handle plane = Hb_Plane3::Make(Hb_Plane3Def());
+    const Hb_BaseSurface3Handle offset = Hb_OffsetSurface3::Make(Hb_OffsetSurface3Def(plane, 2.0));
+    EXPECT_LT((offset->eval(ZEMOPoint2D(3, 4)) - ZEMOPoint3D(3, 4, 2)).Length(), 1e-14);
+    const ZEMOPoint2D uv = offset->invert(ZEMOPoint3D(-1, 5, 7));
+    EXPECT_NEAR(uv.x(), -1.0, 1e-9);
+    EXPECT_NEAR(uv.y(), 5.0, 1e-9);
+}
+
+} // namespace
