@@ -11,10 +11,20 @@ namespace {
 // full knot vector for n control points of degree p.
 int findSpan(const std::vector<double>& U, int n, int p, double t)
 {
-    if (t >= U[n])
-        return n - 1;
-    if (t <= U[p])
-        return p;
+    // At the domain ends the span of non-zero length next to the end (the end knot need not be
+    // of full multiplicity: a periodic net stored unwrapped).
+    if (t >= U[n]) {
+        int i = n - 1;
+        while (i > p && !(U[i] < U[i + 1]))
+            --i;
+        return i;
+    }
+    if (t <= U[p]) {
+        int i = p;
+        while (i < n - 1 && !(U[i] < U[i + 1]))
+            ++i;
+        return i;
+    }
     int low = p;
     int high = n;
     while (high - low > 1) {
