@@ -163,3 +163,68 @@ TEST(HostNetUtil, PiecewisePolynomialSurfaceBecomesAnExactNet)
 }
 
 } // namespace
+
+#include "Hb_BoundedSurface3.h"
+
+namespace {
+
+TEST(HostNetUtil, IsoParametricBoundaryRunsCornerToCornerAndLeavesOutPoleSides)
+{
+    ZEMOBSplineNetDef3D collapsed = wavyNet();
+    for (ZEMOWeightPoint3D& q : collapsed.getNet().front().points())
+        q.SetCoords(ZEMOPoint3D(0, 0, 7));
+    const double a = kPi / 5;
+    struct Case {
+        const char* name;
+        Hb_BaseSurface3Handle surface;
+        Hb_Span span;
+        std::vector<int> sides;
+    };
+    const Case cases[] = {
+        {"plane", Hb_Plane3::Make(Hb_Plane3Def(ZEMOPoint3D(1, 2, 3), ZEMOPoint3D(1, 1, 0), ZEMOPoint3D(0, 1, 2))),
+         Hb_Span(Hb_Domain(-1, 2, 0), Hb_Domain(0.5, 1.5, 0)), {0, 1, 2, 3}},
+        {"sphere", Hb_Ellipsoid3::Make(Hb_Ellipsoid3Def(ZEMOPoint3D(), ZEMOPoint3D(2, 0, 0), ZEMOPoint3D(0, 2, 0), ZEMOPoint3D(0, 0, 2))),
+         Hb_Span(), {1, 3}},
+        {"sphere seam moved by a period",
+         Hb_Ellipsoid3::Make(Hb_Ellipsoid3Def(ZEMOPoint3D(), ZEMOPoint3D(2, 0, 0), ZEMOPoint3D(0, 2, 0), ZEMOPoint3D(0, 0, 2))),
+         Hb_Span(Hb_Domain(1, 2, 0), Hb_Domain(-kPi / 2, 0.3, 0)), {1, 2, 3}},
+        {"cone from its apex",
+         Hb_Cone3::Make(Hb_Cone3Def(ZEMOEllipseDef3D(ZEMOPoint3D(), ZEMOPoint3D(1, 0, 0), ZEMOPoint3D(0, 1, 0)), std::cos(a), std::sin(a))),
+         Hb_Span(Hb_Domain(0, 2 * kPi, 0), Hb_Domain(-1 / std::tan(a), 1, 0)), {1, 2, 3}},
+        {"bspline with a collapsed row", Hb_BSSurface3::Make(Hb_BSSurface3Def(collapsed)), Hb_Span(), {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.surface) << c.name;
+        const Hb_BoundedSurface3 bounded(c.surface, c.span);
+        std::vector<int> sides;
+        const std::vector<Hb_Arc3> arcs = bounded.getRect().getBoundary(*c.surface, &sides);
+        EXPECT_EQ(sides, c.sides) << c.name;
+        EXPECT_EQ(bounded.getBoundary().size(), arcs.size());
+        const Hb_Span& s = bounded.getSpan();
+        const ZEMOPoint2D corners[5] = {{s.u().low(), s.v().low()}, {s.u().high(), s.v().low()}, {s.u().high(), s.v().high()},
+                                        {s.u().low(), s.v().high()}, {s.u().low(), s.v().low()}};
+        for (std::size_t k = 0; k < arcs.size(); ++k) {
+            const int side = sides[k];
+            ASSERT_TRUE(arcs[k].isDefined()) << c.name;
+            EXPECT_LT((arcs[k].startPoint() - c.surface->eval(corners[side])).Length(), 1e-9) << c.name << side;
+            EXPECT_LT((arcs[k].endPoint() - c.surface->eval(corners[side + 1])).Length(), 1e-9) << c.name << side;
+            // Inner points lie on the surface's iso-parametric line of the side.
+            const Hb_Domain d = arcs[k].getDomain();
+            for (double f : {0.25, 0.5, 0.8}) {
+                const ZEMOPoint3D p = arcs[k].getCurve()->eval(d.low() + f * d.length());
+                const ZEMOPoint2D uv = c.surface->invert(p);
+                EXPECT_LT((c.surface->eval(uv) - p).Length(), 1e-9) << c.name << side;
+                const double fixed = side == 0 ? s.v().low() : side == 1 ? s.u().high() : side == 2 ? s.v().high() : s.u().low();
+                const double got = side % 2 == 0 ? uv.y() : uv.x();
+                const Hb_Domain range = side % 2 == 0 ? c.surface->vPrincipalRange() : c.surface->uPrincipalRange();
+                // Periodic directions compare modulo the period.
+                double diff = got - fixed;
+                if (range.endCondition() == Hb_Domain::HighOpen)
+                    diff -= std::round(diff / range.length()) * range.length();
+                EXPECT_NEAR(diff, 0.0, 1e-7) << c.name << side;
+            }
+        }
+    }
+}
+
+} // namespace

@@ -71,6 +71,9 @@ public:
     ZEMOBSplineDef3D row(int i) const;
     /// Column j as a B-spline curve in u.
     ZEMOBSplineDef3D column(int j) const;
+    /// The exact iso-parametric curve: with `alongU` the curve in u at v = t (the rows blended
+    /// at t in homogeneous form), else the curve in v at u = t. t is clamped to the span.
+    ZEMOBSplineDef3D isoCurve(bool alongU, double t) const;
 
 protected:
     /// Degrees, counts and knot counts fit (the cheap part of isValid, checked per evaluation).

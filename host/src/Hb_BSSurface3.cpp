@@ -258,6 +258,33 @@ ZEMOBSplineDef3D ZEMOBSplineNetDef3D::column(int j) const
     return ZEMOBSplineDef3D(m_uKnots, col, m_periodicU);
 }
 
+ZEMOBSplineDef3D ZEMOBSplineNetDef3D::isoCurve(bool alongU, double t) const
+{
+    if (!isValid())
+        return ZEMOBSplineDef3D();
+    const Hb_Span s = span();
+    const Hb_Partition& across = alongU ? m_vKnots : m_uKnots;
+    const int count = alongU ? vCount() : uCount();
+    const int degree = across.degree();
+    t = (alongU ? s.v() : s.u()).clamp(t);
+    const int sp = findSpan(across.knots(), count, degree, t);
+    double basis[3][16];
+    basisDerivatives(across.knots(), sp, degree, t, basis);
+    ZEMOPolygonWeight3D poly;
+    const int along = alongU ? uCount() : vCount();
+    for (int k = 0; k < along; ++k) {
+        ZEMOPoint3D h;
+        double w = 0.0;
+        for (int r = 0; r <= degree; ++r) {
+            const ZEMOWeightPoint3D& q = alongU ? m_net[k][sp - degree + r] : m_net[sp - degree + r][k];
+            h = h + q.GetHomogeneous() * basis[0][r];
+            w += q.GetWeight() * basis[0][r];
+        }
+        poly.Add(ZEMOWeightPoint3D::FromHomogeneous(h, w));
+    }
+    return ZEMOBSplineDef3D(alongU ? m_uKnots : m_vKnots, poly, alongU ? m_periodicU : m_periodicV);
+}
+
 ZEMOBSplineNetDef3D Hb_subsetNet(const ZEMOBSplineNetDef3D& net, const Hb_Span& span)
 {
     if (!net.isValid())
