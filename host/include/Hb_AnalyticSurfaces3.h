@@ -163,14 +163,7 @@ public:
         if (callback)
             callback->doCallback(m_def, true);
     }
-    using Hb_BaseSurface3::bspline;
-    /// The exact net of bspline(span); the deviation reported is 0.
-    ZEMOBSplineNetDef3D bspline(const Hb_Span& span, const Hb_ApproxInfo*, Hb_SurfApproxInfoHandle* result) const override
-    {
-        if (result)
-            *result = Hb_SurfApproxInfoHandle(new Hb_SurfApproxInfo());
-        return bspline(span);
-    }
+    bool hasExactNet() const override { return true; }
 
 protected:
     Def m_def;
@@ -186,7 +179,7 @@ public:
     ZEMOPoint2D invert(const ZEMOPoint3D& p, Hb_Flat3* frame = nullptr) const override;
     Hb_Domain uPrincipalRange() const override;
     Hb_Domain vPrincipalRange() const override;
-    using Hb_AnalyticSurface3::bspline;
+    using Hb_BaseSurface3::bspline;
     ZEMOBSplineNetDef3D bspline(const Hb_Span& span) const override;
 };
 
@@ -200,7 +193,7 @@ public:
     ZEMOPoint2D invert(const ZEMOPoint3D& p, Hb_Flat3* frame = nullptr) const override;
     Hb_Domain uPrincipalRange() const override;
     Hb_Domain vPrincipalRange() const override;
-    using Hb_AnalyticSurface3::bspline;
+    using Hb_BaseSurface3::bspline;
     ZEMOBSplineNetDef3D bspline(const Hb_Span& span) const override;
     ZEMODynamicArray<Hb_SurfacePole> getPoles() const override;
 };
@@ -215,7 +208,7 @@ public:
     ZEMOPoint2D invert(const ZEMOPoint3D& p, Hb_Flat3* frame = nullptr) const override;
     Hb_Domain uPrincipalRange() const override;
     Hb_Domain vPrincipalRange() const override;
-    using Hb_AnalyticSurface3::bspline;
+    using Hb_BaseSurface3::bspline;
     ZEMOBSplineNetDef3D bspline(const Hb_Span& span) const override;
     ZEMODynamicArray<Hb_SurfacePole> getPoles() const override;
 };
@@ -230,7 +223,7 @@ public:
     ZEMOPoint2D invert(const ZEMOPoint3D& p, Hb_Flat3* frame = nullptr) const override;
     Hb_Domain uPrincipalRange() const override;
     Hb_Domain vPrincipalRange() const override;
-    using Hb_AnalyticSurface3::bspline;
+    using Hb_BaseSurface3::bspline;
     ZEMOBSplineNetDef3D bspline(const Hb_Span& span) const override;
     ZEMODynamicArray<Hb_SurfacePole> getPoles() const override;
 };

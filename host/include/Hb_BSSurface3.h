@@ -120,7 +120,8 @@ public:
     Hb_Domain vPrincipalRange() const override { return m_def.getNet().span().v(); }
     /// The net cut to the span (exact; knot insertion on rows and columns).
     ZEMOBSplineNetDef3D bspline(const Hb_Span& span) const override;
-    ZEMOBSplineNetDef3D bspline(const Hb_Span& span, const Hb_ApproxInfo*, Hb_SurfApproxInfoHandle* result) const override;
+    using Hb_BaseSurface3::bspline;
+    bool hasExactNet() const override { return true; }
     void apply(const ZEMOMorph3D& morph) override;
     void traverse(Hb_SurfaceCallback3* callback) const override;
     /// Every boundary row or column whose control points coincide within Hb_Def::FuzzPos.

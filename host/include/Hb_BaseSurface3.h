@@ -163,9 +163,12 @@ public:
     /// nodes, C1 across the grid lines, the surface's own parameters) on a grid of 4 to 128
     /// intervals a direction, refined until the deviation sampled between the nodes is within
     /// the tolerance (1e-6 of the net's box diagonal, at least 1e-6, when none is asked); the
-    /// deviation reached is reported. Kinds with an exact net answer it with deviation 0.
+    /// deviation reached is reported. Kinds with an exact net (hasExactNet) answer the
+    /// one-argument bspline with deviation 0.
     virtual ZEMOBSplineNetDef3D bspline(const Hb_Span& span, const Hb_ApproxInfo* info,
                                         Hb_SurfApproxInfoHandle* result) const;
+    /// True for the kinds whose one-argument bspline is exact (the default is not).
+    virtual bool hasExactNet() const { return false; }
     /// A box holding the surface over the span: the control points of bspline(span), which hold
     /// an exact net, grown by the deviation an approximating net reports; answers the box's
     /// Check().

@@ -107,7 +107,7 @@ public:
     Hb_Domain vPrincipalRange() const override;
     using Hb_BaseSurface3::bspline;
     ZEMOBSplineNetDef3D bspline(const Hb_Span& span) const override;
-    ZEMOBSplineNetDef3D bspline(const Hb_Span& span, const Hb_ApproxInfo*, Hb_SurfApproxInfoHandle* result) const override;
+    bool hasExactNet() const override { return true; }
     void apply(const ZEMOMorph3D& morph) override { m_def.apply(morph); }
     void traverse(Hb_SurfaceCallback3* callback) const override;
     ZEMODynamicArray<Hb_SurfacePole> getPoles() const override;
@@ -130,7 +130,7 @@ public:
     Hb_Domain vPrincipalRange() const override;
     using Hb_BaseSurface3::bspline;
     ZEMOBSplineNetDef3D bspline(const Hb_Span& span) const override;
-    ZEMOBSplineNetDef3D bspline(const Hb_Span& span, const Hb_ApproxInfo*, Hb_SurfApproxInfoHandle* result) const override;
+    bool hasExactNet() const override { return true; }
     void apply(const ZEMOMorph3D& morph) override { m_def.apply(morph); }
     void traverse(Hb_SurfaceCallback3* callback) const override;
 

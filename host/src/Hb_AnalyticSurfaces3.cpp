@@ -1,6 +1,7 @@
 #include "Hb_AnalyticSurfaces3.h"
 
 #include "Hb_BSSurface3.h"
+#include "Hb_SurfaceMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,23 +9,9 @@
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * Hb_Def::ZEMOPI;
-
-Hb_Domain periodRange()
-{
-    return Hb_Domain(Hb_Domain::HighOpen, 0.0, kTwoPi, Hb_Def::FuzzKnot);
-}
-
-// An angle in [0, 2π).
-double angle(double y, double x)
-{
-    double a = std::atan2(y, x);
-    if (a < 0.0)
-        a += kTwoPi;
-    if (a >= kTwoPi)
-        a -= kTwoPi;
-    return a;
-}
+using hb_surface::angle;
+using hb_surface::kTwoPi;
+using hb_surface::periodRange;
 
 ZEMOPoint3D position(const ZEMOMorph3D& morph, const ZEMOPoint3D& p)
 {
@@ -63,14 +50,6 @@ ZEMOBSplineNetDef3D revolutionNet(const ZEMOPoint3D& c, const ZEMOPoint3D& x, co
         }
     }
     return ZEMOBSplineNetDef3D(circle.getKnots(), profile.getKnots(), net);
-}
-
-// The span, or the surface's principal ranges where it is empty.
-Hb_Span spanOr(const Hb_Span& span, const Hb_BaseSurface3& s)
-{
-    if (!span.isEmpty() && span.u().isFinite() && span.v().isFinite())
-        return span;
-    return Hb_Span(s.uPrincipalRange(), s.vPrincipalRange());
 }
 
 } // namespace
@@ -139,7 +118,7 @@ Hb_Domain Hb_Plane3::vPrincipalRange() const
 
 ZEMOBSplineNetDef3D Hb_Plane3::bspline(const Hb_Span& span) const
 {
-    const Hb_Span s = spanOr(span, *this);
+    const Hb_Span s = resolve(span);
     if (s.isDegenerate())
         return ZEMOBSplineNetDef3D();
     const double u[2] = {s.u().low(), s.u().high()};
@@ -291,7 +270,7 @@ Hb_Domain Hb_Cone3::vPrincipalRange() const
 
 ZEMOBSplineNetDef3D Hb_Cone3::bspline(const Hb_Span& span) const
 {
-    const Hb_Span s = spanOr(span, *this);
+    const Hb_Span s = resolve(span);
     if (s.isDegenerate())
         return ZEMOBSplineNetDef3D();
     const ConeFrame f = coneFrame(m_def);
@@ -384,7 +363,7 @@ Hb_Domain Hb_Ellipsoid3::vPrincipalRange() const
 
 ZEMOBSplineNetDef3D Hb_Ellipsoid3::bspline(const Hb_Span& span) const
 {
-    const Hb_Span s = spanOr(span, *this);
+    const Hb_Span s = resolve(span);
     if (s.isDegenerate())
         return ZEMOBSplineNetDef3D();
     const ZEMOBSplineDef2D profile =
@@ -508,7 +487,7 @@ Hb_Domain Hb_Torus3::vPrincipalRange() const
 
 ZEMOBSplineNetDef3D Hb_Torus3::bspline(const Hb_Span& span) const
 {
-    const Hb_Span s = spanOr(span, *this);
+    const Hb_Span s = resolve(span);
     if (s.isDegenerate())
         return ZEMOBSplineNetDef3D();
     ZEMOPoint3D x, y, a;

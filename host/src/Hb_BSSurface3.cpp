@@ -476,13 +476,6 @@ ZEMOBSplineNetDef3D Hb_BSSurface3::bspline(const Hb_Span& span) const
     return Hb_subsetNet(m_def.getNet(), span);
 }
 
-ZEMOBSplineNetDef3D Hb_BSSurface3::bspline(const Hb_Span& span, const Hb_ApproxInfo*, Hb_SurfApproxInfoHandle* result) const
-{
-    if (result)
-        *result = Hb_SurfApproxInfoHandle(new Hb_SurfApproxInfo());
-    return bspline(span);
-}
-
 void Hb_BSSurface3::apply(const ZEMOMorph3D& morph)
 {
     m_def.apply(morph);

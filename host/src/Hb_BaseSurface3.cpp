@@ -162,7 +162,11 @@ ZEMOBSplineNetDef3D Hb_BaseSurface3::bspline(const Hb_Span& span) const
 ZEMOBSplineNetDef3D Hb_BaseSurface3::bspline(const Hb_Span& span, const Hb_ApproxInfo* info,
                                              Hb_SurfApproxInfoHandle* result) const
 {
-    return sampledBSpline(span, info, result);
+    if (!hasExactNet())
+        return sampledBSpline(span, info, result);
+    if (result)
+        *result = Hb_SurfApproxInfoHandle(new Hb_SurfApproxInfo());
+    return bspline(span);
 }
 
 ZEMOBSplineNetDef3D Hb_BaseSurface3::sampledBSpline(const Hb_Span& span, const Hb_ApproxInfo* info,

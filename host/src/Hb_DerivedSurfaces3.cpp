@@ -1,24 +1,14 @@
 #include "Hb_DerivedSurfaces3.h"
 
+#include "Hb_SurfaceMath.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * Hb_Def::ZEMOPI;
-
-Hb_Domain periodRange()
-{
-    return Hb_Domain(Hb_Domain::HighOpen, 0.0, kTwoPi, Hb_Def::FuzzKnot);
-}
-
-double angle(double y, double x)
-{
-    double a = std::atan2(y, x);
-    if (a < 0.0)
-        a += kTwoPi;
-    return a >= kTwoPi ? a - kTwoPi : a;
-}
+using hb_surface::angle;
+using hb_surface::periodRange;
 
 // A curve or surface held by more than the definition is cloned before it is moved, so the
 // other holders keep theirs.
@@ -30,13 +20,6 @@ void ownBeforeMoving(Handle& h)
         if (copy)
             h = copy;
     }
-}
-
-Hb_Span spanOr(const Hb_Span& span, const Hb_BaseSurface3& s)
-{
-    if (!span.isEmpty() && span.u().isFinite() && span.v().isFinite())
-        return span;
-    return Hb_Span(s.uPrincipalRange(), s.vPrincipalRange());
 }
 
 // The axial frame of a spun surface: unit axis a, and the parts of q = x - P along and across.
@@ -183,7 +166,7 @@ ZEMOBSplineNetDef3D Hb_SpunSurface3::bspline(const Hb_Span& span) const
 {
     if (!m_def.isValid())
         return ZEMOBSplineNetDef3D();
-    const Hb_Span s = spanOr(span, *this);
+    const Hb_Span s = resolve(span);
     const ZEMOBSplineDef3D gen = m_def.spinCurve()->bspline(s.u());
     const ZEMOBSplineDef2D circle =
         ZEMOEllipseDef2D(ZEMOPoint2D(), ZEMOPoint2D(1.0, 0.0), ZEMOPoint2D(0.0, 1.0)).bspline(s.v());
@@ -202,13 +185,6 @@ ZEMOBSplineNetDef3D Hb_SpunSurface3::bspline(const Hb_Span& span) const
         }
     }
     return ZEMOBSplineNetDef3D(gen.getKnots(), circle.getKnots(), net);
-}
-
-ZEMOBSplineNetDef3D Hb_SpunSurface3::bspline(const Hb_Span& span, const Hb_ApproxInfo*, Hb_SurfApproxInfoHandle* result) const
-{
-    if (result)
-        *result = Hb_SurfApproxInfoHandle(new Hb_SurfApproxInfo());
-    return bspline(span);
 }
 
 void Hb_SpunSurface3::traverse(Hb_SurfaceCallback3* callback) const
@@ -309,7 +285,7 @@ ZEMOBSplineNetDef3D Hb_SweptSurface3::bspline(const Hb_Span& span) const
 {
     if (!m_def.isValid())
         return ZEMOBSplineNetDef3D();
-    const Hb_Span s = spanOr(span, *this);
+    const Hb_Span s = resolve(span);
     const ZEMOBSplineDef3D dir = m_def.getCurve()->bspline(s.u());
     if (!dir.isValid() || !(s.v().length() > Hb_Def::FuzzKnot))
         return ZEMOBSplineNetDef3D();
@@ -321,13 +297,6 @@ ZEMOBSplineNetDef3D Hb_SweptSurface3::bspline(const Hb_Span& span) const
     }
     const std::vector<double> vk = {s.v().low(), s.v().low(), s.v().high(), s.v().high()};
     return ZEMOBSplineNetDef3D(dir.getKnots(), Hb_Partition(vk, 1, false, Hb_Def::FuzzKnot), net, dir.isPeriodic());
-}
-
-ZEMOBSplineNetDef3D Hb_SweptSurface3::bspline(const Hb_Span& span, const Hb_ApproxInfo*, Hb_SurfApproxInfoHandle* result) const
-{
-    if (result)
-        *result = Hb_SurfApproxInfoHandle(new Hb_SurfApproxInfo());
-    return bspline(span);
 }
 
 void Hb_SweptSurface3::traverse(Hb_SurfaceCallback3* callback) const
