@@ -1,5 +1,7 @@
 #include "Hb_BSSurface3.h"
 
+#include "Hb_NetUtil.h"
+
 #include "ZEMOBSpline.h"
 
 #include <algorithm>
@@ -495,12 +497,7 @@ ZEMODynamicArray<Hb_SurfacePole> Hb_BSSurface3::getPoles() const
     if (!net.isValid())
         return poles;
     const Hb_Span s = net.span();
-    auto collapsed = [](const ZEMOPolygonWeight3D& poly) {
-        for (int i = 1; i < poly.Count(); ++i)
-            if (!poly[i].IsWithinTolerance(poly[0], Hb_Def::FuzzPos))
-                return false;
-        return true;
-    };
+    auto collapsed = [](const ZEMOPolygonWeight3D& poly) { return Hb_PolygonUtil::isCollapsed(poly, Hb_Def::FuzzPos); };
     // First and last row: the v lines at the u ends (poles at a u value).
     const ZEMOPolygonWeight3D& first = net.getNet().front();
     const ZEMOPolygonWeight3D& last = net.getNet().back();

@@ -285,7 +285,8 @@ ZEMOPoint3D Hb_Surface3::eval(const ZEMOPoint2D& uv, Hb_Flat3* frame) const
         return m_base->eval(st);
     Hb_Flat3 f;
     const ZEMOPoint3D p = m_base->eval(st, &f);
-    // d/du of the base at (first(u), second(v)) or, swapped, at (second(v)... ) by the chain rule.
+    // The chain rule: forward, the base is taken at (first(u), second(v)); swapped, at
+    // (first(v), second(u)).
     ZEMOPoint3D du, dv;
     if (map.isForward()) {
         du = f.du() * m_first.scale();
