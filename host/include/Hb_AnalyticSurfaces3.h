@@ -15,8 +15,9 @@
 //   plane along a (in units of h). A cylinder has s = 0. For IGES 192 and 194 built with the
 //   base at the location, the location's radius as |X|, the reversed IGES axis as the ellipse
 //   normal and M = n x X: the IGES u (degrees) is u·180/π and the IGES v is v (a u map of
-//   scale π/180 takes IGES parameters to these). A cone whose base was moved off the apex by
-//   c along the ellipse normal has its IGES v at v - c.
+//   scale π/180 takes IGES parameters to these). A cone whose location is its apex, with the
+//   base circle of radius sin α put at distance cos α from the apex along the IGES axis, has
+//   its IGES v at v + cos α.
 //   v principal range: the nappe of the base, from the apex to Hb_UnboundedRange beyond the
 //   base (a cylinder: [-Hb_UnboundedRange, Hb_UnboundedRange]). The apex is the cone's pole
 //   (at a v value). No operation divides by a zero radius or cosine: a cosine within
