@@ -270,6 +270,17 @@ TEST(HostSurfaces, DefinitionsDescribeTheIgesSurfacesWithTheirParameters)
             EXPECT_NEAR(back.y(), v, 1e-12);
         }
     }
+    // A 194 whose location is the apex: the base circle of radius sin α at distance cos α along
+    // the IGES axis; its IGES v is v + cos α.
+    const double ca = std::cos(alpha), sa = std::sin(alpha);
+    const Hb_Cone3 apexCone(Hb_Cone3Def(ZEMOEllipseDef3D(l + axis * ca, x * sa, n.VectorProduct(x) * sa), ca, sa, 1.0));
+    for (double u : {0.3, 2.5}) {
+        for (double w : {0.0, 0.5, 2.0}) {
+            const ZEMOPoint3D e = x * std::cos(u) + y * std::sin(u);
+            EXPECT_LT((apexCone.eval(ZEMOPoint2D(u, w - ca)) - (l + e * (w * std::tan(alpha)) + axis * w)).Length(), 1e-12);
+        }
+    }
+    EXPECT_LT((apexCone.getDef().getApex() - l).Length(), 1e-12);
     // The outward normal of the cylinder for the IGES parametrisation.
     Hb_Flat3 f;
     cylinder.eval(ZEMOPoint2D(0.0, 0.0), &f);
