@@ -28,6 +28,8 @@
 #include "scan_fixture.h"
 #include "writer_fixture.h"
 
+#include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -409,3 +411,22 @@ TEST_F(ModelPlacement, PointsSurviveReadApplyWriteAndReadAgain)
 }
 
 } // namespace
+
+// The fixtures as files, for the interop check (tests/interop/run.sh), which has Open CASCADE
+// read each of them and its kiges copy: written only when KIGES_FIXTURE_DIR names a folder.
+TEST(ModelPlacementFixtures, WrittenForTheInteropCheck)
+{
+    const char* folder = std::getenv("KIGES_FIXTURE_DIR");
+    if (!folder || !*folder)
+        GTEST_SKIP() << "KIGES_FIXTURE_DIR is not set";
+    int n = 0;
+    for (const PlacementCase& c : kCases) {
+        std::string name = "placement-" + std::to_string(++n) + "-" + c.name + ".igs";
+        for (char& ch : name)
+            if (ch == ' ')
+                ch = '_';
+        std::ofstream out(std::string(folder) + "/" + name, std::ios::binary);
+        out << c.build().str();
+        ASSERT_TRUE(out.good()) << name;
+    }
+}

@@ -10,7 +10,8 @@
 #   tests/interop/run.sh [BUILD] [FILE...]
 #
 # BUILD is the build folder (default: build; the driver must be built there). Without FILEs the
-# check takes ../shared/samples/*.{igs,iges,IGS} (not large/) and tests/data/**/*.igs.
+# check takes ../shared/samples/*.{igs,iges,IGS} (not large/), tests/data/**/*.igs and the
+# model-placement fixtures that the test program writes.
 #
 # Exit status: 0 every file passed, 1 a file failed or the check could not be built or run,
 # 77 skipped (the package cannot be installed, or there is no file to check), with a line
@@ -68,7 +69,18 @@ if [ ${#FILES[@]} -eq 0 ]; then
 fi
 
 rm -rf "$WORK"
-mkdir -p "$WORK/copies" "$WORK/logs"
+mkdir -p "$WORK/copies" "$WORK/logs" "$WORK/fixtures"
+
+# The model-placement fixtures of the test suite, written by the test program, join the default
+# files (nested transformations, converted copious data, bounded planes, trimmed surfaces,
+# instances and solids with matrices).
+if [ $# -eq 0 ] && [ -x "$BUILD/tests/kiges_tests" ]; then
+    KIGES_FIXTURE_DIR="$WORK/fixtures" "$BUILD/tests/kiges_tests" \
+        --gtest_filter='ModelPlacementFixtures.*' >"$WORK/logs/fixtures.out" 2>&1 ||
+        { cat "$WORK/logs/fixtures.out"; echo "interop: the fixtures could not be written" >&2; exit 1; }
+    while IFS= read -r -d '' f; do FILES+=("$f"); done \
+        < <(find "$WORK/fixtures" -name '*.igs' -type f -print0 | sort -z)
+fi
 
 if ! have_occt; then
     echo "interop: installing Open CASCADE (libocct-data-exchange-dev, libocct-modeling-algorithms-dev)"
