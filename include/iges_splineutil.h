@@ -234,6 +234,35 @@ IGES_KnotSpline<E> subset(const IGES_KnotSpline<E>& s, double a, double b)
     return result;
 }
 
+/// The spline cut to its valid domain and clamped there: both domain ends raised to
+/// multiplicity p, the elements outside dropped, each end knot given p + 1 copies. The curve
+/// over the domain does not change. A spline that is not well formed is answered unchanged.
+template <class E>
+IGES_KnotSpline<E> clampToDomain(IGES_KnotSpline<E> s)
+{
+    if (!s.isWellFormed() || s.domainHigh() <= s.domainLow() + Hb_Def::FuzzKnot)
+        return s;
+    const int p = s.degree;
+    const double a = s.domainLow();
+    const double b = s.domainHigh();
+    raiseMultiplicity(s, a, p);
+    raiseMultiplicity(s, b, p);
+    const int size = static_cast<int>(s.knots.size());
+    int lastA = 0;
+    while (lastA + 1 < size && s.knots[lastA + 1] <= a + Hb_Def::FuzzKnot)
+        ++lastA;
+    int firstB = size - 1;
+    while (firstB > 0 && s.knots[firstB - 1] >= b - Hb_Def::FuzzKnot)
+        --firstB;
+    IGES_KnotSpline<E> result;
+    result.degree = p;
+    result.elements.assign(s.elements.begin() + (lastA - p), s.elements.begin() + firstB);
+    result.knots.assign(p + 1, a);
+    result.knots.insert(result.knots.end(), s.knots.begin() + lastA + 1, s.knots.begin() + firstB);
+    result.knots.insert(result.knots.end(), p + 1, b);
+    return result;
+}
+
 } // namespace iges_knotsteps
 
 template <class E>
@@ -256,3 +285,41 @@ int IGES_KnotSpline<E>::spanIndex(double t) const
         ++k;
     return k;
 }
+
+class iges_bsplinecrv_126;
+
+/// A rational B-spline curve entity (126) made ready for the host, in the neutral form:
+/// the curve in model space, its periodic flag and the parameter interval the entity covers.
+struct IGES_PreparedBSpline {
+    IGES_KnotSpline<IGES_HomogeneousPoint> spline;
+    bool periodic = false;
+    /// False when the knots as read were not clamped at both ends of the valid domain (the
+    /// spline has then been clamped there).
+    bool wasClamped = true;
+    double low = 0.0;
+    double high = 0.0;
+};
+
+/// Prepares a 126 for the host. The steps, in order:
+///  1. Refused (false, `out` untouched) for a null or invalid entity, a knot smaller than the
+///     one before it, or knots that are all equal (neighbours within 1e-12).
+///  2. reduceKnotMultiplicity on the entity's arrays; weights of a rational curve (PROP3 0) as
+///     read, 1.0 for a polynomial one; a weight below Hb_Def::FuzzReal becomes 1.0.
+///  3. Clamped: the knot values at the two ends of the valid domain each have at least M
+///     copies. When the curve is open (PROP2 0) and not clamped, both ends are raised to
+///     multiplicity M by knot insertion.
+///  4. Periodic flag. During a read (IGES_Def::current_status STATUS_READING) the geometry
+///     decides: with n > 2 control points and tol = min(Hb_Def::FuzzPos,
+///     IGES_Def::geomtolerance), closed when the first and last control points lie within tol,
+///     or, for a degree p above 1 with 2p <= n, when point 0 lies within tol of point n - p and
+///     point p - 1 within tol of the last; a closure that contradicts PROP2 writes "Incorrect
+///     closed flag for bspline in input file. DE: <number>" to the engine's log sink. Outside a
+///     read the flag is PROP2. A degree-2 curve of fewer than 4 control points is never
+///     periodic.
+///  5. A curve that was not clamped is cut to its valid domain (clampToDomain).
+///  6. Domain: [V0, V1] when it does not contain the knot domain (within Hb_Def::FuzzKnot),
+///     else the knot domain; the knot domain when that interval is no longer than
+///     Hb_Def::FuzzReal.
+///  7. The entity's transformation (getMorphFromEntity) places the control points (weights
+///     kept).
+bool iges_prepareBSplineCurve(iges_bsplinecrv_126* entity, IGES_PreparedBSpline& out);

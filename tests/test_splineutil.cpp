@@ -2,9 +2,13 @@
 // against de Boor evaluation of the curve before and after.
 #include <gtest/gtest.h>
 
+#include "IGES_Def.h"
 #include "curve_eval.h"
+#include "curve_fixture.h"
+#include "iges_bsplinecrv_126.h"
 #include "iges_genpoint.h"
 #include "iges_splineutil.h"
+#include "scan_fixture.h"
 
 #include <cmath>
 #include <vector>
@@ -216,4 +220,151 @@ TEST(KnotSteps, DeBoorReferenceDrawsAnExactQuarterCircle)
         const XYZ p = kiges_test::deBoor(2, knots, points, weights, t);
         EXPECT_NEAR(std::hypot(p.x, p.y), 1.0, 1e-14) << t;
     }
+}
+
+namespace {
+
+struct BSplineInput {
+    int degree;
+    std::vector<double> knots;
+    std::vector<XYZ> points;
+    std::vector<double> weights;  // empty: polynomial (PROP3 1)
+    int closed = 0;
+    double v0 = 0.0, v1 = 0.0;   // both 0: the whole knot range
+};
+
+iges_bsplinecrv_126Handle makeSpline(const BSplineInput& in, iges_xform_124Handle xform = iges_xform_124Handle())
+{
+    ZEMODynamicArray<double> knots, weights;
+    ZEMODynamicArray<iges_genpoint3Handle> points;
+    for (double k : in.knots)
+        knots.Add(k);
+    for (size_t i = 0; i < in.points.size(); ++i) {
+        weights.Add(in.weights.empty() ? 1.0 : in.weights[i]);
+        points.Add(iges_genpoint3Handle(new iges_genpoint3(in.points[i].x, in.points[i].y, in.points[i].z)));
+    }
+    const int n = static_cast<int>(in.points.size());
+    iges_bsplinecrv_126Handle s(new iges_bsplinecrv_126(n, in.degree, 0, in.closed, in.weights.empty() ? 1 : 0, 0, knots,
+                                                        weights, points, iges_genpoint3(0, 0, 0), xform));
+    const bool whole = in.v0 == 0.0 && in.v1 == 0.0;
+    s->setStartParam(whole ? in.knots[in.degree] : in.v0);
+    s->setEndParam(whole ? in.knots[n] : in.v1);
+    return s;
+}
+
+// The entity's own curve (de Boor on the data as given) at t.
+XYZ entityPoint(const BSplineInput& in, double t)
+{
+    std::vector<double> w = in.weights;
+    if (w.empty())
+        w.assign(in.points.size(), 1.0);
+    return kiges_test::deBoor(in.degree, in.knots, in.points, w, t);
+}
+
+class StatusScope {
+public:
+    explicit StatusScope(IGES_Def::STATUS s) : m_saved(IGES_Def::current_status) { IGES_Def::current_status = s; }
+    ~StatusScope() { IGES_Def::current_status = m_saved; }
+
+private:
+    IGES_Def::STATUS m_saved;
+};
+
+const std::vector<XYZ> kSeven = {{0, 0, 0}, {1, 2, 0}, {2, 3, 1}, {4, 3, 2}, {5, 1, 1}, {6, 0, 3}, {7, 2, 2}};
+
+}  // namespace
+
+TEST(PrepareBSpline, KnotCleanUpClampingAndDomain)
+{
+    struct Case {
+        const char* name;
+        BSplineInput in;
+        int expectedPoints;
+        bool wasClamped;
+        double low, high;
+    };
+    const Case cases[] = {
+        {"clamped line", {1, {0, 0, 1, 1}, {{0, 0, 0}, {2, 1, 0}}, {}}, 2, true, 0, 1},
+        {"surplus end knot", {3, {0, 0, 0, 0, 1, 1, 1, 1, 1}, {{0, 0, 0}, {1, 2, 0}, {2, 2, 1}, {3, 0, 0}, {9, 9, 9}}, {}},
+         4, true, 0, 1},
+        {"uniform open cubic", {3, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, kSeven, {}}, 4 + 3, false, 3, 7},
+        {"rational clamped", {3, {0, 0, 0, 0, 0.25, 0.5, 0.75, 1, 1, 1, 1}, kSeven, {1, 0.5, 2, 1, 1.5, 1, 0.8}}, 7, true, 0, 1},
+        {"range inside the knots", {3, {0, 0, 0, 0, 0.25, 0.5, 0.75, 1, 1, 1, 1}, kSeven, {}, 0, 0.2, 0.8}, 7, true, 0.2, 0.8},
+        {"empty range", {3, {0, 0, 0, 0, 0.25, 0.5, 0.75, 1, 1, 1, 1}, kSeven, {}, 0, 0.5, 0.5}, 7, true, 0, 1},
+    };
+    const StatusScope idle(IGES_Def::STATUS_IDLE);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const iges_bsplinecrv_126Handle entity = makeSpline(c.in);
+        IGES_PreparedBSpline out;
+        ASSERT_TRUE(iges_prepareBSplineCurve(entity.get(), out));
+        EXPECT_EQ(out.spline.count(), c.expectedPoints);
+        EXPECT_EQ(out.wasClamped, c.wasClamped);
+        EXPECT_DOUBLE_EQ(out.low, c.low);
+        EXPECT_DOUBLE_EQ(out.high, c.high);
+        const int p = c.in.degree;
+        EXPECT_GE(out.spline.multiplicity(out.spline.domainLow()), p);
+        EXPECT_GE(out.spline.multiplicity(out.spline.domainHigh()), p);
+        for (int i = 0; i <= 20; ++i) {
+            const double t = c.low + (c.high - c.low) * i / 20.0;
+            EXPECT_LT(kiges_test::distance(kiges_test::deBoor(out.spline, t), entityPoint(c.in, t)), 1e-10) << t;
+        }
+    }
+}
+
+TEST(PrepareBSpline, PeriodicFlagDuringAReadAndOutside)
+{
+    std::vector<XYZ> loop = kSeven;
+    loop.back() = loop.front();
+    const std::vector<double> clamped = {0, 0, 0, 0, 0.25, 0.5, 0.75, 1, 1, 1, 1};
+    struct Case {
+        const char* name;
+        IGES_Def::STATUS status;
+        BSplineInput in;
+        bool periodic;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"closed geometry, open flag, read", IGES_Def::STATUS_READING, {3, clamped, loop, {}, 0}, true, true},
+        {"closed geometry and flag, read", IGES_Def::STATUS_READING, {3, clamped, loop, {}, 1}, true, false},
+        {"open geometry, closed flag, read", IGES_Def::STATUS_READING, {3, clamped, kSeven, {}, 1}, false, true},
+        {"open geometry, closed flag, idle", IGES_Def::STATUS_IDLE, {3, clamped, kSeven, {}, 1}, true, false},
+        {"quadratic of three points", IGES_Def::STATUS_READING, {2, {0, 0, 0, 1, 1, 1}, {{0, 0, 0}, {1, 1, 0}, {0, 0, 0}}, {}, 1},
+         false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StatusScope status(c.status);
+        const iges_bsplinecrv_126Handle entity = makeSpline(c.in);
+        entity->set_DE(17);
+        kiges_test::SinkCapture sink;
+        IGES_PreparedBSpline out;
+        ASSERT_TRUE(iges_prepareBSplineCurve(entity.get(), out));
+        EXPECT_EQ(out.periodic, c.periodic);
+        EXPECT_EQ(sink.text(), c.logged ? "Incorrect closed flag for bspline in input file. DE: 17\n" : "");
+    }
+}
+
+TEST(PrepareBSpline, RefusedDataAndTransformation)
+{
+    const StatusScope idle(IGES_Def::STATUS_IDLE);
+    IGES_PreparedBSpline out;
+    out.low = 42.0;
+    EXPECT_FALSE(iges_prepareBSplineCurve(nullptr, out));
+    EXPECT_FALSE(iges_prepareBSplineCurve(makeSpline({1, {0, 0.5, 0.2, 1}, {{0, 0, 0}, {1, 0, 0}}, {}}).get(), out));
+    EXPECT_FALSE(iges_prepareBSplineCurve(makeSpline({1, {1, 1, 1, 1}, {{0, 0, 0}, {1, 0, 0}}, {}, 0, 1, 1}).get(), out));
+    EXPECT_EQ(out.low, 42.0);
+
+    // Weights below the real tolerance count as 1; the entity's matrix places the points.
+    const BSplineInput in{1, {0, 0, 1, 1}, {{1, 0, 0}, {3, 0, 0}}, {0.0, 2.0}};
+    const iges_bsplinecrv_126Handle entity = makeSpline(in, kiges_test::matrix({0, -1, 0, 10, 1, 0, 0, 0, 0, 0, 1, 5}));
+    ASSERT_TRUE(iges_prepareBSplineCurve(entity.get(), out));
+    EXPECT_EQ(out.spline.elements[0].weight(), 1.0);
+    EXPECT_EQ(out.spline.elements[1].weight(), 2.0);
+    const XYZ start = kiges_test::deBoor(out.spline, 0.0);
+    const XYZ end = kiges_test::deBoor(out.spline, 1.0);
+    EXPECT_NEAR(start.x, 10, 1e-12);
+    EXPECT_NEAR(start.y, 1, 1e-12);
+    EXPECT_NEAR(start.z, 5, 1e-12);
+    EXPECT_NEAR(end.y, 3, 1e-12);
 }
