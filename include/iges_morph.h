@@ -39,6 +39,10 @@ ZEMOAffine3D getCorrectedAffine(const ZEMOAffine3D& affine, const short& form);
 /// false.
 bool getMorphFromEntity(iges_entityHandle entity, ZEMOMorph3D& morph);
 
+/// The same for an entity given by pointer (null answers false); the entity's reference count
+/// is not touched, so it may be called on any entity object.
+bool getMorphFromEntity(const iges_entity* entity, ZEMOMorph3D& morph);
+
 /// A new transformation matrix (124) made from `morph`: row r holds the morph's linear part
 /// (r, 0) to (r, 2), then translation component r; the scale is the morph's scale factor; the
 /// matrix has no transformation of its own. The matrix is valid.

@@ -106,7 +106,7 @@ bool iges_prepareBSplineCurve(iges_bsplinecrv_126* entity, IGES_PreparedBSpline&
     }
 
     ZEMOMorph3D morph;
-    if (getMorphFromEntity(iges_entityHandle(entity), morph)) {
+    if (getMorphFromEntity(entity, morph)) {
         for (IGES_HomogeneousPoint& h : s.elements) {
             const ZEMOPoint3D placed =
                 morph.Apply(ZEMOPoint3D(h.cartesian(0), h.cartesian(1), h.cartesian(2)));

@@ -40,7 +40,12 @@ ZEMOAffine3D getCorrectedAffine(const ZEMOAffine3D& affine, const short& form)
 
 bool getMorphFromEntity(iges_entityHandle entity, ZEMOMorph3D& morph)
 {
-    if (!entity.IsValid())
+    return getMorphFromEntity(entity.get(), morph);
+}
+
+bool getMorphFromEntity(const iges_entity* entity, ZEMOMorph3D& morph)
+{
+    if (entity == nullptr)
         return false;
     const iges_xform_124Handle xform = entity->get_xform();
     if (!xform.IsValid())
