@@ -55,6 +55,9 @@ int api_define_iges_start_section(const char* text);
 /// Stores a pointer to the defined Start text (the library's copy, not a new one) in *text;
 /// leaves *text unchanged when none is defined. Answers 0.
 int api_get_iges_start_section(char** text);
+/// The Start text of the last file read (iges_options::ir_start_section_str), null when none
+/// was read; the option store owns it.
+const char* api_get_iges_start_section();
 
 // ---- Writing and dumping ---------------------------------------------------------------------
 

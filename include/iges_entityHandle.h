@@ -13,16 +13,20 @@
 // A handle is built from a raw pointer (none by default: an empty handle), copied, assigned,
 // compared (equality and order by the object held) and asked IsValid(); it gives the object
 // through ->, *, get() and the conversion to the raw pointer. A handle of a derived class
-// converts to the handle of a base class; the other way, construct the target handle from the
-// raw pointer once the type number has told the class:
+// converts to the handle of a base class; the other way, once the type number has told the
+// class, construct the target handle from the handle (explicitly, no type test) or from the
+// raw pointer:
 //
-//   iges_curveHandle curve(static_cast<iges_curve*>(entity.get()));
+//   iges_curveHandle curve(entity);
+//   iges_curveHandle same(static_cast<iges_curve*>(entity.get()));
 //
 // This header only declares; the classes themselves may be incomplete where a handle is
 // declared, copied or destroyed.
 #pragma once
 
 #include "ZEMOReferenceCount.h"
+
+#include <type_traits>
 
 /// Handle on an entity object of class T: the host's typed handle with the conversion to the
 /// raw pointer that entity code uses.
@@ -31,6 +35,16 @@ class iges_handle : public ZEMOTypedHandle<T> {
 public:
     using ZEMOTypedHandle<T>::ZEMOTypedHandle;
     iges_handle() = default;
+
+    /// A view as T of the object of a handle of a base class of T, without a type test: for
+    /// callers that know the class from the type number. The object must be a T (or none).
+    // (A non-type enabling parameter, so that this template does not hide the inherited
+    // converting constructor from handles of derived classes.)
+    template <class U, std::enable_if_t<std::conjunction<std::negation<std::is_same<U, T>>,
+                                                         std::is_base_of<U, T>>::value, int> = 0>
+    explicit iges_handle(const ZEMOTypedHandle<U>& other) : ZEMOTypedHandle<T>(static_cast<T*>(other.get()))
+    {
+    }
 
     /// The object held, or null.
     operator T*() const { return this->get(); } // NOLINT: implicit by design

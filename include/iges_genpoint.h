@@ -151,6 +151,8 @@ public:
     void scale(double factor) override;
     void apply(const iges_xform_124& transform) override;
     void applyLinear(const iges_xform_124& transform) override;
+    /// apply(*transform); nothing for an empty handle.
+    void apply(iges_xform_124Handle transform);
     virtual double z() const { return m_z; }
 
     /// Coordinate-wise sum, a new point.

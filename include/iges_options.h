@@ -197,8 +197,10 @@ public:
     static void set_ir_attrib_transfer(int value) { ir_attrib_transfer = value; }
     static int get_ir_read_for_AutoCAD() { return ir_read_for_AutoCAD; }
     static void set_ir_read_for_AutoCAD(int value) { ir_read_for_AutoCAD = value; }
-    /// The healing switch (there is no setter).
+    /// The healing switch.
     static int get_ir_heal_option() { return ir_heal; }
+    static int get_ir_heal() { return ir_heal; }
+    static void set_ir_heal(int value) { ir_heal = value; }
     static double get_ir_user_scale() { return ir_user_scale; }
     static void set_ir_user_scale(double value) { ir_user_scale = value; }
     static int get_ir_unit_id() { return ir_unit_id; }

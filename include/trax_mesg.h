@@ -46,6 +46,12 @@ public:
 /// trax_MesgMgr::PrintMesg answers.
 typedef int (*trax_MesgCallback)(const traxMesg& message);
 
+/// The callbacks an embedding application registers with the message manager.
+struct TRAX_CallbackStr {
+    /// Receives every printed message (may be null).
+    trax_MesgCallback mesgCallback = nullptr;
+};
+
 /// The process-wide message manager. All state is static; an object only serves to initialise
 /// the manager (constructor) or to empty the table (destructor).
 class trax_MesgMgr {
@@ -63,6 +69,8 @@ public:
     /// message, fills the table with the 84 messages and marks the manager initialised. Every
     /// later call changes nothing. Answers 0.
     static int InitDatMesg(trax_MesgCallback callback);
+    /// InitDatMesg with the message callback of `callbacks`.
+    static int InitDatMesg(TRAX_CallbackStr& callbacks);
 
     /// Prints message `id` formatted with the printf arguments that follow. Answers 0 and does
     /// nothing before initialisation; otherwise remembers the formatted message as the last

@@ -12,6 +12,17 @@ public:
     const char* what() const noexcept { return "translation aborted by the host"; }
 };
 
+/// The host's error exception: a failure inside a host service or a translator step that
+/// stops that step. Carries one text, such as "Unknown_Error" or "Malformed_Data".
+class Hb_Exception {
+public:
+    explicit Hb_Exception(const char* text) : m_text(text ? text : "") {}
+    const char* what() const noexcept { return m_text.c_str(); }
+
+private:
+    std::string m_text;
+};
+
 /// One failed assertion as reported to the host.
 struct Hb_AssertReport {
     std::string source; ///< source path without its extension
@@ -24,6 +35,8 @@ public:
     static void checkAbort();
     /// Reports a failed assertion (source path, line) and returns.
     static void doAssert(const char* source, int line);
+    /// Throws Hb_Exception carrying `text`.
+    [[noreturn]] static void raise(const char* text);
 
     // Host-side controls (the driver and the tests play the host).
     /// Asks (true) or stops asking (false) the translation to abort.
@@ -34,6 +47,22 @@ public:
     /// Assertions reported so far, oldest first.
     static const std::vector<Hb_AssertReport>& assertionReports();
     static void clearAssertionReports();
+};
+
+/// The host's error log: texts reported to the user through the host.
+class ZEMOError {
+public:
+    /// Formats the printf-style text and adds it to the log.
+    static void Printf(const char* format, ...)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 1, 2)))
+#endif
+        ;
+
+    // Host-side view (the driver and the tests play the host).
+    /// Texts reported so far, oldest first.
+    static const std::vector<std::string>& reports();
+    static void clearReports();
 };
 
 /// The host's own abort test, polled in long loops.

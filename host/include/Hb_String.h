@@ -40,6 +40,25 @@ private:
     bool m_isLocale = false;
 };
 
+/// Read-only 8-bit text: a copy taken once and never changed, handed out as `const char*`.
+class Hb_ROString {
+public:
+    Hb_ROString() = default;
+    Hb_ROString(const char* text) : m_text(text ? text : "") {} // NOLINT: implicit by design
+    Hb_ROString(const Hb_String& text) : m_text(text.str()) {}  // NOLINT: implicit by design
+
+    const char* c_str() const { return m_text.c_str(); }
+    operator const char*() const { return m_text.c_str(); }
+    int length() const { return static_cast<int>(m_text.size()); }
+    bool isEmpty() const { return m_text.empty(); }
+
+    bool operator==(const Hb_ROString& other) const { return m_text == other.m_text; }
+    bool operator!=(const Hb_ROString& other) const { return m_text != other.m_text; }
+
+private:
+    std::string m_text;
+};
+
 /// 16-bit text.
 class ZEMOString {
 public:

@@ -34,7 +34,8 @@ private:
     int m_refCount = 0;
 };
 
-/// Untyped handle: one object pointer whose count it holds.
+/// Untyped handle: one object pointer whose count it holds. Its virtual operations, in slot
+/// order: the destructor, IsValid.
 class ZEMOReferenceHandle {
 public:
     ZEMOReferenceHandle() = default;
@@ -44,7 +45,7 @@ public:
     {
         other.m_object = nullptr;
     }
-    ~ZEMOReferenceHandle() { lower(); }
+    virtual ~ZEMOReferenceHandle() { lower(); }
 
     ZEMOReferenceHandle& operator=(const ZEMOReferenceHandle& other)
     {
@@ -64,7 +65,7 @@ public:
     }
 
     /// True when an object is held.
-    bool IsValid() const { return m_object != nullptr; }
+    virtual bool IsValid() const { return m_object != nullptr; }
     bool operator==(const ZEMOReferenceHandle& other) const { return m_object == other.m_object; }
     bool operator!=(const ZEMOReferenceHandle& other) const { return m_object != other.m_object; }
     bool operator<(const ZEMOReferenceHandle& other) const

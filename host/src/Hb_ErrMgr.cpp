@@ -1,5 +1,7 @@
 #include "Hb_ErrMgr.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -8,6 +10,7 @@ struct AbortState {
     bool requested = false;
     long pollsLeft = -1; // countdown to an abort, -1 when none
     std::vector<Hb_AssertReport> reports;
+    std::vector<std::string> errors;
 };
 
 AbortState& state()
@@ -78,4 +81,39 @@ void Hb_ErrMgr::clearAssertionReports()
 bool ZEMOCallbackShared::IsAborted()
 {
     return pollAbort();
+}
+
+void Hb_ErrMgr::raise(const char* text)
+{
+    throw Hb_Exception(text);
+}
+
+void ZEMOError::Printf(const char* format, ...)
+{
+    std::string text;
+    if (format) {
+        va_list arguments;
+        va_start(arguments, format);
+        va_list measure;
+        va_copy(measure, arguments);
+        int length = std::vsnprintf(nullptr, 0, format, measure);
+        va_end(measure);
+        if (length > 0) {
+            text.resize(static_cast<std::size_t>(length) + 1);
+            std::vsnprintf(&text[0], text.size(), format, arguments);
+            text.resize(static_cast<std::size_t>(length));
+        }
+        va_end(arguments);
+    }
+    state().errors.push_back(text);
+}
+
+const std::vector<std::string>& ZEMOError::reports()
+{
+    return state().errors;
+}
+
+void ZEMOError::clearReports()
+{
+    state().errors.clear();
 }

@@ -257,6 +257,11 @@ int api_get_iges_start_section(char** text)
     return 0;
 }
 
+const char* api_get_iges_start_section()
+{
+    return iges_options::ir_start_section_str;
+}
+
 // ---- Writing and dumping ---------------------------------------------------------------------
 
 int api_iges_write(const ZEMOFilePath& path, const ZEMODynamicArray<iges_entityHandle>& entities,

@@ -274,6 +274,12 @@ void iges_genpoint3::apply(const iges_xform_124& transform)
     set_geometry(c[0], c[1], c[2]);
 }
 
+void iges_genpoint3::apply(iges_xform_124Handle transform)
+{
+    if (transform.IsValid())
+        apply(*transform);
+}
+
 void iges_genpoint3::applyLinear(const iges_xform_124& transform)
 {
     double c[3] = {m_x, m_y, m_z};

@@ -241,6 +241,11 @@ int trax_MesgMgr::InitDatMesg(trax_MesgCallback callback)
     return 0;
 }
 
+int trax_MesgMgr::InitDatMesg(TRAX_CallbackStr& callbacks)
+{
+    return InitDatMesg(callbacks.mesgCallback);
+}
+
 int trax_MesgMgr::PrintMesg(int id, ...)
 {
     va_list arguments;
