@@ -174,9 +174,73 @@ public:
     ZEMOMorph3D Inverse() const;
     /// Composition: (this * other) applies `other` first, then this.
     ZEMOMorph3D operator*(const ZEMOMorph3D& other) const;
+    /// Composes in place as operator* does: this becomes this * other, so `other` is applied
+    /// first.
+    void multiply(const ZEMOMorph3D& other) { *this = *this * other; }
+    /// Uniform scaling about the origin after this map: every image t + s A p becomes
+    /// f (t + s A p), so the translation is scaled along with the scale factor.
+    void Scale(double factor)
+    {
+        m_translation = m_translation * factor;
+        m_scale *= factor;
+    }
 
 private:
     ZEMOAffine3D m_affine;
     ZEMOPoint3D m_translation;
+    double m_scale = 1.0;
+};
+
+/// A point of two or three coordinates, used where one interface serves curves of both
+/// dimensions (curve sequences, tolerance tests). A two-dimensional point has z = 0.
+class ZEMOPoint {
+public:
+    ZEMOPoint() = default;
+    ZEMOPoint(const ZEMOPoint3D& p) : m_p(p), m_dimension(3) {} // NOLINT: implicit by design
+    ZEMOPoint(const ZEMOPoint2D& p) : m_p(p.x(), p.y(), 0.0), m_dimension(2) {} // NOLINT
+    ZEMOPoint(double x, double y) : m_p(x, y, 0.0), m_dimension(2) {}
+    ZEMOPoint(double x, double y, double z) : m_p(x, y, z), m_dimension(3) {}
+
+    /// 2 or 3.
+    int dimension() const { return m_dimension; }
+    double x() const { return m_p.x(); }
+    double y() const { return m_p.y(); }
+    double z() const { return m_p.z(); }
+    double operator[](int i) const { return m_p[i]; }
+    ZEMOPoint3D to3D() const { return m_p; }
+    ZEMOPoint2D to2D() const { return {m_p.x(), m_p.y()}; }
+
+    /// Distance to `other` over the coordinates both have.
+    double Distance(const ZEMOPoint& other) const;
+    /// True when the distance to `other` is at most `tolerance`.
+    bool IsWithinTolerance(const ZEMOPoint& other, double tolerance) const;
+    /// True when x differs by at most `toleranceX` and y by at most `toleranceY` (and, for two
+    /// points in space, z by at most the larger of the two).
+    bool IsWithinTolerance(const ZEMOPoint& other, double toleranceX, double toleranceY) const;
+
+private:
+    ZEMOPoint3D m_p;
+    int m_dimension = 3;
+};
+
+/// An affine map of the plane with a uniform scale: p goes to t + s A p, as ZEMOMorph3D does
+/// in space. The default is the identity.
+class ZEMOMorph2D {
+public:
+    ZEMOMorph2D() = default;
+    /// Linear part with rows (a00, a01) and (a10, a11).
+    ZEMOMorph2D(double a00, double a01, double a10, double a11, const ZEMOPoint2D& translation, double scale = 1.0)
+        : m_a{{a00, a01}, {a10, a11}}, m_translation(translation), m_scale(scale)
+    {
+    }
+    ZEMOPoint2D ApplyVector(const ZEMOPoint2D& v) const
+    {
+        return {m_scale * (m_a[0][0] * v.x() + m_a[0][1] * v.y()), m_scale * (m_a[1][0] * v.x() + m_a[1][1] * v.y())};
+    }
+    ZEMOPoint2D Apply(const ZEMOPoint2D& p) const { return m_translation + ApplyVector(p); }
+
+private:
+    double m_a[2][2] = {{1.0, 0.0}, {0.0, 1.0}};
+    ZEMOPoint2D m_translation;
     double m_scale = 1.0;
 };

@@ -2,6 +2,7 @@
 
 #include "Hb_Def.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -226,4 +227,28 @@ ZEMOMorph3D ZEMOMorph3D::operator*(const ZEMOMorph3D& other) const
 {
     // this(other(p)) = t + s A (t' + s' A' p) = (t + s A t') + s s' (A A') p.
     return ZEMOMorph3D(m_affine * other.m_affine, Apply(other.m_translation), m_scale * other.m_scale);
+}
+
+// ---- ZEMOPoint -----------------------------------------------------------------------------
+
+double ZEMOPoint::Distance(const ZEMOPoint& other) const
+{
+    const ZEMOPoint3D d = m_p - other.m_p;
+    if (m_dimension == 2 || other.m_dimension == 2)
+        return std::hypot(d.x(), d.y());
+    return d.Length();
+}
+
+bool ZEMOPoint::IsWithinTolerance(const ZEMOPoint& other, double tolerance) const
+{
+    return Distance(other) <= tolerance;
+}
+
+bool ZEMOPoint::IsWithinTolerance(const ZEMOPoint& other, double toleranceX, double toleranceY) const
+{
+    if (!(std::fabs(x() - other.x()) <= toleranceX) || !(std::fabs(y() - other.y()) <= toleranceY))
+        return false;
+    if (m_dimension == 2 || other.m_dimension == 2)
+        return true;
+    return std::fabs(z() - other.z()) <= std::max(toleranceX, toleranceY);
 }

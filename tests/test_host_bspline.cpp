@@ -1,0 +1,208 @@
+// Host B-spline numerics, checked by sampling the geometry before and after each operation.
+#include "host_curve_fixture.h"
+
+#include "ZEMOBSpline.h"
+
+using hostcurve::sampledDistance;
+using hostcurve::wavySpline;
+
+namespace {
+
+// The unit circle as a closed, clamped rational quadratic spline of four quarter arcs.
+ZEMOBSplineDef3D clampedCircle()
+{
+    const ZEMOEllipseDef3D circle(ZEMOPoint3D(), ZEMOPoint3D(1, 0, 0), ZEMOPoint3D(0, 1, 0));
+    return circle.bspline(Hb_Domain(0.0, 2 * Hb_Def::ZEMOPI, Hb_Def::FuzzKnot));
+}
+
+// A smooth periodic cubic in unwrapped form: 6 distinct points, the first 3 repeated.
+ZEMOBSplineDef3D periodicCubic()
+{
+    const int distinct = 6;
+    const int p = 3;
+    std::vector<double> knots;
+    for (int j = 0; j < distinct + 2 * p + 1; ++j)
+        knots.push_back(j - p);
+    ZEMOPolygonWeight3D polygon;
+    for (int i = 0; i < distinct + p; ++i) {
+        const double a = 2 * Hb_Def::ZEMOPI * (i % distinct) / distinct;
+        polygon.Add(ZEMOWeightPoint3D(ZEMOPoint3D(std::cos(a), std::sin(a), 0.2 * (i % 2)), 1.0));
+    }
+    return ZEMOBSplineDef3D(Hb_Partition(knots, p, false, Hb_Def::FuzzKnot), polygon, true);
+}
+
+TEST(HostBSpline, EvaluatesTheCircleAndItsDerivatives)
+{
+    const ZEMOBSplineDef3D circle = clampedCircle();
+    ASSERT_TRUE(circle.isValid());
+    EXPECT_TRUE(circle.isRational());
+    EXPECT_TRUE(circle.isClampedEnds());
+    for (int i = 0; i <= 40; ++i) {
+        const double t = 2 * Hb_Def::ZEMOPI * i / 40;
+        ZEMOPoint3D d[3];
+        circle.eval(t, 2, d);
+        EXPECT_NEAR(d[0].Length(), 1.0, 1e-12) << t;
+        // The tangent is perpendicular to the radius and the curve turns left.
+        EXPECT_NEAR(d[0].ScalarProduct(d[1]), 0.0, 1e-10) << t;
+        EXPECT_GT(d[0].VectorProduct(d[1]).z(), 0.0);
+    }
+    // Derivatives against central differences.
+    const double t = 1.1;
+    const double h = 1e-6;
+    ZEMOPoint3D d[3];
+    circle.eval(t, 2, d);
+    const ZEMOPoint3D fd = (circle.eval(t + h) - circle.eval(t - h)) * (0.5 / h);
+    const ZEMOPoint3D fdd = (circle.eval(t + h) - circle.eval(t) * 2.0 + circle.eval(t - h)) * (1.0 / (h * h));
+    EXPECT_LT((fd - d[1]).Length(), 1e-6);
+    EXPECT_LT((fdd - d[2]).Length(), 1e-3);
+}
+
+TEST(HostBSpline, KnotInsertionSplitAndSubsetKeepTheGeometry)
+{
+    const ZEMOBSplineDef3D spline = wavySpline();
+    const Hb_Domain domain = spline.getDomain();
+    ZEMOBSplineDef3D inserted = spline;
+    ASSERT_TRUE(inserted.insertKnot(1.234, 2));
+    EXPECT_EQ(inserted.controlCount(), spline.controlCount() + 2);
+    EXPECT_LT(sampledDistance(spline, inserted, domain.low(), domain.high()), 1e-12);
+    EXPECT_FALSE(inserted.insertKnot(domain.high() + 1.0));
+
+    ZEMOBSplineForm<ZEMOWeightPoint3D> left;
+    ZEMOBSplineForm<ZEMOWeightPoint3D> right;
+    ASSERT_TRUE(spline.split(2.5, left, right));
+    EXPECT_NEAR(left.getDomain().high(), 2.5, 1e-12);
+    EXPECT_NEAR(right.getDomain().low(), 2.5, 1e-12);
+    EXPECT_LT(sampledDistance([&](double t) { return left.eval(t); }, [&](double t) { return spline.eval(t); }, 0.0, 2.5), 1e-12);
+    EXPECT_LT(sampledDistance([&](double t) { return right.eval(t); }, [&](double t) { return spline.eval(t); }, 2.5, domain.high()), 1e-12);
+
+    const ZEMOBSplineDef3D sub = spline.subset(Hb_Domain(0.7, 3.9, Hb_Def::FuzzKnot));
+    ASSERT_TRUE(sub.isValid());
+    EXPECT_TRUE(sub.isClampedEnds());
+    EXPECT_LT(sampledDistance(sub, spline, 0.7, 3.9), 1e-12);
+}
+
+TEST(HostBSpline, UnclampedEndsAreCutToTheDomain)
+{
+    // A uniform (unclamped) cubic: the cut to its domain must keep the curve there.
+    std::vector<double> knots;
+    for (int j = 0; j < 11; ++j)
+        knots.push_back(j);
+    ZEMOPolygonWeight3D polygon;
+    for (int i = 0; i < 7; ++i)
+        polygon.Add(ZEMOWeightPoint3D(ZEMOPoint3D(i, i * i * 0.1, 0), 1.0));
+    const ZEMOBSplineDef3D spline(Hb_Partition(knots, 3, false, Hb_Def::FuzzKnot), polygon, false);
+    EXPECT_FALSE(spline.isClampedEnds());
+    const ZEMOBSplineDef3D cut = spline.subset(spline.getDomain());
+    EXPECT_TRUE(cut.isClampedEnds());
+    EXPECT_LT(sampledDistance(cut, spline, 3.0, 7.0), 1e-12);
+}
+
+TEST(HostBSpline, ElevationAndRefinementKeepTheGeometry)
+{
+    const ZEMOBSplineDef3D spline = wavySpline();
+    const Hb_Domain domain = spline.getDomain();
+    ZEMOBSplineDef3D elevated = spline;
+    elevated.elevateDegree(2);
+    EXPECT_EQ(elevated.degree(), 5);
+    EXPECT_LT(sampledDistance(spline, elevated, domain.low(), domain.high()), 1e-10);
+
+    ZEMOBSplineDef3D refined = spline;
+    refined.refine({0.25, 0.5, 1.5, 1.5, 4.75});
+    EXPECT_EQ(refined.controlCount(), spline.controlCount() + 5);
+    EXPECT_LT(sampledDistance(spline, refined, domain.low(), domain.high()), 1e-12);
+
+    ZEMOBSplineDef3D circle = clampedCircle();
+    circle.elevateDegree();
+    EXPECT_LT(sampledDistance(circle, clampedCircle(), 0.0, 2 * Hb_Def::ZEMOPI), 1e-12);
+}
+
+TEST(HostBSpline, PeriodicFormOpensAndInsertsPeriodically)
+{
+    const ZEMOBSplineDef3D periodic = periodicCubic();
+    ASSERT_TRUE(periodic.isValid());
+    EXPECT_TRUE(periodic.hasPeriodicStructure());
+    const Hb_Domain domain = periodic.getDomain(); // [0, 6]
+    EXPECT_NEAR(domain.low(), 0.0, 1e-15);
+    EXPECT_NEAR(domain.high(), 6.0, 1e-15);
+    // Evaluation wraps by the period.
+    EXPECT_LT((periodic.eval(1.3) - periodic.eval(7.3)).Length(), 1e-12);
+    EXPECT_LT((periodic.eval(1.3) - periodic.eval(-4.7)).Length(), 1e-12);
+
+    for (double t : {0.0, 0.4, 2.0, 5.5, 6.0, 8.25}) {
+        ZEMOBSplineDef3D inserted = periodic;
+        EXPECT_GT(inserted.insertPeriodicKnots(t, 3), 0) << t;
+        EXPECT_TRUE(inserted.hasPeriodicStructure()) << t;
+        EXPECT_TRUE(inserted.getDomain().isSame(domain, 1e-12)) << t;
+        EXPECT_LT(sampledDistance(inserted, periodic, -2.0, 8.0), 1e-12) << t;
+
+        const ZEMOBSplineDef3D open = periodic.openPeriodic(t);
+        ASSERT_TRUE(open.isValid()) << t;
+        EXPECT_FALSE(open.isPeriodic());
+        EXPECT_TRUE(open.isClampedEnds());
+        EXPECT_NEAR(open.getDomain().low(), t, 1e-12);
+        EXPECT_NEAR(open.getDomain().length(), 6.0, 1e-12);
+        EXPECT_LT(sampledDistance(open, periodic, t, t + 6.0), 1e-12) << t;
+    }
+    // A subset across the seam of the period.
+    const ZEMOBSplineDef3D across = periodic.subset(Hb_Domain(4.5, 7.5, Hb_Def::FuzzKnot));
+    ASSERT_TRUE(across.isValid());
+    EXPECT_LT(sampledDistance(across, periodic, 4.5, 7.5), 1e-12);
+    EXPECT_FALSE(periodic.openPeriodic(0.0).isPeriodic());
+    EXPECT_FALSE(wavySpline().openPeriodic(1.0).isValid());
+}
+
+TEST(HostBSpline, AClampedClosedSplineFlaggedPeriodicTakesThePeriodicForm)
+{
+    const ZEMOBSplineDef3D clamped = clampedCircle();
+    ZEMOBSplineDef3D periodic = clamped;
+    periodic.setPeriodic(true);
+    EXPECT_TRUE(periodic.hasPeriodicStructure());
+    EXPECT_TRUE(periodic.getDomain().isSame(clamped.getDomain(), 1e-12));
+    EXPECT_LT(sampledDistance(periodic, clamped, 0.0, 2 * Hb_Def::ZEMOPI), 1e-12);
+    const ZEMOBSplineDef3D open = periodic.openPeriodic(1.0);
+    EXPECT_LT(sampledDistance(open, periodic, 1.0, 1.0 + 2 * Hb_Def::ZEMOPI), 1e-12);
+    ZEMOBSplineDef3D elevated = periodic;
+    elevated.elevateDegree();
+    EXPECT_TRUE(elevated.isPeriodic());
+    EXPECT_LT(sampledDistance(elevated, periodic, 0.0, 2 * Hb_Def::ZEMOPI), 1e-12);
+}
+
+TEST(HostBSpline, ReverseReparametrizeAndInvert)
+{
+    const ZEMOBSplineDef3D spline = wavySpline();
+    ZEMOBSplineDef3D reversed = spline;
+    reversed.reverse();
+    EXPECT_NEAR(reversed.getDomain().low(), -spline.getDomain().high(), 1e-15);
+    EXPECT_LT(sampledDistance([&](double t) { return reversed.eval(-t); }, [&](double t) { return spline.eval(t); }, 0.0, 5.0), 1e-12);
+
+    ZEMOBSplineDef3D moved = spline;
+    moved.reparametrize(10.0, 20.0);
+    EXPECT_LT(sampledDistance([&](double t) { return moved.eval(10.0 + 2.0 * t); }, [&](double t) { return spline.eval(t); }, 0.0, 5.0), 1e-12);
+
+    for (int i = 0; i <= 20; ++i) {
+        const double t = 5.0 * i / 20;
+        const ZEMOPoint3D p = spline.eval(t);
+        EXPECT_NEAR(spline.invert(p), t, 1e-8) << t;
+    }
+    // A point off the curve: the answer is a foot of the perpendicular.
+    const ZEMOPoint3D off(2.2, 3.0, -1.0);
+    const double t = spline.invert(off);
+    ZEMOPoint3D d[2];
+    spline.eval(t, 1, d);
+    EXPECT_NEAR((d[0] - off).ScalarProduct(d[1]) / d[1].Length(), 0.0, 1e-9);
+}
+
+TEST(HostBSpline, InvalidFormsAreRecognised)
+{
+    EXPECT_FALSE(ZEMOBSplineDef3D().isValid());
+    const double knots[4] = {0, 0, 1, 1};
+    ZEMOPolygonWeight3D one;
+    one.Add(ZEMOWeightPoint3D(ZEMOPoint3D(), 1.0));
+    EXPECT_FALSE(ZEMOBSplineDef3D(Hb_Partition(knots, 4, 1, false, 1e-10), one, false).isValid());
+    ZEMOPolygonWeight3D two = one;
+    two.Add(ZEMOWeightPoint3D(ZEMOPoint3D(1, 0, 0), -1.0));
+    EXPECT_FALSE(ZEMOBSplineDef3D(Hb_Partition(knots, 4, 1, false, 1e-10), two, false).isValid());
+    EXPECT_TRUE(ZEMOBSplineDef3D().getDomain().isEmpty());
+}
+
+} // namespace
