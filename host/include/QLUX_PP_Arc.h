@@ -33,6 +33,11 @@ public:
     bool Eval(double t, QLUX_Point& point) const;
 
     int degree() const { return m_degree; }
+    double t0() const { return m_t0; }
+    double t1() const { return m_t1; }
+    bool isRational() const { return m_rational; }
+    /// Coefficient i (0 to degree) of coordinate c (0 to 2).
+    double coefficient(int c, int i) const { return m_coefficients[c][i]; }
 
 private:
     int m_degree;
