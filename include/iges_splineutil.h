@@ -16,6 +16,7 @@
 #pragma once
 
 #include "Hb_Def.h"
+#include "ZEMOBSpline.h"
 
 #include <cstddef>
 #include <utility>
@@ -323,3 +324,38 @@ struct IGES_PreparedBSpline {
 ///  7. The entity's transformation (getMorphFromEntity) places the control points (weights
 ///     kept).
 bool iges_prepareBSplineCurve(iges_bsplinecrv_126* entity, IGES_PreparedBSpline& out);
+
+/// A host B-spline in the neutral form (its whole knot vector and homogeneous points), and back:
+/// a host definition of the neutral spline with the periodic flag.
+IGES_KnotSpline<IGES_HomogeneousPoint> iges_neutralSpline(const ZEMOBSplineForm<ZEMOWeightPoint3D>& spline);
+ZEMOBSplineDef3D iges_hostSpline(const IGES_KnotSpline<IGES_HomogeneousPoint>& spline, bool periodic);
+
+/// The curve forms of the spline utilities: a host B-spline curve cut, opened and refined. The
+/// class adds no state to the host's B-spline; its operations work on the spline they are
+/// given.
+class IGES_BSpline3D : public ZEMOBSpline3D {
+public:
+    using ZEMOBSpline3D::ZEMOBSpline3D;
+
+    /// Source name of the utilities' assertions and their lines.
+    static constexpr const char* kAssertSource = "iges_splineutil";
+    static constexpr int kAssertOpenLookup = 373;
+    static constexpr int kAssertSubsetFinite = 681;
+    static constexpr int kAssertSubsetInside = 682;
+
+    /// Makes t a knot of multiplicity m; false when t lies outside the first and last break
+    /// values (within Hb_Def::FuzzReal). A periodic spline inserts periodically.
+    static bool insertKnot(ZEMOBSpline3D& spline, double t, int multiplicity);
+    /// Raises break `breakIndex` to multiplicity m; false for an index outside the breaks, a
+    /// break whose multiplicity equals the degree or is at least m already.
+    static bool raiseKnotMultiplicity(ZEMOBSpline3D& spline, int breakIndex, int multiplicity);
+    /// The parts before and after t (see iges_knotsteps::split); false for a periodic spline
+    /// or fewer than two control points, with the outputs untouched.
+    static bool split(ZEMOBSpline3D spline, double t, ZEMOBSpline3D& left, ZEMOBSpline3D& right);
+    /// A periodic spline opened at t: the non-periodic spline over one period from t. An empty
+    /// spline for a non-periodic input.
+    static ZEMOBSpline3D openPeriodic(const ZEMOBSpline3D& spline, double t);
+    /// The spline over d: d must be finite and lie in the domain (assertions otherwise, after
+    /// which the cut is still tried). A periodic spline is opened at d's low end first.
+    static ZEMOBSpline3D subset(const ZEMOBSpline3D& spline, const Hb_Domain& d);
+};

@@ -5,6 +5,7 @@
 #include "iges_bsplinecrv_126.h"
 #include "iges_copsdata_106.h"
 #include "iges_factories.h"
+#include "iges_point_116.h"
 
 #include <vector>
 
@@ -86,5 +87,68 @@ iges_curveHandle makeSplineFromCopious(iges_curve* copious)
     spline->setStartParam(0.0);
     spline->setEndParam(static_cast<double>(n - 1));
     iges_copyDEAttributes(iges_entityHandle(copious), iges_entityHandle(spline.get()));
+    return iges_curveHandle(spline.get());
+}
+
+namespace {
+
+/// The point spline of a curve that is not a 126: the knots, weights and degree of its host
+/// B-spline over its domain.
+iges_curveHandle pointSplineFromHostCurve(iges_curveHandle curve, const iges_genpoint3& at)
+{
+    const IGES_CurveTagHandle tag(new IGES_CurveTag(curve, false, false));
+    if (!tag->getHbCurve())
+        return iges_curveHandle();
+    const Hb_Domain domain = tag->getDomain();
+    const ZEMOBSplineDef3D def = tag->bspline(domain);
+    if (!def.isValid())
+        return iges_curveHandle();
+    ZEMODynamicArray<double> knots;
+    ZEMODynamicArray<double> weights;
+    ZEMODynamicArray<iges_genpoint3Handle> points;
+    for (double k : def.getKnots().knotList(true))
+        knots.Add(k);
+    for (const ZEMOWeightPoint3D& w : def.getPolygon().points()) {
+        weights.Add(w.GetWeight());
+        points.Add(iges_genpoint3Handle(new iges_genpoint3(at)));
+    }
+    const int periodic = def.isPeriodic() ? 1 : 0;
+    iges_bsplinecrv_126Handle spline(new iges_bsplinecrv_126(
+        def.controlCount(), def.degree(), 0, periodic, def.isRational() ? 0 : 1, periodic, knots, weights,
+        points, iges_genpoint3(0.0, 0.0, 0.0), iges_xform_124Handle()));
+    spline->setStartParam(domain.low());
+    spline->setEndParam(domain.high());
+    return iges_curveHandle(spline.get());
+}
+
+} // namespace
+
+iges_curveHandle makePointSplineFromCurve(iges_curveHandle curve, iges_point_116* point)
+{
+    if (!curve.IsValid() || point == nullptr)
+        return iges_curveHandle();
+    if (curve->entity_id() != iges_bsplinecrv_126::kType)
+        return pointSplineFromHostCurve(curve, point->getPoint());
+    auto* source = static_cast<iges_bsplinecrv_126*>(curve.get());
+    const int n = source->getNoCtrlPts();
+    ZEMODynamicArray<double> knots;
+    ZEMODynamicArray<double> weights;
+    ZEMODynamicArray<iges_genpoint3Handle> points;
+    double* sourceKnots = source->getKnots();
+    double* sourceWeights = source->getWeights();
+    for (int i = 0; i < source->getNoKnots(); ++i)
+        knots.Add(sourceKnots[i]);
+    for (int i = 0; i < n; ++i) {
+        weights.Add(sourceWeights[i]);
+        points.Add(iges_genpoint3Handle(new iges_genpoint3(point->getPoint())));
+    }
+    delete[] sourceKnots;
+    delete[] sourceWeights;
+    iges_bsplinecrv_126Handle spline(new iges_bsplinecrv_126(
+        source->getIndex(), source->getDegree(), source->isPlanar(), source->isClosed(),
+        source->isRational(), source->isPeriodic(), knots, weights, points, source->getNormal(),
+        iges_xform_124Handle()));
+    spline->setStartParam(source->getStartParam());
+    spline->setEndParam(source->getEndParam());
     return iges_curveHandle(spline.get());
 }
