@@ -1,6 +1,8 @@
 #include "curve_walk.h"
 
 #include "iges_associate_402.h"
+#include "iges_curvetag.h"
+#include "iges_pcurvetag.h"
 #include "iges_bddsurf_143.h"
 #include "iges_boundary_141.h"
 #include "iges_compcur_102.h"
@@ -148,4 +150,33 @@ std::vector<kiges_ReachedCurve> kiges_reachableCurves(const ZEMODynamicArray<ige
     for (int i = 0; i < roots.Count(); ++i)
         walker.visit(roots[i]);
     return std::move(walker.found);
+}
+
+int kiges_CurveConversion::converted() const
+{
+    int n = 0;
+    for (const auto& [type, c] : byType)
+        n += c.converted + c.parameterConverted;
+    return n;
+}
+
+kiges_CurveConversion kiges_convertReachableCurves(const ZEMODynamicArray<iges_entityHandle>& roots)
+{
+    kiges_CurveConversion result;
+    for (const kiges_ReachedCurve& r : kiges_reachableCurves(roots)) {
+        bool ok;
+        if (r.parameterSpace)
+            ok = static_cast<bool>(IGES_PCurveTagHandle(new IGES_PCurveTag(r.curve))->getHbCurve());
+        else
+            ok = static_cast<bool>(IGES_CurveTagHandle(new IGES_CurveTag(r.curve, false, false))->getHbCurve());
+        const int type = r.curve->entity_id();
+        kiges_CurveConversion::Counts& c = result.byType[type];
+        if (ok) {
+            ++(r.parameterSpace ? c.parameterConverted : c.converted);
+        } else {
+            ++(r.parameterSpace ? c.parameterFailed : c.failed);
+            result.failures.push_back({type, r.curve->DE_line(), r.parameterSpace});
+        }
+    }
+    return result;
 }

@@ -13,6 +13,7 @@
 #include "iges_curve.h"
 #include "iges_entityHandle.h"
 
+#include <map>
 #include <vector>
 
 /// One curve reached, with the role it was reached in.
@@ -26,3 +27,28 @@ struct kiges_ReachedCurve {
 /// The curves reachable from `roots`, in the order first met; a curve reached in both roles is
 /// listed once per role.
 std::vector<kiges_ReachedCurve> kiges_reachableCurves(const ZEMODynamicArray<iges_entityHandle>& roots);
+
+/// What converting the reachable curves gave, by entity type and role.
+struct kiges_CurveConversion {
+    struct Counts {
+        int converted = 0;
+        int failed = 0;
+        int parameterConverted = 0;
+        int parameterFailed = 0;
+    };
+    /// Counts per IGES type number.
+    std::map<int, Counts> byType;
+    /// The curves that gave no host curve: (type, directory-entry number, parameter space).
+    struct Failure {
+        int type;
+        int de;
+        bool parameterSpace;
+    };
+    std::vector<Failure> failures;
+    int converted() const;
+    int failed() const { return static_cast<int>(failures.size()); }
+};
+
+/// Converts every reachable curve once: a model-space curve through a curve tag, a
+/// parameter-space curve through a parameter-curve tag; the tags are released again.
+kiges_CurveConversion kiges_convertReachableCurves(const ZEMODynamicArray<iges_entityHandle>& roots);

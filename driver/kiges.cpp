@@ -15,6 +15,7 @@
 #include "iges_file_info.h"
 #include "iges_scan.h"
 #include "iges_scan_info.h"
+#include "kiges_geom.h"
 #include "trax_mesg.h"
 
 #include <cerrno>
@@ -44,6 +45,7 @@ int run_scan(int argc, char** argv);
 int run_read(int argc, char** argv);
 int run_copy(int argc, char** argv);
 int run_dump(int argc, char** argv);
+int run_geom(int argc, char** argv);
 
 const Command kCommands[] = {
     {"help", "kiges --help", "show the commands", run_help},
@@ -65,6 +67,10 @@ const Command kCommands[] = {
      "      the one at FROM when TO is 0 or below FROM), with what they reference, to\n"
      "      IN_DE<FROM>.igs beside IN, repeating IN's Start and Global sections",
      run_dump},
+    {"geom", "kiges geom FILE",
+     "read an IGES file and convert every curve reachable from its roots into host curves;\n"
+     "      print per entity type how many converted and how many gave none, with the log lines",
+     run_geom},
 };
 
 const Command* find_command(const char* name) {
@@ -370,6 +376,23 @@ int run_dump(int argc, char** argv) {
     else
         std::printf("No root entity of %s has a directory entry in that range; nothing written\n",
                     in);
+    if (!log.path().empty()) std::printf("Message log: %s\n", log.path().c_str());
+    return kExitOk;
+}
+
+int run_geom(int argc, char** argv) {
+    if (argc != 1) return usage_error(*find_command("geom"));
+    const char* in = argv[0];
+    if (const int refused = check_input(in)) return refused;
+    MessageLog log(in);
+    ZEMODynamicArray<iges_entityHandle> roots;
+    int count = 0;
+    if (api_iges_read(ZEMOFilePath(in), 1, count, roots) != 1) {
+        std::fprintf(stderr, "kiges: %s: not a readable IGES file%s\n", in, log_note(log).c_str());
+        return kExitRefused;
+    }
+    std::printf("File: %s\n\n", in);
+    kiges_printGeomReport(roots, stdout);
     if (!log.path().empty()) std::printf("Message log: %s\n", log.path().c_str());
     return kExitOk;
 }
