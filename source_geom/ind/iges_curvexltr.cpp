@@ -70,6 +70,15 @@ iges_curveHandle makeCurve126(const Form& spline, int planar, const iges_genpoin
     return iges_curveHandle(curve);
 }
 
+/// A B-spline with points and a full knot vector for them (n + p + 1 knots); its weights are
+/// not judged here.
+template <class Form>
+bool hasSplineStructure(const Form& spline)
+{
+    const int n = spline.controlCount();
+    return n > 0 && spline.getKnots().knotCount() == n + spline.degree() + 1;
+}
+
 } // namespace
 
 // ---- space curves ------------------------------------------------------------------------
@@ -107,14 +116,13 @@ void IGES_CurveTranslator::doCallback(const ZEMOBSCurveDef3D& def)
 {
     normalizeMap();
     ZEMOBSplineDef3D spline = def.getData().Copy();
-    if (!spline.isValid())
+    if (!hasSplineStructure(spline))
         return;
     spline.apply(m_map);
 
     // The range within the knot domain; the whole domain when they do not meet at all.
-    const Hb_Domain domain = spline.getDomain();
-    const double d0 = domain.low();
-    const double d1 = domain.high();
+    const double d0 = spline.getKnots().knot(spline.degree());
+    const double d1 = spline.getKnots().knot(spline.controlCount());
     const double t0 = m_range.low();
     const double t1 = m_range.high();
     double v0 = t0;
@@ -178,8 +186,7 @@ void IGES_CurveTranslator::doCallback(const ZEMOLineDef3D& def)
             return;
         ZEMOBSplineDef3D spline = line.bspline(m_range, 0.0, nullptr);
         m_range = Hb_Domain(0.0, 1.0, Hb_Def::FuzzKnot);
-        if (spline.isValid())
-            spline.reparametrize(0.0, 1.0);
+        spline.reparametrize(0.0, 1.0);
         // The spline is in the curve's parameter already: the B-spline operation gets the
         // identity map.
         m_map = Hb_LinMap();
@@ -255,7 +262,7 @@ void IGES_PCurveTranslator::doCallback(const ZEMOBSCurveDef2D& def)
 {
     preProcessMap(Hb_LinMap());
     ZEMOBSplineDef2D spline = def.getData().Copy();
-    if (!spline.isValid())
+    if (!hasSplineStructure(spline))
         return;
     // The held map goes from curve to definition parameter; the knots take its inverse.
     spline.apply(m_map.inverse());
