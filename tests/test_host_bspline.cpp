@@ -104,6 +104,8 @@ TEST(HostBSpline, ElevationAndRefinementKeepTheGeometry)
     ZEMOBSplineDef3D elevated = spline;
     elevated.elevateDegree(2);
     EXPECT_EQ(elevated.degree(), 5);
+    // Six breaks: each step adds one control point per piece (five pieces).
+    EXPECT_EQ(elevated.controlCount(), spline.controlCount() + 2 * 5);
     EXPECT_LT(sampledDistance(spline, elevated, domain.low(), domain.high()), 1e-10);
 
     ZEMOBSplineDef3D refined = spline;
@@ -151,12 +153,21 @@ TEST(HostBSpline, PeriodicFormOpensAndInsertsPeriodically)
     EXPECT_FALSE(wavySpline().openPeriodic(1.0).isValid());
 }
 
-TEST(HostBSpline, AClampedClosedSplineFlaggedPeriodicTakesThePeriodicForm)
+TEST(HostBSpline, AClampedClosedSplineFlaggedPeriodicStaysClampedAndClosed)
 {
     const ZEMOBSplineDef3D clamped = clampedCircle();
     ZEMOBSplineDef3D periodic = clamped;
     periodic.setPeriodic(true);
     EXPECT_TRUE(periodic.hasPeriodicStructure());
+    // Periodic insertion keeps the clamped closed data: first and last control points meet.
+    for (double t : {0.5, 6.0, 2 * Hb_Def::ZEMOPI + 1.0}) {
+        ZEMOBSplineDef3D inserted = periodic;
+        EXPECT_GT(inserted.insertPeriodicKnots(t, 2), 0) << t;
+        EXPECT_TRUE(inserted.isClampedEnds()) << t;
+        const int n = inserted.controlCount();
+        EXPECT_LT((inserted.getPolygon()[0].GetCoords() - inserted.getPolygon()[n - 1].GetCoords()).Length(), 1e-12) << t;
+        EXPECT_LT(sampledDistance(inserted, clamped, 0.0, 2 * Hb_Def::ZEMOPI), 1e-12) << t;
+    }
     EXPECT_TRUE(periodic.getDomain().isSame(clamped.getDomain(), 1e-12));
     EXPECT_LT(sampledDistance(periodic, clamped, 0.0, 2 * Hb_Def::ZEMOPI), 1e-12);
     const ZEMOBSplineDef3D open = periodic.openPeriodic(1.0);

@@ -228,3 +228,45 @@ TEST(HostCurves, IntersectionOfLines)
 }
 
 } // namespace
+
+namespace {
+
+TEST(HostCurves, PlaneCurvesAndPeriodicInversion)
+{
+    // A 2D curve over a line's B-spline, reversed through the map.
+    const ZEMOLineDef2D line(ZEMOPoint2D(1, 1), ZEMOPoint2D(2, 0));
+    const ZEMOBSplineDef2D def = line.bspline(Hb_Domain(0.0, 1.0, Hb_Def::FuzzKnot));
+    const ZEMOCurve2DHandle curve = ZEMOCurve2D::Make(ZEMOBSCurve2D::Make(ZEMOBSCurveDef2D(def)));
+    ASSERT_TRUE(curve);
+    ZEMOCurve2D reversed = *curve;
+    reversed.negate();
+    ZEMOCurveDerivatives2D d(2);
+    const ZEMOPoint2D p = reversed.eval(-0.25, &d);
+    EXPECT_NEAR(p.x(), 1.5, 1e-14);
+    EXPECT_NEAR(d[1].x(), -2.0, 1e-14);
+    EXPECT_NEAR(reversed.invert(ZEMOPoint2D(2.0, 5.0)), -0.5, 1e-12);
+    const Hb_Domain range = reversed.principalRange();
+    EXPECT_NEAR(range.low(), -1.0, 1e-14);
+    EXPECT_NEAR(range.high(), 0.0, 1e-14);
+    // Its B-spline runs in the reversed parameter too.
+    const ZEMOBSplineDef2D back = reversed.bspline(Hb_Domain(-0.75, -0.25, Hb_Def::FuzzKnot));
+    ASSERT_TRUE(back.isValid());
+    EXPECT_TRUE(back.getDomain().isSame(Hb_Domain(-0.75, -0.25, 0.0), 1e-12));
+    for (int i = 0; i <= 10; ++i) {
+        const double t = -0.75 + 0.05 * i;
+        EXPECT_LT((back.eval(t) - reversed.eval(t)).Length(), 1e-14) << t;
+    }
+
+    // A closed circle flagged periodic: inversion near the seam finds either side.
+    ZEMOBSplineDef3D circle = ZEMOEllipseDef3D(ZEMOPoint3D(), ZEMOPoint3D(1, 0, 0), ZEMOPoint3D(0, 1, 0)).bspline(Hb_Domain());
+    circle.setPeriodic(true);
+    const ZEMOBaseCurve3DHandle periodic = ZEMOBSCurve3D::Make(ZEMOBSCurveDef3D(circle));
+    ASSERT_TRUE(periodic);
+    for (double a : {-0.01, 0.0, 0.01, 3.0}) {
+        const ZEMOPoint3D target(1.1 * std::cos(a), 1.1 * std::sin(a), 0.0);
+        const ZEMOPoint3D found = periodic->eval(periodic->invert(target));
+        EXPECT_NEAR((found - target).Length(), 0.1, 1e-9) << a;
+    }
+}
+
+} // namespace

@@ -39,6 +39,12 @@ class ZEMOEllipseDef3D;
 class ZEMOEllipseDef2D;
 class ZEMOBSCurveDef3D;
 class ZEMOBSCurveDef2D;
+class ZEMOBSCurve3D;
+class ZEMOBSCurve2D;
+class ZEMOLine3D;
+class ZEMOLine2D;
+class ZEMOEllipse3D;
+class ZEMOEllipse2D;
 
 struct ZEMOCurveTraits3D {
     using Point = ZEMOPoint3D;
@@ -52,6 +58,7 @@ struct ZEMOCurveTraits3D {
     using LineDef = ZEMOLineDef3D;
     using EllipseDef = ZEMOEllipseDef3D;
     using BSCurveDef = ZEMOBSCurveDef3D;
+    using BSCurve = ZEMOBSCurve3D;
 };
 
 struct ZEMOCurveTraits2D {
@@ -66,6 +73,7 @@ struct ZEMOCurveTraits2D {
     using LineDef = ZEMOLineDef2D;
     using EllipseDef = ZEMOEllipseDef2D;
     using BSCurveDef = ZEMOBSCurveDef2D;
+    using BSCurve = ZEMOBSCurve2D;
 };
 
 // ---- definitions ----------------------------------------------------------------------------
@@ -87,6 +95,11 @@ public:
     void apply(const typename Tr::Morph& morph);
     /// Degree 1 over [d.low, d.high].
     typename Tr::BSplineDef bspline(const Hb_Domain& d) const;
+    /// (-inf, +inf).
+    Hb_Domain principalRange() const;
+    /// The end points over a finite d.
+    void addToBox(const Hb_Domain& d, typename Tr::Box& box) const;
+    static constexpr const char* kName = "ZEMOLine";
 
 private:
     Point m_point;
@@ -116,8 +129,14 @@ public:
     /// The nearest point's angle in [0, 2π).
     double invert(const Point& p) const;
     void apply(const typename Tr::Morph& morph);
-    /// Rational quadratic arcs of at most 90 degrees over [d.low, d.high].
+    /// Rational quadratic arcs of at most 90 degrees over d (the principal range when d has
+    /// no length).
     typename Tr::BSplineDef bspline(const Hb_Domain& d) const;
+    /// [0, 2π].
+    Hb_Domain principalRange() const;
+    /// The exact box: the ends and the extreme points of each coordinate inside d.
+    void addToBox(const Hb_Domain& d, typename Tr::Box& box) const;
+    static constexpr const char* kName = "ZEMOEllipse";
 
 private:
     Point m_centre;
@@ -159,6 +178,16 @@ public:
     const typename Tr::BSplineDef& getData() const { return m_data; }
     typename Tr::BSplineDef& getData() { return m_data; }
     bool isValid() const { return m_data.isValid(); }
+    void eval(double t, int order, typename Tr::Point* out) const { m_data.eval(t, order, out); }
+    double invert(const typename Tr::Point& p) const { return m_data.invert(p); }
+    void apply(const typename Tr::Morph& morph) { m_data.transformPoints(morph); }
+    /// The knot domain.
+    Hb_Domain principalRange() const { return m_data.getDomain(); }
+    /// The spline cut to d (the whole spline for a d of no length or equal to its domain).
+    typename Tr::BSplineDef bspline(const Hb_Domain& d) const;
+    /// The control points of the spline over d (they hold the curve).
+    void addToBox(const Hb_Domain& d, typename Tr::Box& box) const;
+    static constexpr const char* kName = "ZEMOBSCurve";
 
 private:
     typename Tr::BSplineDef m_data;
@@ -258,105 +287,78 @@ protected:
 using ZEMOBaseCurve3DHandle = ZEMOTypedHandle<ZEMOBaseCurve3D>;
 using ZEMOBaseCurve2DHandle = ZEMOTypedHandle<ZEMOBaseCurve2D>;
 
-/// A line curve.
-template <class Tr>
-class ZEMOLineT : public Tr::Base {
+/// A base curve made from one definition (line, ellipse or B-spline). The definition gives
+/// the geometry; the curve answers for it and calls the definition's own callback.
+template <class Tr, class Def, class Final>
+class ZEMODefCurveT : public Tr::Base {
 public:
     using Point = typename Tr::Point;
-    explicit ZEMOLineT(const typename Tr::LineDef& def) : m_def(def) {}
-    ZEMOLineT(const Point& point, const Point& direction) : m_def(point, direction) {}
-    static ZEMOTypedHandle<typename Tr::Base> Make(const typename Tr::LineDef& def);
-    const char* GetName() const override { return "ZEMOLine"; }
-    const typename Tr::LineDef& getDef() const { return m_def; }
+    using Handle = ZEMOTypedHandle<typename Tr::Base>;
+    explicit ZEMODefCurveT(const Def& def) : m_def(def) {}
+    /// A curve of the definition, or an empty handle for a definition that makes none.
+    static Handle Make(const Def& def) { return def.isValid() ? Handle(new Final(def)) : Handle(); }
+    const char* GetName() const override { return Def::kName; }
+    const Def& getDef() const { return m_def; }
     bool isDefined() const override { return m_def.isValid(); }
-    ZEMOTypedHandle<typename Tr::Base> clone() const override;
+    Handle clone() const override { return Handle(new Final(m_def)); }
     Point eval(double t, typename Tr::Derivatives* derivatives = nullptr) const override;
     double invert(const Point& p, typename Tr::Derivatives* derivatives = nullptr) const override;
-    /// (-inf, +inf).
-    Hb_Domain principalRange() const override;
+    Hb_Domain principalRange() const override { return m_def.principalRange(); }
     void apply(const typename Tr::Morph& morph) override { m_def.apply(morph); }
-    ZEMIResult GetBoundingBox(const Hb_Domain& d, typename Tr::Box& box) const override;
-    typename Tr::BSplineDef bspline(const Hb_Domain& d, double tolerance = 0.0, double* error = nullptr) const override;
-    void traverse(typename Tr::Callback* callback) const override;
+    ZEMIResult GetBoundingBox(const Hb_Domain& d, typename Tr::Box& box) const override
+    {
+        m_def.addToBox(d, box);
+        return box.Check();
+    }
+    typename Tr::BSplineDef bspline(const Hb_Domain& d, double = 0.0, double* = nullptr) const override
+    {
+        return m_def.bspline(d);
+    }
+    void traverse(typename Tr::Callback* callback) const override
+    {
+        if (callback)
+            callback->doCallback(m_def);
+    }
 
 private:
-    typename Tr::LineDef m_def;
+    Def m_def;
 };
 
-/// An ellipse curve.
-template <class Tr>
-class ZEMOEllipseT : public Tr::Base {
+class ZEMOLine3D : public ZEMODefCurveT<ZEMOCurveTraits3D, ZEMOLineDef3D, ZEMOLine3D> {
 public:
-    using Point = typename Tr::Point;
-    explicit ZEMOEllipseT(const typename Tr::EllipseDef& def) : m_def(def) {}
-    ZEMOEllipseT(const Point& centre, const Point& major, const Point& minor) : m_def(centre, major, minor) {}
-    static ZEMOTypedHandle<typename Tr::Base> Make(const typename Tr::EllipseDef& def);
-    const char* GetName() const override { return "ZEMOEllipse"; }
-    const typename Tr::EllipseDef& getDef() const { return m_def; }
-    bool isDefined() const override { return m_def.isValid(); }
-    ZEMOTypedHandle<typename Tr::Base> clone() const override;
-    Point eval(double t, typename Tr::Derivatives* derivatives = nullptr) const override;
-    double invert(const Point& p, typename Tr::Derivatives* derivatives = nullptr) const override;
-    /// [0, 2π].
-    Hb_Domain principalRange() const override;
-    void apply(const typename Tr::Morph& morph) override { m_def.apply(morph); }
-    ZEMIResult GetBoundingBox(const Hb_Domain& d, typename Tr::Box& box) const override;
-    typename Tr::BSplineDef bspline(const Hb_Domain& d, double tolerance = 0.0, double* error = nullptr) const override;
-    void traverse(typename Tr::Callback* callback) const override;
-
-private:
-    typename Tr::EllipseDef m_def;
+    using ZEMODefCurveT::ZEMODefCurveT;
+    ZEMOLine3D(const ZEMOPoint3D& point, const ZEMOPoint3D& direction) : ZEMODefCurveT(ZEMOLineDef3D(point, direction)) {}
 };
-
-/// A B-spline curve.
-template <class Tr>
-class ZEMOBSCurveT : public Tr::Base {
+class ZEMOLine2D : public ZEMODefCurveT<ZEMOCurveTraits2D, ZEMOLineDef2D, ZEMOLine2D> {
 public:
-    using Point = typename Tr::Point;
-    explicit ZEMOBSCurveT(const typename Tr::BSCurveDef& def) : m_def(def) {}
-    static ZEMOTypedHandle<typename Tr::Base> Make(const typename Tr::BSCurveDef& def);
-    const char* GetName() const override { return "ZEMOBSCurve"; }
-    const typename Tr::BSCurveDef& getDef() const { return m_def; }
-    const typename Tr::BSplineDef& getData() const { return m_def.getData(); }
-    bool isDefined() const override { return m_def.isValid(); }
-    ZEMOTypedHandle<typename Tr::Base> clone() const override;
-    Point eval(double t, typename Tr::Derivatives* derivatives = nullptr) const override;
-    double invert(const Point& p, typename Tr::Derivatives* derivatives = nullptr) const override;
-    /// The knot domain.
-    Hb_Domain principalRange() const override { return m_def.getData().getDomain(); }
-    void apply(const typename Tr::Morph& morph) override { m_def.getData().transformPoints(morph); }
-    ZEMIResult GetBoundingBox(const Hb_Domain& d, typename Tr::Box& box) const override;
-    typename Tr::BSplineDef bspline(const Hb_Domain& d, double tolerance = 0.0, double* error = nullptr) const override;
-    void traverse(typename Tr::Callback* callback) const override;
-    void dump(ZEMOStreamFormatter& out) const override;
-
-private:
-    typename Tr::BSCurveDef m_def;
+    using ZEMODefCurveT::ZEMODefCurveT;
+    ZEMOLine2D(const ZEMOPoint2D& point, const ZEMOPoint2D& direction) : ZEMODefCurveT(ZEMOLineDef2D(point, direction)) {}
 };
-
-class ZEMOLine3D : public ZEMOLineT<ZEMOCurveTraits3D> {
+class ZEMOEllipse3D : public ZEMODefCurveT<ZEMOCurveTraits3D, ZEMOEllipseDef3D, ZEMOEllipse3D> {
 public:
-    using ZEMOLineT::ZEMOLineT;
+    using ZEMODefCurveT::ZEMODefCurveT;
+    ZEMOEllipse3D(const ZEMOPoint3D& centre, const ZEMOPoint3D& major, const ZEMOPoint3D& minor)
+        : ZEMODefCurveT(ZEMOEllipseDef3D(centre, major, minor))
+    {
+    }
 };
-class ZEMOLine2D : public ZEMOLineT<ZEMOCurveTraits2D> {
+class ZEMOEllipse2D : public ZEMODefCurveT<ZEMOCurveTraits2D, ZEMOEllipseDef2D, ZEMOEllipse2D> {
 public:
-    using ZEMOLineT::ZEMOLineT;
+    using ZEMODefCurveT::ZEMODefCurveT;
+    ZEMOEllipse2D(const ZEMOPoint2D& centre, const ZEMOPoint2D& major, const ZEMOPoint2D& minor)
+        : ZEMODefCurveT(ZEMOEllipseDef2D(centre, major, minor))
+    {
+    }
 };
-class ZEMOEllipse3D : public ZEMOEllipseT<ZEMOCurveTraits3D> {
+class ZEMOBSCurve3D : public ZEMODefCurveT<ZEMOCurveTraits3D, ZEMOBSCurveDef3D, ZEMOBSCurve3D> {
 public:
-    using ZEMOEllipseT::ZEMOEllipseT;
+    using ZEMODefCurveT::ZEMODefCurveT;
+    const ZEMOBSplineDef3D& getData() const { return getDef().getData(); }
 };
-class ZEMOEllipse2D : public ZEMOEllipseT<ZEMOCurveTraits2D> {
+class ZEMOBSCurve2D : public ZEMODefCurveT<ZEMOCurveTraits2D, ZEMOBSCurveDef2D, ZEMOBSCurve2D> {
 public:
-    using ZEMOEllipseT::ZEMOEllipseT;
-};
-class ZEMOBSCurve3D : public ZEMOBSCurveT<ZEMOCurveTraits3D> {
-public:
-    using ZEMOBSCurveT::ZEMOBSCurveT;
-};
-class ZEMOBSCurve2D : public ZEMOBSCurveT<ZEMOCurveTraits2D> {
-public:
-    using ZEMOBSCurveT::ZEMOBSCurveT;
+    using ZEMODefCurveT::ZEMODefCurveT;
+    const ZEMOBSplineDef2D& getData() const { return getDef().getData(); }
 };
 using ZEMOBSCurve3DHandle = ZEMOTypedHandle<ZEMOBSCurve3D>;
 using ZEMOBSCurve2DHandle = ZEMOTypedHandle<ZEMOBSCurve2D>;

@@ -20,6 +20,7 @@
 #include "ZEMOGeom.h"
 #include "ZEMOReferenceCount.h"
 
+#include <functional>
 #include <vector>
 
 class ZEMOSequenceLink;
@@ -69,6 +70,10 @@ public:
     ZEMOSequenceBaseCurve* operator->() const { return m_curve; }
     bool operator==(const ZEMOSequenceBaseCurveHandle& other) const { return m_curve == other.m_curve; }
     bool operator!=(const ZEMOSequenceBaseCurveHandle& other) const { return m_curve != other.m_curve; }
+    bool operator<(const ZEMOSequenceBaseCurveHandle& other) const
+    {
+        return std::less<const ZEMOSequenceBaseCurve*>()(m_curve, other.m_curve);
+    }
 
 private:
     void raise()

@@ -4,6 +4,8 @@
 // pieces, and inversion by sampling and Newton.
 #include "ZEMOBSpline.h"
 
+#include "ZEMONewton.h"
+
 #include "Hb_Def.h"
 #include "ZEMOStreamFormatter.h"
 
@@ -202,86 +204,148 @@ bool ZEMOBSplineForm<WP>::isClampedEnds() const
     return std::fabs(m_knots.knot(1) - m_knots.knot(p)) <= tol && std::fabs(m_knots.knot(n) - m_knots.knot(n + p - 1)) <= tol;
 }
 
+namespace {
+
+// The data is in unwrapped periodic form: the first p points repeat at the end and the knots
+// continue with the period.
 template <class WP>
-bool ZEMOBSplineForm<WP>::hasPeriodicStructure() const
+bool isUnwrapped(const Hb_Partition& knots, const ZEMOPolygonWeightT<WP>& polygon)
 {
-    if (!isValid())
-        return false;
-    const int p = degree();
-    const int n = controlCount();
+    const int p = knots.degree();
+    const int n = polygon.Count();
     const int nc = n - p;
     if (nc <= p)
         return false;
-    const double period = m_knots.knot(n) - m_knots.knot(p);
+    const double period = knots.knot(n) - knots.knot(p);
     for (int j = 0; j <= 2 * p; ++j) {
-        if (std::fabs(m_knots.knot(j + nc) - m_knots.knot(j) - period) > m_knots.tolerance() + Hb_Def::FuzzKnot)
+        if (std::fabs(knots.knot(j + nc) - knots.knot(j) - period) > knots.tolerance() + Hb_Def::FuzzKnot)
             return false;
     }
     for (int j = 0; j < p; ++j) {
-        if (!m_polygon[j].IsWithinTolerance(m_polygon[j + nc], Hb_Def::FuzzPos)
-            || std::fabs(m_polygon[j].GetWeight() - m_polygon[j + nc].GetWeight()) > Hb_Def::FuzzReal)
+        if (!polygon[j].IsWithinTolerance(polygon[j + nc], Hb_Def::FuzzPos)
+            || std::fabs(polygon[j].GetWeight() - polygon[j + nc].GetWeight()) > Hb_Def::FuzzReal)
             return false;
     }
     return true;
 }
 
-namespace {
-
-// The cyclic view of an unwrapped periodic form.
+// The data is clamped at both ends and its first and last points coincide.
 template <class WP>
-Cyclic<WP> toCyclic(const Hb_Partition& knots, const ZEMOPolygonWeightT<WP>& polygon)
+bool isClampedClosed(const Hb_Partition& knots, const ZEMOPolygonWeightT<WP>& polygon)
 {
-    Cyclic<WP> c;
-    c.p = knots.degree();
+    const int p = knots.degree();
     const int n = polygon.Count();
-    const int nc = n - c.p;
-    c.period = knots.knot(n) - knots.knot(c.p);
-    c.u.assign(knots.knots().begin(), knots.knots().begin() + nc);
-    c.pts.assign(polygon.points().begin(), polygon.points().begin() + nc);
-    return c;
+    const double tol = knots.tolerance();
+    return n - 1 > p && std::fabs(knots.knot(1) - knots.knot(p)) <= tol && std::fabs(knots.knot(n) - knots.knot(n + p - 1)) <= tol
+        && polygon[0].IsWithinTolerance(polygon[n - 1], Hb_Def::FuzzPos);
 }
 
-// The unwrapped periodic form of a cyclic view whose domain starts at knot value a.
+// The cyclic view of either periodic form; `clamped` tells which it was.
 template <class WP>
-void fromCyclic(const Cyclic<WP>& c, double a, double tol, Hb_Partition& knots, ZEMOPolygonWeightT<WP>& polygon)
+bool cyclicOf(const Hb_Partition& knots, const ZEMOPolygonWeightT<WP>& polygon, Cyclic<WP>& c, bool& clamped)
+{
+    c.p = knots.degree();
+    const int p = c.p;
+    const int n = polygon.Count();
+    const double a = knots.knot(p);
+    c.period = knots.knot(n) - a;
+    clamped = false;
+    if (isUnwrapped(knots, polygon)) {
+        const int nc = n - p;
+        c.u.assign(knots.knots().begin(), knots.knots().begin() + nc);
+        c.pts.assign(polygon.points().begin(), polygon.points().begin() + nc);
+        return true;
+    }
+    if (!isClampedClosed(knots, polygon))
+        return false;
+    // The seam keeps p copies; cyclic point j is the clamped point j + 1 (both carry the
+    // support [u(j), u(j + p + 1)]), the last point being the first.
+    clamped = true;
+    c.u.assign(p, a);
+    for (int j = p + 1; j < n; ++j)
+        c.u.push_back(knots.knot(j));
+    c.pts.assign(polygon.points().begin() + 1, polygon.points().end());
+    return true;
+}
+
+// The unwrapped form of a cyclic view whose domain starts at knot value a.
+template <class WP>
+void unwrappedFrom(const Cyclic<WP>& c, double a, double tol, std::vector<double>& U, std::vector<WP>& pts)
 {
     const int p = c.p;
     const int nc = c.count();
-    const int k = c.lastIndexAt(a, tol);
-    const int shift = k - p;
-    std::vector<double> U(nc + 2 * p + 1);
+    const int shift = c.lastIndexAt(a, tol) - p;
+    U.resize(nc + 2 * p + 1);
     for (int j = 0; j < static_cast<int>(U.size()); ++j)
         U[j] = c.knot(j + shift);
-    std::vector<WP> pts(nc + p);
+    pts.resize(nc + p);
     for (int j = 0; j < nc + p; ++j)
         pts[j] = c.pt(j + shift);
-    knots = Hb_Partition(U, p, false, knots.tolerance());
+}
+
+// The clamped open form over one period from the knot value t, which carries at least p
+// copies; its parameters are moved to start at `start`.
+template <class WP>
+void openFrom(const Cyclic<WP>& c, double t, double start, double tol, std::vector<double>& knots, std::vector<WP>& pts)
+{
+    const int p = c.p;
+    const int nc = c.count();
+    double cu = c.u[0] + (t - c.u[0]) - std::floor((t - c.u[0]) / c.period) * c.period;
+    int k = c.lastIndexAt(cu, tol);
+    if (k < 0 || std::fabs(c.knot(k) - cu) > tol) {
+        cu += c.period;
+        k = c.lastIndexAt(cu, tol);
+    }
+    const double shift = start - c.knot(k);
+    knots.assign(p + 1, c.knot(k) + shift);
+    for (int j = k + 1; j <= k + nc - p; ++j)
+        knots.push_back(c.knot(j) + shift);
+    knots.insert(knots.end(), p + 1, c.knot(k) + c.period + shift);
+    pts.clear();
+    for (int j = k - p; j <= k - p + nc; ++j)
+        pts.push_back(c.pt(j));
+}
+
+// Stores a cyclic view back in the form it came from.
+template <class WP>
+void storeCyclic(const Cyclic<WP>& c, double a, bool clamped, Hb_Partition& knots, ZEMOPolygonWeightT<WP>& polygon)
+{
+    std::vector<double> U;
+    std::vector<WP> pts;
+    if (clamped)
+        openFrom(c, a, a, knots.tolerance(), U, pts);
+    else
+        unwrappedFrom(c, a, knots.tolerance(), U, pts);
+    knots = Hb_Partition(U, c.p, false, knots.tolerance());
     polygon = ZEMOPolygonWeightT<WP>(std::move(pts));
+}
+
+// t taken into the cyclic view's first period [u0, u0 + T) and onto a knot it nearly equals.
+template <class WP>
+double cyclicParameter(const Cyclic<WP>& c, double t, double tol)
+{
+    double tt = c.u[0] + (t - c.u[0]) - std::floor((t - c.u[0]) / c.period) * c.period;
+    for (int j = 0; j < c.count(); ++j) {
+        if (std::fabs(c.u[j] - tt) <= tol)
+            tt = c.u[j];
+    }
+    if (std::fabs(c.u[0] + c.period - tt) <= tol)
+        tt = c.u[0];
+    return tt;
 }
 
 } // namespace
 
 template <class WP>
+bool ZEMOBSplineForm<WP>::hasPeriodicStructure() const
+{
+    return isValid() && (isUnwrapped(m_knots, m_polygon) || isClampedClosed(m_knots, m_polygon));
+}
+
+template <class WP>
 void ZEMOBSplineForm<WP>::setPeriodic(bool periodic)
 {
     m_periodic = periodic;
-    if (!periodic || !isValid() || hasPeriodicStructure())
-        return;
-    // A clamped closed spline: its seam knot keeps p copies, the last point is the first.
-    const int p = degree();
-    const int n = controlCount();
-    if (!isClampedEnds() || n - 1 <= p || !m_polygon[0].IsWithinTolerance(m_polygon[n - 1], Hb_Def::FuzzPos))
-        return;
-    Cyclic<WP> c;
-    c.p = p;
-    const double a = m_knots.knot(p);
-    c.period = m_knots.knot(n) - a;
-    c.u.assign(p, a);
-    for (int j = p + 1; j < n; ++j)
-        c.u.push_back(m_knots.knot(j));
-    // Cyclic point j is the clamped point j + 1: both carry the support [u(j), u(j + p + 1)].
-    c.pts.assign(m_polygon.points().begin() + 1, m_polygon.points().end());
-    fromCyclic(c, a, m_knots.tolerance(), m_knots, m_polygon);
 }
 
 template <class WP>
@@ -322,15 +386,73 @@ double ZEMOBSplineForm<WP>::wrap(double t) const
 }
 
 template <class WP>
+bool ZEMOBSplineForm<WP>::isEvaluable() const
+{
+    // The structural part of isValid, cheap enough for every evaluation.
+    const int p = degree();
+    const int n = controlCount();
+    return p >= 1 && n >= p + 1 && m_knots.knotCount() == n + p + 1 && m_knots.knot(n) > m_knots.knot(p);
+}
+
+template <class WP>
 void ZEMOBSplineForm<WP>::eval(double t, int order, Point* out) const
 {
     for (int k = 0; k <= order; ++k)
         out[k] = Point();
-    if (!isValid())
+    if (!isEvaluable())
         return;
     const int p = degree();
     t = wrap(t);
     const int s = findSpan(t);
+    const std::vector<double>& U = m_knots.knots();
+    if (order <= 1 && p <= kStackDegree) {
+        // Basis of degree p - 1 (Cox-de Boor), then degree p and the first derivatives.
+        double N[kStackDegree + 2];
+        double left[kStackDegree + 2];
+        double right[kStackDegree + 2];
+        N[0] = 1.0;
+        double Nlow[kStackDegree + 2];
+        for (int j = 1; j <= p; ++j) {
+            left[j] = t - U[s + 1 - j];
+            right[j] = U[s + j] - t;
+            if (j == p) {
+                for (int r = 0; r < j; ++r)
+                    Nlow[r] = N[r];
+            }
+            double saved = 0.0;
+            for (int r = 0; r < j; ++r) {
+                const double temp = N[r] / (right[r + 1] + left[j - r]);
+                N[r] = saved + right[r + 1] * temp;
+                saved = left[j - r] * temp;
+            }
+            N[j] = saved;
+        }
+        Point h;
+        double w = 0.0;
+        Point dh;
+        double dw = 0.0;
+        const WP* q = &m_polygon[s - p];
+        for (int j = 0; j <= p; ++j) {
+            h = h + q[j].GetHomogeneous() * N[j];
+            w += q[j].GetWeight() * N[j];
+        }
+        out[0] = h * (1.0 / w);
+        if (order == 1) {
+            // N'_{s-p+j} = p (Nlow_{j-1} / (U[s+j] - U[s+j-p]) - Nlow_j / (U[s+j+1] - U[s+j+1-p])).
+            for (int j = 0; j <= p; ++j) {
+                double d = 0.0;
+                if (j > 0)
+                    d += Nlow[j - 1] / (U[s + j] - U[s + j - p]);
+                if (j < p)
+                    d -= Nlow[j] / (U[s + j + 1] - U[s + j + 1 - p]);
+                d *= p;
+                dh = dh + q[j].GetHomogeneous() * d;
+                dw += q[j].GetWeight() * d;
+            }
+            out[1] = (dh - out[0] * dw) * (1.0 / w);
+        }
+        return;
+    }
     const int nd = std::min(order, p);
     const int w = p + 1;
     double stackDers[(kStackDegree + 1) * (kStackDegree + 1)];
@@ -345,7 +467,7 @@ void ZEMOBSplineForm<WP>::eval(double t, int order, Point* out) const
         ders = heapDers.data();
         work = heapWork.data();
     }
-    basisDerivatives(m_knots.knots(), s, t, p, nd, ders, work);
+    basisDerivatives(U, s, t, p, nd, ders, work);
     // Homogeneous derivatives A(k) and weight derivatives w(k).
     Point A[kStackDegree + 2];
     double W[kStackDegree + 2];
@@ -390,49 +512,21 @@ typename ZEMOBSplineForm<WP>::Point ZEMOBSplineForm<WP>::eval(double t) const
 template <class WP>
 double ZEMOBSplineForm<WP>::newton(const Point& target, double seed, double low, double high) const
 {
-    const double range = high - low;
-    const double maxStep = 0.25 * range;
-    double t = seed;
-    for (int iteration = 0; iteration < 30; ++iteration) {
-        Point d[3];
-        eval(t, 2, d);
-        const Point r = d[0] - target;
-        const double f = r.ScalarProduct(d[1]);
-        const double df = d[1].ScalarProduct(d[1]) + r.ScalarProduct(d[2]);
-        if (!(std::fabs(df) > 0.0))
-            break;
-        double step = -f / df;
-        if (!(df > 0.0))
-            step = -f / d[1].ScalarProduct(d[1]); // not a minimum nearby: move downhill
-        if (!std::isfinite(step))
-            break;
-        step = std::max(-maxStep, std::min(maxStep, step));
-        double next = t + step;
-        if (m_periodic) {
-            if (next < low || next > high)
-                next = low + (next - low) - std::floor((next - low) / range) * range;
-        } else
-            next = std::min(std::max(next, low), high);
-        const double moved = std::fabs(next - t);
-        t = next;
-        if (moved <= 1e-15 * std::max(1.0, std::fabs(t)) + range * 1e-15)
-            break;
-    }
-    return t;
+    return zemo_detail::nearestByNewton(target, seed, low, high, m_periodic, [this](double t, Point* d) { eval(t, 2, d); });
 }
 
 template <class WP>
 double ZEMOBSplineForm<WP>::invert(const Point& target) const
 {
-    if (!isValid())
+    if (!isEvaluable())
         return 0.0;
     const int p = degree();
     const int n = controlCount();
     const std::vector<double>& U = m_knots.knots();
     const double low = U[p];
     const double high = U[n];
-    // Coarse sampling: 2p + 2 samples in every non-empty span.
-    const int perSpan = 2 * p + 2;
+    // Coarse sampling: p + 1 samples in every non-empty span.
+    const int perSpan = p + 1;
     double best = low;
     double bestDistance = std::numeric_limits<double>::infinity();
     double second = low;
@@ -509,6 +603,12 @@ bool ZEMOBSplineForm<WP>::insertKnot(double t, int multiplicity)
         return false;
     if (m_periodic && hasPeriodicStructure())
         return insertPeriodicKnots(t, multiplicity) >= 0;
+    return insertKnotOpen(t, multiplicity);
+}
+
+template <class WP>
+bool ZEMOBSplineForm<WP>::insertKnotOpen(double t, int multiplicity)
+{
     const Hb_Domain domain = getDomain();
     if (!Hb_Func::lesseq(domain.low(), t, Hb_Def::FuzzReal) || !Hb_Func::lesseq(t, domain.high(), Hb_Def::FuzzReal))
         return false;
@@ -550,62 +650,48 @@ bool ZEMOBSplineForm<WP>::insertKnot(double t, int multiplicity)
 template <class WP>
 int ZEMOBSplineForm<WP>::insertPeriodicKnots(double t, int multiplicity)
 {
+    return periodicInsert(t, multiplicity, false);
+}
+
+template <class WP>
+int ZEMOBSplineForm<WP>::periodicInsert(double t, int multiplicity, bool addOne)
+{
     if (!isValid())
         return -1;
-    if (!m_periodic || !hasPeriodicStructure()) {
+    Cyclic<WP> c;
+    bool clamped = false;
+    if (!m_periodic || !cyclicOf(m_knots, m_polygon, c, clamped)) {
+        const Hb_Domain domain = getDomain();
+        t = domain.clamp(t);
+        if (addOne) {
+            const int index = m_knots.bsearch(t);
+            multiplicity = (index >= 0 ? m_knots.getMltp(index) : 0) + 1;
+        }
         const int before = m_knots.knotCount();
-        if (!insertKnot(Hb_Domain(getDomain()).clamp(t), multiplicity))
+        if (!insertKnotOpen(t, multiplicity))
             return -1;
         return m_knots.knotCount() - before;
     }
-    const int p = degree();
     const double tol = m_knots.tolerance();
     const Hb_Domain domain = getDomain();
-    Cyclic<WP> c = toCyclic(m_knots, m_polygon);
-    double tt = domain.principalParam(t);
-    if (std::fabs(tt - domain.high()) <= tol)
-        tt = domain.low();
-    // Into [u0, u0 + T) and onto a knot it nearly equals.
-    tt = c.u[0] + (tt - c.u[0]) - std::floor((tt - c.u[0]) / c.period) * c.period;
-    for (int j = 0; j < c.count(); ++j) {
-        if (std::fabs(c.u[j] - tt) <= tol)
-            tt = c.u[j];
-    }
-    if (std::fabs(c.u[0] + c.period - tt) <= tol)
-        tt = c.u[0];
-    multiplicity = std::min(multiplicity, p);
+    const double tt = cyclicParameter(c, t, tol);
+    const int current = c.multiplicityAt(c.lastIndexAt(tt, 0.0), tt, 0.0);
+    multiplicity = std::min(addOne ? current + 1 : multiplicity, degree());
     int inserted = 0;
-    for (;;) {
-        const int k = c.lastIndexAt(tt, 0.0);
-        if (c.multiplicityAt(k, tt, 0.0) >= multiplicity)
-            break;
+    while (current + inserted < multiplicity) {
         c.insertOnce(tt, 0.0);
         ++inserted;
     }
-    fromCyclic(c, domain.low(), tol, m_knots, m_polygon);
+    if (inserted > 0)
+        storeCyclic(c, domain.low(), clamped, m_knots, m_polygon);
     return inserted;
 }
 
 template <class WP>
 void ZEMOBSplineForm<WP>::refine(const std::vector<double>& values)
 {
-    for (double t : values) {
-        if (m_periodic && hasPeriodicStructure()) {
-            const Hb_Domain domain = getDomain();
-            Cyclic<WP> c = toCyclic(m_knots, m_polygon);
-            double tt = domain.principalParam(t);
-            tt = c.u[0] + (tt - c.u[0]) - std::floor((tt - c.u[0]) / c.period) * c.period;
-            const int k = c.lastIndexAt(tt, 0.0);
-            if (c.multiplicityAt(k, tt, 0.0) >= degree())
-                continue;
-            c.insertOnce(tt, 0.0);
-            fromCyclic(c, domain.low(), m_knots.tolerance(), m_knots, m_polygon);
-            continue;
-        }
-        const int index = m_knots.bsearch(t);
-        const int current = index >= 0 ? m_knots.getMltp(index) : 0;
-        insertKnot(t, current + 1);
-    }
+    for (double t : values)
+        periodicInsert(t, 0, true);
 }
 
 template <class WP>
@@ -645,33 +731,18 @@ ZEMOBSplineForm<WP> ZEMOBSplineForm<WP>::openPeriodic(double t) const
     if (!m_periodic || !isValid())
         return ZEMOBSplineForm();
     const Hb_Domain domain = getDomain();
-    if (!hasPeriodicStructure()) {
-        ZEMOBSplineForm open = extract(domain.low(), domain.high());
-        return open;
-    }
+    Cyclic<WP> c;
+    bool clamped = false;
+    if (!cyclicOf(m_knots, m_polygon, c, clamped))
+        return extract(domain.low(), domain.high());
     const int p = degree();
     const double tol = m_knots.tolerance();
-    double tt = domain.principalParam(t);
-    if (std::fabs(tt - domain.high()) <= tol)
-        tt = domain.low();
-    ZEMOBSplineForm work(*this);
-    work.insertPeriodicKnots(tt, p);
-    Cyclic<WP> c = toCyclic(work.m_knots, work.m_polygon);
-    double cu = c.u[0] + (tt - c.u[0]) - std::floor((tt - c.u[0]) / c.period) * c.period;
-    int k = c.lastIndexAt(cu, tol);
-    if (k < 0 || std::fabs(c.knot(k) - cu) > tol) {
-        cu += c.period;
-        k = c.lastIndexAt(cu, tol);
-    }
-    const int nc = c.count();
-    const double shift = t - c.knot(k);
-    std::vector<double> knots(p + 1, c.knot(k) + shift);
-    for (int j = k + 1; j <= k + nc - p; ++j)
-        knots.push_back(c.knot(j) + shift);
-    knots.insert(knots.end(), p + 1, c.knot(k) + c.period + shift);
+    const double tt = cyclicParameter(c, t, tol);
+    while (c.multiplicityAt(c.lastIndexAt(tt, 0.0), tt, 0.0) < p)
+        c.insertOnce(tt, 0.0);
+    std::vector<double> knots;
     std::vector<WP> pts;
-    for (int j = k - p; j <= k - p + nc; ++j)
-        pts.push_back(c.pt(j));
+    openFrom(c, tt, t, tol, knots, pts);
     return ZEMOBSplineForm(Hb_Partition(knots, p, false, tol), Polygon(std::move(pts)), false);
 }
 
@@ -708,6 +779,32 @@ ZEMOBSplineForm<WP> ZEMOBSplineForm<WP>::subset(const Hb_Domain& d) const
 }
 
 template <class WP>
+typename ZEMOBSplineForm<WP>::Point ZEMOBSplineForm<WP>::homogeneousBlossom(int s, const double* x, WP& out) const
+{
+    // de Boor's algorithm with the arguments x[0..p-1] in place of one parameter: the
+    // blossom of the polynomial piece of span s.
+    const int p = degree();
+    const std::vector<double>& U = m_knots.knots();
+    WP d[kStackDegree + 2];
+    std::vector<WP> heap;
+    WP* work = d;
+    if (p > kStackDegree) {
+        heap.resize(p + 1);
+        work = heap.data();
+    }
+    for (int j = 0; j <= p; ++j)
+        work[j] = m_polygon[s - p + j];
+    for (int r = 1; r <= p; ++r) {
+        for (int j = p; j >= r; --j) {
+            const double alpha = (x[r - 1] - U[s - p + j]) / (U[s + j + 1 - r] - U[s - p + j]);
+            work[j] = work[j - 1].blend(work[j], alpha);
+        }
+    }
+    out = work[p];
+    return out.GetCoords();
+}
+
+template <class WP>
 void ZEMOBSplineForm<WP>::elevateDegree(int by)
 {
     if (by < 1 || !isValid())
@@ -717,30 +814,38 @@ void ZEMOBSplineForm<WP>::elevateDegree(int by)
     ZEMOBSplineForm work = extract(domain.low(), domain.high());
     for (int step = 0; step < by; ++step) {
         const int p = work.degree();
-        const Hb_Partition& breaks = work.m_knots;
-        // Bezier pieces: every inner break raised to multiplicity p.
-        for (int i = breaks.begin() + 1; i < breaks.end(); ++i)
-            work.insertKnot(breaks[i], p);
-        const std::vector<WP>& P = work.m_polygon.points();
-        const int pieces = (static_cast<int>(P.size()) - 1) / p;
-        std::vector<WP> Q;
-        std::vector<double> knots(p + 2, work.m_knots.knot(0));
-        for (int piece = 0; piece < pieces; ++piece) {
-            const WP* b = &P[piece * p];
-            if (piece == 0)
-                Q.push_back(b[0]);
-            for (int i = 1; i <= p + 1; ++i) {
-                if (i == p + 1) {
-                    Q.push_back(b[p]);
-                    break;
+        const int q = p + 1;
+        // Every break gains one copy; each new control point is the blossom of the raised
+        // piece at its q knots: the mean of the old blossoms with one argument left out.
+        Hb_Partition raised = work.m_knots;
+        for (int i = raised.begin(); i <= raised.end(); ++i)
+            raised.raiseMltp(i);
+        raised.setDegree(q);
+        const std::vector<double>& V = raised.knots();
+        const int count = static_cast<int>(V.size()) - q - 1;
+        std::vector<WP> points(count);
+        std::vector<double> args(q);
+        for (int i = 0; i < count; ++i) {
+            int k = i;
+            while (k < i + q && !(V[k + 1] > V[k]))
+                ++k;
+            const int s = work.findSpan(0.5 * (V[k] + V[k + 1]));
+            Point h;
+            double w = 0.0;
+            for (int leave = 0; leave < q; ++leave) {
+                int a = 0;
+                for (int j = 0; j < q; ++j) {
+                    if (j != leave)
+                        args[a++] = V[i + 1 + j];
                 }
-                const double a = static_cast<double>(i) / (p + 1);
-                Q.push_back(b[i].blend(b[i - 1], a));
+                WP b;
+                work.homogeneousBlossom(s, args.data(), b);
+                h = h + b.GetHomogeneous() * (1.0 / q);
+                w += b.GetWeight() / q;
             }
-            const double end = work.m_knots.knot(p + 1 + (piece + 1) * p - 1);
-            knots.insert(knots.end(), piece + 1 < pieces ? p + 1 : p + 2, end);
+            points[i] = WP::FromHomogeneous(h, w);
         }
-        work = ZEMOBSplineForm(Hb_Partition(knots, p + 1, false, work.m_knots.tolerance()), Polygon(std::move(Q)), false);
+        work = ZEMOBSplineForm(raised, Polygon(std::move(points)), false);
     }
     m_knots = work.m_knots;
     m_polygon = work.m_polygon;

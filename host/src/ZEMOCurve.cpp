@@ -1,6 +1,8 @@
 // Curve definitions, base curves and curves with a parameter map.
 #include "ZEMOCurve.h"
 
+#include "ZEMONewton.h"
+
 #include "Hb_Def.h"
 #include "ZEMOStreamFormatter.h"
 
@@ -190,22 +192,7 @@ double ZEMOEllipseDefT<Tr>::invert(const Point& p) const
                 best = s;
             }
         }
-        t = best;
-        for (int iteration = 0; iteration < 40; ++iteration) {
-            Point d[3];
-            eval(t, 2, d);
-            const Point r = d[0] - p;
-            const double f = dot(r, d[1]);
-            double df = dot(d[1], d[1]) + dot(r, d[2]);
-            if (!(df > 0.0))
-                df = dot(d[1], d[1]);
-            if (!(df > 0.0))
-                break;
-            const double step = std::max(-0.5, std::min(0.5, -f / df));
-            t += step;
-            if (std::fabs(step) < 1e-15)
-                break;
-        }
+        t = zemo_detail::nearestByNewton(p, best, 0.0, kTwoPi, true, [this](double s, Point* d) { eval(s, 2, d); });
     }
     t = std::fmod(t, kTwoPi);
     if (t < 0.0)
@@ -224,9 +211,10 @@ void ZEMOEllipseDefT<Tr>::apply(const typename Tr::Morph& morph)
 }
 
 template <class Tr>
-typename Tr::BSplineDef ZEMOEllipseDefT<Tr>::bspline(const Hb_Domain& d) const
+typename Tr::BSplineDef ZEMOEllipseDefT<Tr>::bspline(const Hb_Domain& whole) const
 {
-    if (!isValid() || !d.isFinite() || !(d.length() > Hb_Def::FuzzKnot))
+    const Hb_Domain d = finiteOr(whole, Hb_Domain(0.0, kTwoPi, Hb_Def::FuzzKnot));
+    if (!isValid())
         return typename Tr::BSplineDef();
     using WP = typename std::decay<decltype(typename Tr::BSplineDef().getPolygon()[0])>::type;
     const int arcs = std::max(1, static_cast<int>(std::ceil(d.length() / (0.5 * Hb_Def::ZEMOPI) - 1e-9)));
@@ -309,35 +297,20 @@ typename ZEMOBaseCurveT<Tr>::Handle ZEMOBaseCurveT<Tr>::clone() const
     const Hb_Domain range = principalRange();
     if (!range.isFinite())
         return Handle();
-    return ZEMOBSCurveT<Tr>::Make(typename Tr::BSCurveDef(bspline(range)));
+    return ZEMODefCurveT<Tr, typename Tr::BSCurveDef, typename Tr::BSCurve>::Make(typename Tr::BSCurveDef(bspline(range)));
 }
 
 template <class Tr>
 double ZEMOBaseCurveT<Tr>::invertNewton(const Point& p, double seed, const Hb_Domain& d) const
 {
-    const bool bounded = d.isFinite();
-    const double maxStep = bounded ? 0.25 * std::max(d.length(), Hb_Def::FuzzKnot) : 1.0;
-    double t = bounded ? d.clamp(seed) : seed;
-    for (int iteration = 0; iteration < 40; ++iteration) {
+    const double low = d.isFinite() ? d.low() : -std::numeric_limits<double>::infinity();
+    const double high = d.isFinite() ? d.high() : std::numeric_limits<double>::infinity();
+    return zemo_detail::nearestByNewton(p, seed, low, high, false, [this](double t, Point* out) {
         typename Tr::Derivatives derivs(3);
         eval(t, &derivs);
-        const Point r = derivs[0] - p;
-        const double f = dot(r, derivs[1]);
-        double df = dot(derivs[1], derivs[1]) + dot(r, derivs[2]);
-        if (!(df > 0.0))
-            df = dot(derivs[1], derivs[1]);
-        if (!(df > 0.0))
-            break;
-        const double step = std::max(-maxStep, std::min(maxStep, -f / df));
-        double next = t + step;
-        if (bounded)
-            next = d.clamp(next);
-        const double moved = std::fabs(next - t);
-        t = next;
-        if (moved <= 1e-15 * std::max(1.0, std::fabs(t)))
-            break;
-    }
-    return t;
+        for (int k = 0; k < 3; ++k)
+            out[k] = derivs[k];
+    });
 }
 
 template <class Tr>
@@ -401,197 +374,90 @@ void ZEMOBaseCurveT<Tr>::dump(ZEMOStreamFormatter& out) const
     out << GetName() << " over [" << range.low() << ", " << range.high() << "]" << ZEMOStreamFormatter::endl;
 }
 
-// ---- line, ellipse and B-spline curves -------------------------------------------------------
+// ---- per-kind services of the definitions ------------------------------------------------------
 
 template <class Tr>
-ZEMOTypedHandle<typename Tr::Base> ZEMOLineT<Tr>::Make(const typename Tr::LineDef& def)
-{
-    if (!def.isValid())
-        return ZEMOTypedHandle<typename Tr::Base>();
-    return ZEMOTypedHandle<typename Tr::Base>(new ZEMOLineT(def));
-}
-
-template <class Tr>
-ZEMOTypedHandle<typename Tr::Base> ZEMOLineT<Tr>::clone() const
-{
-    return ZEMOTypedHandle<typename Tr::Base>(new ZEMOLineT(m_def));
-}
-
-template <class Tr>
-typename Tr::Point ZEMOLineT<Tr>::eval(double t, typename Tr::Derivatives* derivatives) const
-{
-    return evalInto(derivatives, [&](int order, Point* out) { m_def.eval(t, order, out); });
-}
-
-template <class Tr>
-double ZEMOLineT<Tr>::invert(const Point& p, typename Tr::Derivatives* derivatives) const
-{
-    const double t = m_def.invert(p);
-    if (derivatives)
-        eval(t, derivatives);
-    return t;
-}
-
-template <class Tr>
-Hb_Domain ZEMOLineT<Tr>::principalRange() const
+Hb_Domain ZEMOLineDefT<Tr>::principalRange() const
 {
     const double inf = std::numeric_limits<double>::infinity();
     return Hb_Domain(-inf, inf, Hb_Def::FuzzKnot);
 }
 
 template <class Tr>
-ZEMIResult ZEMOLineT<Tr>::GetBoundingBox(const Hb_Domain& d, typename Tr::Box& box) const
+void ZEMOLineDefT<Tr>::addToBox(const Hb_Domain& d, typename Tr::Box& box) const
 {
-    if (d.isFinite()) {
-        box.Add(eval(d.low()));
-        box.Add(eval(d.high()));
-    }
-    return box.Check();
+    if (!d.isFinite())
+        return;
+    Point p[2];
+    eval(d.low(), 0, &p[0]);
+    eval(d.high(), 0, &p[1]);
+    box.Add(p[0]);
+    box.Add(p[1]);
 }
 
 template <class Tr>
-typename Tr::BSplineDef ZEMOLineT<Tr>::bspline(const Hb_Domain& d, double, double*) const
-{
-    return m_def.bspline(d);
-}
-
-template <class Tr>
-void ZEMOLineT<Tr>::traverse(typename Tr::Callback* callback) const
-{
-    if (callback)
-        callback->doCallback(m_def);
-}
-
-template <class Tr>
-ZEMOTypedHandle<typename Tr::Base> ZEMOEllipseT<Tr>::Make(const typename Tr::EllipseDef& def)
-{
-    if (!def.isValid())
-        return ZEMOTypedHandle<typename Tr::Base>();
-    return ZEMOTypedHandle<typename Tr::Base>(new ZEMOEllipseT(def));
-}
-
-template <class Tr>
-ZEMOTypedHandle<typename Tr::Base> ZEMOEllipseT<Tr>::clone() const
-{
-    return ZEMOTypedHandle<typename Tr::Base>(new ZEMOEllipseT(m_def));
-}
-
-template <class Tr>
-typename Tr::Point ZEMOEllipseT<Tr>::eval(double t, typename Tr::Derivatives* derivatives) const
-{
-    return evalInto(derivatives, [&](int order, Point* out) { m_def.eval(t, order, out); });
-}
-
-template <class Tr>
-double ZEMOEllipseT<Tr>::invert(const Point& p, typename Tr::Derivatives* derivatives) const
-{
-    const double t = m_def.invert(p);
-    if (derivatives)
-        eval(t, derivatives);
-    return t;
-}
-
-template <class Tr>
-Hb_Domain ZEMOEllipseT<Tr>::principalRange() const
+Hb_Domain ZEMOEllipseDefT<Tr>::principalRange() const
 {
     return Hb_Domain(0.0, kTwoPi, Hb_Def::FuzzKnot);
 }
 
 template <class Tr>
-ZEMIResult ZEMOEllipseT<Tr>::GetBoundingBox(const Hb_Domain& d, typename Tr::Box& box) const
+void ZEMOEllipseDefT<Tr>::addToBox(const Hb_Domain& d, typename Tr::Box& box) const
 {
     const Hb_Domain range = finiteOr(d, principalRange());
-    box.Add(eval(range.low()));
-    box.Add(eval(range.high()));
+    Point p;
+    eval(range.low(), 0, &p);
+    box.Add(p);
+    eval(range.high(), 0, &p);
+    box.Add(p);
     // Each coordinate c(t) = centre + M cos t + m sin t is extreme where tan t = m / M.
     const int dim = dimensionOf<Point>();
     for (int i = 0; i < dim; ++i) {
-        const double t0 = std::atan2(m_def.getMinorAxis()[i], m_def.getMajorAxis()[i]);
+        const double t0 = std::atan2(m_minor[i], m_major[i]);
         for (int k = -1; k <= 2 * static_cast<int>(std::ceil(range.length() / kTwoPi)) + 2; ++k) {
             const double t = t0 + k * Hb_Def::ZEMOPI + std::floor(range.low() / kTwoPi) * kTwoPi;
-            if (t >= range.low() && t <= range.high())
-                box.Add(eval(t));
+            if (t >= range.low() && t <= range.high()) {
+                eval(t, 0, &p);
+                box.Add(p);
+            }
         }
     }
-    return box.Check();
 }
 
 template <class Tr>
-typename Tr::BSplineDef ZEMOEllipseT<Tr>::bspline(const Hb_Domain& d, double, double*) const
+typename Tr::BSplineDef ZEMOBSCurveDefT<Tr>::bspline(const Hb_Domain& d) const
 {
-    return m_def.bspline(finiteOr(d, principalRange()));
+    const Hb_Domain domain = m_data.getDomain();
+    if (!d.isFinite() || !(d.length() > Hb_Def::FuzzKnot) || d.isSame(domain, -1.0))
+        return m_data;
+    if (!m_data.isPeriodic() && !domain.isContained(d))
+        return m_data.subset(Hb_Domain(std::max(d.low(), domain.low()), std::min(d.high(), domain.high()), d.tolerance()));
+    return m_data.subset(d);
 }
 
 template <class Tr>
-void ZEMOEllipseT<Tr>::traverse(typename Tr::Callback* callback) const
-{
-    if (callback)
-        callback->doCallback(m_def);
-}
-
-template <class Tr>
-ZEMOTypedHandle<typename Tr::Base> ZEMOBSCurveT<Tr>::Make(const typename Tr::BSCurveDef& def)
-{
-    if (!def.isValid())
-        return ZEMOTypedHandle<typename Tr::Base>();
-    return ZEMOTypedHandle<typename Tr::Base>(new ZEMOBSCurveT(def));
-}
-
-template <class Tr>
-ZEMOTypedHandle<typename Tr::Base> ZEMOBSCurveT<Tr>::clone() const
-{
-    return ZEMOTypedHandle<typename Tr::Base>(new ZEMOBSCurveT(m_def));
-}
-
-template <class Tr>
-typename Tr::Point ZEMOBSCurveT<Tr>::eval(double t, typename Tr::Derivatives* derivatives) const
-{
-    return evalInto(derivatives, [&](int order, Point* out) { m_def.getData().eval(t, order, out); });
-}
-
-template <class Tr>
-double ZEMOBSCurveT<Tr>::invert(const Point& p, typename Tr::Derivatives* derivatives) const
-{
-    const double t = m_def.getData().invert(p);
-    if (derivatives)
-        eval(t, derivatives);
-    return t;
-}
-
-template <class Tr>
-ZEMIResult ZEMOBSCurveT<Tr>::GetBoundingBox(const Hb_Domain& d, typename Tr::Box& box) const
+void ZEMOBSCurveDefT<Tr>::addToBox(const Hb_Domain& d, typename Tr::Box& box) const
 {
     const typename Tr::BSplineDef def = bspline(d);
     for (int i = 0; i < def.controlCount(); ++i)
         box.Add(def.getPolygon()[i].GetCoords());
-    return box.Check();
 }
 
-template <class Tr>
-typename Tr::BSplineDef ZEMOBSCurveT<Tr>::bspline(const Hb_Domain& d, double, double*) const
+// ---- curves of one definition ---------------------------------------------------------------
+
+template <class Tr, class Def, class Final>
+typename Tr::Point ZEMODefCurveT<Tr, Def, Final>::eval(double t, typename Tr::Derivatives* derivatives) const
 {
-    const typename Tr::BSplineDef& data = m_def.getData();
-    const Hb_Domain domain = data.getDomain();
-    if (!d.isFinite() || !(d.length() > Hb_Def::FuzzKnot) || d.isSame(domain, -1.0))
-        return data;
-    if (!data.isPeriodic() && !domain.isContained(d))
-        return data.subset(Hb_Domain(std::max(d.low(), domain.low()), std::min(d.high(), domain.high()), d.tolerance()));
-    return data.subset(d);
+    return evalInto(derivatives, [&](int order, Point* out) { m_def.eval(t, order, out); });
 }
 
-template <class Tr>
-void ZEMOBSCurveT<Tr>::traverse(typename Tr::Callback* callback) const
+template <class Tr, class Def, class Final>
+double ZEMODefCurveT<Tr, Def, Final>::invert(const Point& p, typename Tr::Derivatives* derivatives) const
 {
-    if (callback)
-        callback->doCallback(m_def);
-}
-
-template <class Tr>
-void ZEMOBSCurveT<Tr>::dump(ZEMOStreamFormatter& out) const
-{
-    const typename Tr::BSplineDef& data = m_def.getData();
-    out << "ZEMOBSCurve degree " << data.degree() << ", " << data.controlCount() << " control points"
-        << (data.isPeriodic() ? ", periodic" : "") << ZEMOStreamFormatter::endl;
+    const double t = m_def.invert(p);
+    if (derivatives)
+        eval(t, derivatives);
+    return t;
 }
 
 // ---- curve with a parameter map --------------------------------------------------------------
@@ -720,11 +586,13 @@ template class ZEMOSnapperT<ZEMOPoint3D>;
 template class ZEMOSnapperT<ZEMOPoint2D>;
 template class ZEMOBaseCurveT<ZEMOCurveTraits3D>;
 template class ZEMOBaseCurveT<ZEMOCurveTraits2D>;
-template class ZEMOLineT<ZEMOCurveTraits3D>;
-template class ZEMOLineT<ZEMOCurveTraits2D>;
-template class ZEMOEllipseT<ZEMOCurveTraits3D>;
-template class ZEMOEllipseT<ZEMOCurveTraits2D>;
-template class ZEMOBSCurveT<ZEMOCurveTraits3D>;
-template class ZEMOBSCurveT<ZEMOCurveTraits2D>;
+template class ZEMOBSCurveDefT<ZEMOCurveTraits3D>;
+template class ZEMOBSCurveDefT<ZEMOCurveTraits2D>;
+template class ZEMODefCurveT<ZEMOCurveTraits3D, ZEMOLineDef3D, ZEMOLine3D>;
+template class ZEMODefCurveT<ZEMOCurveTraits2D, ZEMOLineDef2D, ZEMOLine2D>;
+template class ZEMODefCurveT<ZEMOCurveTraits3D, ZEMOEllipseDef3D, ZEMOEllipse3D>;
+template class ZEMODefCurveT<ZEMOCurveTraits2D, ZEMOEllipseDef2D, ZEMOEllipse2D>;
+template class ZEMODefCurveT<ZEMOCurveTraits3D, ZEMOBSCurveDef3D, ZEMOBSCurve3D>;
+template class ZEMODefCurveT<ZEMOCurveTraits2D, ZEMOBSCurveDef2D, ZEMOBSCurve2D>;
 template class ZEMOCurveT<ZEMOCurveTraits3D>;
 template class ZEMOCurveT<ZEMOCurveTraits2D>;

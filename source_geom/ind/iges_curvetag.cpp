@@ -147,7 +147,7 @@ const ZEMOBSplineDef3D* IGES_CurveTag::splineData() const
 {
     if (!m_curve || m_kind != ZEMOCurveType::BSpline)
         return nullptr;
-    const auto* bs = dynamic_cast<const ZEMOBSCurveT<ZEMOCurveTraits3D>*>(m_curve->getBase().get());
+    const auto* bs = dynamic_cast<const ZEMOBSCurve3D*>(m_curve->getBase().get());
     return bs != nullptr ? &bs->getData() : nullptr;
 }
 

@@ -1,0 +1,50 @@
+// The Newton iteration for the nearest point of a curve, shared by the curve kinds.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+namespace zemo_detail {
+
+/// Minimises |c(t) - target| from `seed` by Newton steps on f(t) = (c - target)·c'. `eval`
+/// fills d[0..2] with the point and its first two derivatives at t. Steps are bounded by a
+/// quarter of [low, high] (1 for an infinite range); a step that would leave the range is
+/// clamped to it, or wrapped into it for a periodic curve. Where f' is not positive (no
+/// minimum nearby) the step follows the gradient.
+template <class P, class Eval>
+double nearestByNewton(const P& target, double seed, double low, double high, bool periodic, Eval&& eval)
+{
+    const double range = high - low;
+    const bool bounded = std::isfinite(range) && range >= 0.0;
+    const double maxStep = bounded ? std::max(0.25 * range, 1e-300) : 1.0;
+    double t = bounded ? std::min(std::max(seed, low), high) : seed;
+    for (int iteration = 0; iteration < 40; ++iteration) {
+        P d[3];
+        eval(t, d);
+        const P r = d[0] - target;
+        const double f = r.ScalarProduct(d[1]);
+        const double speed = d[1].ScalarProduct(d[1]);
+        double df = speed + r.ScalarProduct(d[2]);
+        if (!(df > 0.0))
+            df = speed;
+        if (!(df > 0.0))
+            break;
+        const double step = std::max(-maxStep, std::min(maxStep, -f / df));
+        if (!std::isfinite(step))
+            break;
+        double next = t + step;
+        if (bounded && (next < low || next > high)) {
+            if (periodic && range > 0.0)
+                next -= std::floor((next - low) / range) * range;
+            else
+                next = std::min(std::max(next, low), high);
+        }
+        const double moved = std::fabs(next - t);
+        t = next;
+        if (moved <= 1e-15 * std::max(1.0, std::fabs(t)))
+            break;
+    }
+    return t;
+}
+
+} // namespace zemo_detail
