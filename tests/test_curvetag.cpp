@@ -30,14 +30,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 XYZ xyz(const ZEMOPoint3D& p) { return {p.x(), p.y(), p.z()}; }
 
-class StatusScope {
-public:
-    explicit StatusScope(IGES_Def::STATUS s) : m_saved(IGES_Def::current_status) { IGES_Def::current_status = s; }
-    ~StatusScope() { IGES_Def::current_status = m_saved; }
-
-private:
-    IGES_Def::STATUS m_saved;
-};
+using kiges_test::StatusScope;
 
 IGES_CurveTagHandle tagOf(iges_curveHandle curve) { return IGES_CurveTagHandle(new IGES_CurveTag(curve, false, false)); }
 
