@@ -217,3 +217,28 @@ TEST(HostBSpline, InvalidFormsAreRecognised)
 }
 
 } // namespace
+
+namespace {
+
+TEST(HostBSpline, HighDegreesAndHighDerivatives)
+{
+    // Bezier curves with control points evenly on a line reproduce the line: x(t) = t.
+    for (int p : {2, 5, 17, 24}) {
+        std::vector<double> knots(p + 1, 0.0);
+        knots.insert(knots.end(), p + 1, 1.0);
+        ZEMOPolygonWeight3D polygon;
+        for (int i = 0; i <= p; ++i)
+            polygon.Add(ZEMOWeightPoint3D(ZEMOPoint3D(static_cast<double>(i) / p, 1.0, 0.0), 1.0));
+        const ZEMOBSplineDef3D line(Hb_Partition(knots, p, false, Hb_Def::FuzzKnot), polygon, false);
+        for (double t : {0.0, 0.3, 0.77, 1.0}) {
+            ZEMOPoint3D d[5];
+            line.eval(t, 4, d);
+            EXPECT_NEAR(d[0].x(), t, 1e-12) << p;
+            EXPECT_NEAR(d[1].x(), 1.0, 1e-9) << p;
+            for (int k = 2; k <= 4; ++k)
+                EXPECT_NEAR(d[k].Length(), 0.0, 1e-5) << p << " order " << k;
+        }
+    }
+}
+
+} // namespace
