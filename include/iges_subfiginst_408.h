@@ -72,6 +72,8 @@ public:
     /// Takes a unit change of scale s (the scale of `unit`): the translation of the instance's
     /// own transformation, when it has one, and x, y and z are multiplied by s.
     void applyUnit(iges_xform_124 unit);
+    /// applyUnit with a copy of the matrix held; nothing for an empty handle.
+    void applyUnit(iges_xform_124Handle unit);
 
     /// A copy of the definition handle.
     iges_subfigdef_308Handle get_subfigdef() const { return m_definition; }

@@ -127,7 +127,8 @@ TEST(EntityTag, HandlesCountCompareAndConvert)
     EXPECT_EQ(static_cast<TestLoopTag*>(copied), nullptr);
     EXPECT_EQ(copied.operator->(), nullptr);
     const ZEMOReferenceHandle& asBase = copied;
-    EXPECT_FALSE(asBase.IsValid()); // the host base's virtual IsValid
+    EXPECT_FALSE(asBase.IsValid()); // the host base's IsValid
+    static_assert(sizeof(TestLoopTagHandle) == sizeof(void*), "a handle is one pointer");
 }
 
 TEST(EntityTag, CycleIsFreedOnlyAfterUnHook)

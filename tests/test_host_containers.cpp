@@ -105,6 +105,16 @@ TEST(HostHashMap, KeysByTextAndByObjectIdentity)
     EXPECT_EQ(a->GetReferenceCount(), 2); // the map holds its key
     byObject.Clear();
     EXPECT_EQ(a->GetReferenceCount(), 1);
+
+    // A pair of a handle and an index: equal only when both members are.
+    ZEMOHashMap<std::pair<CountedHandle, int>, int> byEntry;
+    byEntry.Insert({a, 3}, 1);
+    byEntry.Insert({a, 4}, 2);
+    byEntry.Insert({b, 3}, 3);
+    EXPECT_FALSE(byEntry.Insert({CountedHandle(a.get()), 3}, 4));
+    EXPECT_EQ(byEntry.Count(), 3);
+    EXPECT_EQ(*byEntry.Lookup({a, 3}), 4);
+    EXPECT_EQ(*byEntry.Lookup({b, 3}), 3);
 }
 
 TEST(HostHashSetAndList, DistinctMembers)

@@ -12,6 +12,8 @@
 #include "iges_file_info.h"
 #include "iges_genpoint.h"
 #include "iges_options.h"
+#include "iges_subfigdef_308.h"
+#include "iges_subfiginst_408.h"
 #include "iges_xform_124.h"
 #include "temp_files.h"
 
@@ -65,6 +67,24 @@ TEST(FileCoreServices, TypedHandleAsAViewOfAnotherHandle)
     EXPECT_EQ(static_cast<iges_entity*>(arc), entity.get());
     EXPECT_EQ(entity->GetReferenceCount(), 3);
     EXPECT_FALSE(iges_arc_100Handle(iges_curveHandle()).IsValid());
+}
+
+TEST(StructureServices, InstanceUnitChangeByHandle)
+{
+    iges_subfigdef_308Handle definition(new iges_subfigdef_308());
+    iges_subfiginst_408 instance(definition, 1.0, 2.0, 3.0, 1.0);
+    instance.applyUnit(iges_xform_124Handle()); // none: unchanged
+    EXPECT_DOUBLE_EQ(instance.get_x(), 1.0);
+
+    const double rows[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    iges_xform_124Handle unit(new iges_xform_124(rows));
+    unit->setScale(25.4);
+    instance.applyUnit(unit);
+    EXPECT_DOUBLE_EQ(instance.get_x(), 25.4);
+    EXPECT_DOUBLE_EQ(instance.get_y(), 50.8);
+    EXPECT_DOUBLE_EQ(instance.get_z(), 76.2);
+    EXPECT_DOUBLE_EQ(instance.get_scale(), 1.0);
+    EXPECT_DOUBLE_EQ(unit->getScale(), 25.4); // the caller's matrix is not changed
 }
 
 } // namespace

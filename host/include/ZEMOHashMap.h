@@ -15,6 +15,7 @@
 //     (pointers that are multiples of 16 would otherwise crowd a few buckets);
 //   - `const char*` and `char*`: by the text they point to (a null text equals only itself);
 //   - handles (classes derived from ZEMOReferenceHandle): by the identity of the object held;
+//   - std::pair: by both members, each through its own traits (a handle and an index, say);
 //   - any other key: std::hash<K> and operator==.
 // A key type with its own notion of equality passes its own traits as the third argument:
 //   struct ListEntryTraits {
@@ -99,6 +100,19 @@ struct ZEMOHashTraits<K, std::enable_if_t<std::is_base_of<ZEMOReferenceHandle, K
         return zemoHashMix(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key.object())));
     }
     static bool equal(const K& a, const K& b) { return a.object() == b.object(); }
+};
+
+template <class A, class B>
+struct ZEMOHashTraits<std::pair<A, B>> {
+    static std::size_t hash(const std::pair<A, B>& key)
+    {
+        return zemoHashMix(static_cast<std::uint64_t>(ZEMOHashTraits<A>::hash(key.first)) * 31u +
+                           ZEMOHashTraits<B>::hash(key.second));
+    }
+    static bool equal(const std::pair<A, B>& a, const std::pair<A, B>& b)
+    {
+        return ZEMOHashTraits<A>::equal(a.first, b.first) && ZEMOHashTraits<B>::equal(a.second, b.second);
+    }
 };
 
 /// Open-addressing hash map with linear probing (see the header comment).

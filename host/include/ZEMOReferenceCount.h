@@ -34,8 +34,8 @@ private:
     int m_refCount = 0;
 };
 
-/// Untyped handle: one object pointer whose count it holds. Its virtual operations, in slot
-/// order: the destructor, IsValid.
+/// Untyped handle: one object pointer whose count it holds. It has no virtual operation (no
+/// handle is ever destroyed through a pointer to its base), so a handle is one pointer wide.
 class ZEMOReferenceHandle {
 public:
     ZEMOReferenceHandle() = default;
@@ -45,7 +45,7 @@ public:
     {
         other.m_object = nullptr;
     }
-    virtual ~ZEMOReferenceHandle() { lower(); }
+    ~ZEMOReferenceHandle() { lower(); }
 
     ZEMOReferenceHandle& operator=(const ZEMOReferenceHandle& other)
     {
@@ -65,7 +65,7 @@ public:
     }
 
     /// True when an object is held.
-    virtual bool IsValid() const { return m_object != nullptr; }
+    bool IsValid() const { return m_object != nullptr; }
     bool operator==(const ZEMOReferenceHandle& other) const { return m_object == other.m_object; }
     bool operator!=(const ZEMOReferenceHandle& other) const { return m_object != other.m_object; }
     bool operator<(const ZEMOReferenceHandle& other) const

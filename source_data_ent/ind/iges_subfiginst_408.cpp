@@ -152,6 +152,12 @@ iges_entityHandle iges_subfiginst_408::copy()
     return iges_entityHandle(new iges_subfiginst_408(*this));
 }
 
+void iges_subfiginst_408::applyUnit(iges_xform_124Handle unit)
+{
+    if (unit.IsValid())
+        applyUnit(iges_xform_124(*unit));
+}
+
 void iges_subfiginst_408::applyUnit(iges_xform_124 unit)
 {
     const double s = unit.getScale();
