@@ -1,16 +1,17 @@
 #include "curve_walk.h"
 
+#include "IGES_EntityTypes.h"
 #include "iges_associate_402.h"
-#include "iges_curvetag.h"
-#include "iges_pcurvetag.h"
 #include "iges_bddsurf_143.h"
 #include "iges_boundary_141.h"
 #include "iges_compcur_102.h"
 #include "iges_crvparsurf_142.h"
+#include "iges_curvetag.h"
 #include "iges_edgelist_504.h"
 #include "iges_face_510.h"
 #include "iges_loop_508.h"
 #include "iges_msbo_186.h"
+#include "iges_pcurvetag.h"
 #include "iges_shell_514.h"
 #include "iges_subfigdef_308.h"
 #include "iges_subfiginst_408.h"
@@ -21,22 +22,6 @@
 
 namespace {
 
-bool isCurveType(int type)
-{
-    switch (type) {
-    case 100:
-    case 104:
-    case 106:
-    case 110:
-    case 112:
-    case 126:
-    case 130:
-        return true;
-    default:
-        return false;
-    }
-}
-
 class Walker {
 public:
     std::vector<kiges_ReachedCurve> found;
@@ -46,7 +31,8 @@ public:
         if (e == nullptr || !m_seen.insert({e, parameterSpace}).second)
             return;
         const int type = e->entity_id();
-        if (isCurveType(type)) {
+        // A composite is no host curve of its own: its members are.
+        if (type != 102 && IGES_isCurveType(type)) {
             found.push_back({iges_curveHandle(static_cast<iges_curve*>(e)), parameterSpace});
             return;
         }

@@ -30,14 +30,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 XYZ xyz(const ZEMOPoint3D& p) { return {p.x(), p.y(), p.z()}; }
 
-class StatusScope {
-public:
-    explicit StatusScope(IGES_Def::STATUS s) : m_saved(IGES_Def::current_status) { IGES_Def::current_status = s; }
-    ~StatusScope() { IGES_Def::current_status = m_saved; }
-
-private:
-    IGES_Def::STATUS m_saved;
-};
+using kiges_test::StatusScope;
 
 IGES_CurveTagHandle tagOf(iges_curveHandle curve) { return IGES_CurveTagHandle(new IGES_CurveTag(curve, false, false)); }
 
@@ -448,4 +441,60 @@ TEST(CurveTag, KnotInsertionOnHostSplines)
     for (double t : {0.2, 0.4, 0.6})
         EXPECT_LT((part.eval(t) - original.eval(t)).Length(), 1e-12);
     EXPECT_FALSE(IGES_BSpline3D::openPeriodic(spline, 0.3).isValid());
+}
+
+TEST(CurveTag, OpeningAPeriodicHostSpline)
+{
+    // A closed uniform cubic in the unwrapped periodic form: the last three control points
+    // repeat the first three; its domain [3, 7] is one period.
+    ZEMOPolygonWeight3D polygon;
+    const double pts[7][3] = {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0.5}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}};
+    for (const auto& p : pts)
+        polygon.Add(ZEMOWeightPoint3D(ZEMOPoint3D(p[0], p[1], p[2]), 1.0));
+    const ZEMOBSpline3D periodic(ZEMOBSplineDef3D(
+        Hb_Partition(std::vector<double>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 3, false, Hb_Def::FuzzKnot), polygon, true));
+    ASSERT_TRUE(periodic.isPeriodic());
+    // Opened one period beyond the domain's start plus 0.5: it starts there and runs one period.
+    const ZEMOBSpline3D open = IGES_BSpline3D::openPeriodic(periodic, 7.5);
+    ASSERT_TRUE(open.isValid());
+    EXPECT_FALSE(open.isPeriodic());
+    EXPECT_NEAR(open.getDomain().low(), 7.5, 1e-12);
+    EXPECT_NEAR(open.getDomain().high(), 11.5, 1e-12);
+    for (double t : {7.5, 8.0, 9.3, 11.0})
+        EXPECT_LT((open.eval(t) - periodic.eval(t - 4.0)).Length(), 1e-9) << t;
+    // A subset of a periodic spline across its seam.
+    const ZEMOBSpline3D part = IGES_BSpline3D::subset(periodic, Hb_Domain(6.0, 8.0, Hb_Def::FuzzKnot));
+    EXPECT_NEAR(part.getDomain().low(), 6.0, 1e-12);
+    EXPECT_NEAR(part.getDomain().high(), 8.0, 1e-12);
+    EXPECT_LT((part.eval(7.5) - periodic.eval(3.5)).Length(), 1e-9);
+    ZEMOBSpline3D left, right;
+    EXPECT_FALSE(IGES_BSpline3D::split(periodic, 5.0, left, right));
+}
+
+TEST(CurveTag, ParametricSplineMadeTangentContinuous)
+{
+    // Two quadratic segments meeting at (1, 0, 0) with a 20 degree turn between their tangents.
+    const double turn = 20.0 * kPi / 180.0;
+    std::string params = "112,2,3,3,2,0.,1.,2.";
+    params += ",0.,1.,0.,0.,0.,0.,0.,0.,0.,0.,0.,0.";  // x = t, y = 0 on [0, 1]
+    params += ",1.," + std::to_string(std::cos(turn)) + ",0.,0.,0.," + std::to_string(std::sin(turn)) +
+              ",0.,0.,0.,0.,0.,0.;";
+    OneCurve spline(112, params);
+    ASSERT_TRUE(spline.curve.IsValid());
+    auto tangentTurn = [](const IGES_CurveTagHandle& tag) {
+        ZEMOCurveDerivatives3D before(2), after(2);
+        tag->eval(1.0 - 1e-9, &before);
+        tag->eval(1.0 + 1e-9, &after);
+        ZEMOPoint3D a = before.firstDerivative(), b = after.firstDerivative();
+        a.Normalize();
+        b.Normalize();
+        return a.VectorProduct(b).Length();
+    };
+    const IGES_CurveTagHandle plain(new IGES_CurveTag(spline.curve, false, false));
+    const IGES_CurveTagHandle smooth(new IGES_CurveTag(spline.curve, false, true));
+    ASSERT_TRUE(plain->getHbCurve());
+    ASSERT_TRUE(smooth->getHbCurve());
+    EXPECT_NEAR(tangentTurn(plain), std::sin(turn), 1e-6);
+    EXPECT_LT(tangentTurn(smooth), 1e-6);
+    EXPECT_LT((smooth->eval(1.0) - ZEMOPoint3D(1, 0, 0)).Length(), 1e-12);
 }

@@ -153,12 +153,21 @@ TEST(HostBSpline, PeriodicFormOpensAndInsertsPeriodically)
     EXPECT_FALSE(wavySpline().openPeriodic(1.0).isValid());
 }
 
-TEST(HostBSpline, AClampedClosedSplineFlaggedPeriodicTakesThePeriodicForm)
+TEST(HostBSpline, AClampedClosedSplineFlaggedPeriodicStaysClampedAndClosed)
 {
     const ZEMOBSplineDef3D clamped = clampedCircle();
     ZEMOBSplineDef3D periodic = clamped;
     periodic.setPeriodic(true);
     EXPECT_TRUE(periodic.hasPeriodicStructure());
+    // Periodic insertion keeps the clamped closed data: first and last control points meet.
+    for (double t : {0.5, 6.0, 2 * Hb_Def::ZEMOPI + 1.0}) {
+        ZEMOBSplineDef3D inserted = periodic;
+        EXPECT_GT(inserted.insertPeriodicKnots(t, 2), 0) << t;
+        EXPECT_TRUE(inserted.isClampedEnds()) << t;
+        const int n = inserted.controlCount();
+        EXPECT_LT((inserted.getPolygon()[0].GetCoords() - inserted.getPolygon()[n - 1].GetCoords()).Length(), 1e-12) << t;
+        EXPECT_LT(sampledDistance(inserted, clamped, 0.0, 2 * Hb_Def::ZEMOPI), 1e-12) << t;
+    }
     EXPECT_TRUE(periodic.getDomain().isSame(clamped.getDomain(), 1e-12));
     EXPECT_LT(sampledDistance(periodic, clamped, 0.0, 2 * Hb_Def::ZEMOPI), 1e-12);
     const ZEMOBSplineDef3D open = periodic.openPeriodic(1.0);
@@ -205,6 +214,31 @@ TEST(HostBSpline, InvalidFormsAreRecognised)
     two.Add(ZEMOWeightPoint3D(ZEMOPoint3D(1, 0, 0), -1.0));
     EXPECT_FALSE(ZEMOBSplineDef3D(Hb_Partition(knots, 4, 1, false, 1e-10), two, false).isValid());
     EXPECT_TRUE(ZEMOBSplineDef3D().getDomain().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(HostBSpline, HighDegreesAndHighDerivatives)
+{
+    // Bezier curves with control points evenly on a line reproduce the line: x(t) = t.
+    for (int p : {2, 5, 17, 24}) {
+        std::vector<double> knots(p + 1, 0.0);
+        knots.insert(knots.end(), p + 1, 1.0);
+        ZEMOPolygonWeight3D polygon;
+        for (int i = 0; i <= p; ++i)
+            polygon.Add(ZEMOWeightPoint3D(ZEMOPoint3D(static_cast<double>(i) / p, 1.0, 0.0), 1.0));
+        const ZEMOBSplineDef3D line(Hb_Partition(knots, p, false, Hb_Def::FuzzKnot), polygon, false);
+        for (double t : {0.0, 0.3, 0.77, 1.0}) {
+            ZEMOPoint3D d[5];
+            line.eval(t, 4, d);
+            EXPECT_NEAR(d[0].x(), t, 1e-12) << p;
+            EXPECT_NEAR(d[1].x(), 1.0, 1e-9) << p;
+            for (int k = 2; k <= 4; ++k)
+                EXPECT_NEAR(d[k].Length(), 0.0, 1e-5) << p << " order " << k;
+        }
+    }
 }
 
 } // namespace

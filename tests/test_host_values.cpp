@@ -134,6 +134,9 @@ TEST(HostValues, BoxesPointsAndMorphs)
     EXPECT_EQ(box.Check().code(), 0);
     EXPECT_TRUE(box.Contains(ZEMOPoint3D(0, 1, 4)));
     EXPECT_EQ(box.GetMin(), ZEMOPoint3D(-1, 0, 3));
+    EXPECT_NEAR(box.Diagonal(), std::sqrt(4.0 + 4.0 + 4.0), 1e-15);
+    box.Enlarge(0.5);
+    EXPECT_TRUE(box.Contains(ZEMOPoint3D(-1.4, -0.4, 5.4)));
 
     const ZEMOPoint a(0.0, 0.0);
     EXPECT_TRUE(a.IsWithinTolerance(ZEMOPoint(0.5e-6, 0.0), 1e-6));

@@ -261,14 +261,7 @@ XYZ entityPoint(const BSplineInput& in, double t)
     return kiges_test::deBoor(in.degree, in.knots, in.points, w, t);
 }
 
-class StatusScope {
-public:
-    explicit StatusScope(IGES_Def::STATUS s) : m_saved(IGES_Def::current_status) { IGES_Def::current_status = s; }
-    ~StatusScope() { IGES_Def::current_status = m_saved; }
-
-private:
-    IGES_Def::STATUS m_saved;
-};
+using kiges_test::StatusScope;
 
 const std::vector<XYZ> kSeven = {{0, 0, 0}, {1, 2, 0}, {2, 3, 1}, {4, 3, 2}, {5, 1, 1}, {6, 0, 3}, {7, 2, 2}};
 

@@ -5,13 +5,15 @@
 // polygon (homogeneous points, ZEMOWeightPoint.h) and a periodic flag. Conventions:
 // - n control points of degree p take n + p + 1 knots; the domain is [knot(p), knot(n)].
 //   Evaluation outside the domain clamps to it, or, for a periodic form, wraps into it.
-// - Periodic form. A periodic spline is stored unwrapped: its first p control points are
-//   repeated as its last p and its knots continue with the period T = domain length
-//   (knot(j + n - p) = knot(j) + T). A spline flagged periodic that is given clamped and
-//   closed (first and last control points within Hb_Def::FuzzPos) is brought into this form
-//   on construction; the geometry and parametrisation do not change. A flagged spline that
-//   fits neither form keeps its data: it evaluates with wrapping, and the operations that
-//   need the periodic structure treat it as open.
+// - Periodic form. A spline flagged periodic keeps the data it is given, in one of two forms:
+//   unwrapped (its first p control points repeated as its last p, its knots continued with
+//   the period T = domain length: knot(j + n - p) = knot(j) + T), or clamped and closed (the
+//   first and last control points within Hb_Def::FuzzPos). Periodic operations work on the
+//   cyclic knot sequence behind either form and store the result back in the same form, so
+//   the data always stays a valid open spline over the domain too, and a clamped closed
+//   spline keeps its first and last control points together. A flagged spline that fits
+//   neither form evaluates with wrapping, and the operations that need the periodic
+//   structure treat it as open.
 // - Knot insertion, splitting, cutting to a range, opening a periodic spline, degree
 //   elevation and refinement never change the point set or the parametrisation.
 // - An invalid form (fewer than p + 1 points, a knot count other than n + p + 1, decreasing
@@ -41,9 +43,9 @@ public:
     const Hb_Partition& getKnots() const { return m_knots; }
     const Polygon& getPolygon() const { return m_polygon; }
     bool isPeriodic() const { return m_periodic; }
-    /// Sets the flag and, when set, brings the data into the periodic form where it fits.
+    /// Sets the flag; the data is not changed.
     void setPeriodic(bool periodic);
-    /// True when the data is in the unwrapped periodic form described above.
+    /// True when the data is in one of the two periodic forms described above.
     bool hasPeriodicStructure() const;
     /// [knot(p), knot(n)] with Hb_Def::FuzzKnot; empty for an invalid form.
     Hb_Domain getDomain() const;
@@ -66,6 +68,7 @@ public:
     virtual void reverse();
     /// Maps the domain linearly onto [low, high].
     void reparametrize(double low, double high);
+    void reparametrize(const Hb_Domain& d) { reparametrize(d.low(), d.high()); }
     /// Every knot t becomes map(t); a reversing map also reverses the polygon.
     void apply(const Hb_LinMap& map);
     /// Moves every control point p to map.Apply(p), weights kept.
@@ -109,6 +112,8 @@ protected:
     Polygon& polygon() { return m_polygon; }
     int findSpan(double t) const;
     bool isEvaluable() const;
+    bool insertKnotOpen(double t, int multiplicity);
+    int periodicInsert(double t, int multiplicity, bool addOne);
     /// The blossom of the piece of span s at x[0 .. p-1], homogeneous, into `out`.
     Point homogeneousBlossom(int s, const double* x, WP& out) const;
     double wrap(double t) const;

@@ -62,6 +62,8 @@ public:
         }
         return true;
     }
+    /// Length of the diagonal (0 for an empty box).
+    double Diagonal() const { return IsEmpty() ? 0.0 : (GetMax() - GetMin()).Length(); }
     P GetMin() const { return make(m_min); }
     P GetMax() const { return make(m_max); }
 

@@ -204,86 +204,148 @@ bool ZEMOBSplineForm<WP>::isClampedEnds() const
     return std::fabs(m_knots.knot(1) - m_knots.knot(p)) <= tol && std::fabs(m_knots.knot(n) - m_knots.knot(n + p - 1)) <= tol;
 }
 
+namespace {
+
+// The data is in unwrapped periodic form: the first p points repeat at the end and the knots
+// continue with the period.
 template <class WP>
-bool ZEMOBSplineForm<WP>::hasPeriodicStructure() const
+bool isUnwrapped(const Hb_Partition& knots, const ZEMOPolygonWeightT<WP>& polygon)
 {
-    if (!isValid())
-        return false;
-    const int p = degree();
-    const int n = controlCount();
+    const int p = knots.degree();
+    const int n = polygon.Count();
     const int nc = n - p;
     if (nc <= p)
         return false;
-    const double period = m_knots.knot(n) - m_knots.knot(p);
+    const double period = knots.knot(n) - knots.knot(p);
     for (int j = 0; j <= 2 * p; ++j) {
-        if (std::fabs(m_knots.knot(j + nc) - m_knots.knot(j) - period) > m_knots.tolerance() + Hb_Def::FuzzKnot)
+        if (std::fabs(knots.knot(j + nc) - knots.knot(j) - period) > knots.tolerance() + Hb_Def::FuzzKnot)
             return false;
     }
     for (int j = 0; j < p; ++j) {
-        if (!m_polygon[j].IsWithinTolerance(m_polygon[j + nc], Hb_Def::FuzzPos)
-            || std::fabs(m_polygon[j].GetWeight() - m_polygon[j + nc].GetWeight()) > Hb_Def::FuzzReal)
+        if (!polygon[j].IsWithinTolerance(polygon[j + nc], Hb_Def::FuzzPos)
+            || std::fabs(polygon[j].GetWeight() - polygon[j + nc].GetWeight()) > Hb_Def::FuzzReal)
             return false;
     }
     return true;
 }
 
-namespace {
-
-// The cyclic view of an unwrapped periodic form.
+// The data is clamped at both ends and its first and last points coincide.
 template <class WP>
-Cyclic<WP> toCyclic(const Hb_Partition& knots, const ZEMOPolygonWeightT<WP>& polygon)
+bool isClampedClosed(const Hb_Partition& knots, const ZEMOPolygonWeightT<WP>& polygon)
 {
-    Cyclic<WP> c;
-    c.p = knots.degree();
+    const int p = knots.degree();
     const int n = polygon.Count();
-    const int nc = n - c.p;
-    c.period = knots.knot(n) - knots.knot(c.p);
-    c.u.assign(knots.knots().begin(), knots.knots().begin() + nc);
-    c.pts.assign(polygon.points().begin(), polygon.points().begin() + nc);
-    return c;
+    const double tol = knots.tolerance();
+    return n - 1 > p && std::fabs(knots.knot(1) - knots.knot(p)) <= tol && std::fabs(knots.knot(n) - knots.knot(n + p - 1)) <= tol
+        && polygon[0].IsWithinTolerance(polygon[n - 1], Hb_Def::FuzzPos);
 }
 
-// The unwrapped periodic form of a cyclic view whose domain starts at knot value a.
+// The cyclic view of either periodic form; `clamped` tells which it was.
 template <class WP>
-void fromCyclic(const Cyclic<WP>& c, double a, double tol, Hb_Partition& knots, ZEMOPolygonWeightT<WP>& polygon)
+bool cyclicOf(const Hb_Partition& knots, const ZEMOPolygonWeightT<WP>& polygon, Cyclic<WP>& c, bool& clamped)
+{
+    c.p = knots.degree();
+    const int p = c.p;
+    const int n = polygon.Count();
+    const double a = knots.knot(p);
+    c.period = knots.knot(n) - a;
+    clamped = false;
+    if (isUnwrapped(knots, polygon)) {
+        const int nc = n - p;
+        c.u.assign(knots.knots().begin(), knots.knots().begin() + nc);
+        c.pts.assign(polygon.points().begin(), polygon.points().begin() + nc);
+        return true;
+    }
+    if (!isClampedClosed(knots, polygon))
+        return false;
+    // The seam keeps p copies; cyclic point j is the clamped point j + 1 (both carry the
+    // support [u(j), u(j + p + 1)]), the last point being the first.
+    clamped = true;
+    c.u.assign(p, a);
+    for (int j = p + 1; j < n; ++j)
+        c.u.push_back(knots.knot(j));
+    c.pts.assign(polygon.points().begin() + 1, polygon.points().end());
+    return true;
+}
+
+// The unwrapped form of a cyclic view whose domain starts at knot value a.
+template <class WP>
+void unwrappedFrom(const Cyclic<WP>& c, double a, double tol, std::vector<double>& U, std::vector<WP>& pts)
 {
     const int p = c.p;
     const int nc = c.count();
-    const int k = c.lastIndexAt(a, tol);
-    const int shift = k - p;
-    std::vector<double> U(nc + 2 * p + 1);
+    const int shift = c.lastIndexAt(a, tol) - p;
+    U.resize(nc + 2 * p + 1);
     for (int j = 0; j < static_cast<int>(U.size()); ++j)
         U[j] = c.knot(j + shift);
-    std::vector<WP> pts(nc + p);
+    pts.resize(nc + p);
     for (int j = 0; j < nc + p; ++j)
         pts[j] = c.pt(j + shift);
-    knots = Hb_Partition(U, p, false, knots.tolerance());
+}
+
+// The clamped open form over one period from the knot value t, which carries at least p
+// copies; its parameters are moved to start at `start`.
+template <class WP>
+void openFrom(const Cyclic<WP>& c, double t, double start, double tol, std::vector<double>& knots, std::vector<WP>& pts)
+{
+    const int p = c.p;
+    const int nc = c.count();
+    double cu = c.u[0] + (t - c.u[0]) - std::floor((t - c.u[0]) / c.period) * c.period;
+    int k = c.lastIndexAt(cu, tol);
+    if (k < 0 || std::fabs(c.knot(k) - cu) > tol) {
+        cu += c.period;
+        k = c.lastIndexAt(cu, tol);
+    }
+    const double shift = start - c.knot(k);
+    knots.assign(p + 1, c.knot(k) + shift);
+    for (int j = k + 1; j <= k + nc - p; ++j)
+        knots.push_back(c.knot(j) + shift);
+    knots.insert(knots.end(), p + 1, c.knot(k) + c.period + shift);
+    pts.clear();
+    for (int j = k - p; j <= k - p + nc; ++j)
+        pts.push_back(c.pt(j));
+}
+
+// Stores a cyclic view back in the form it came from.
+template <class WP>
+void storeCyclic(const Cyclic<WP>& c, double a, bool clamped, Hb_Partition& knots, ZEMOPolygonWeightT<WP>& polygon)
+{
+    std::vector<double> U;
+    std::vector<WP> pts;
+    if (clamped)
+        openFrom(c, a, a, knots.tolerance(), U, pts);
+    else
+        unwrappedFrom(c, a, knots.tolerance(), U, pts);
+    knots = Hb_Partition(U, c.p, false, knots.tolerance());
     polygon = ZEMOPolygonWeightT<WP>(std::move(pts));
+}
+
+// t taken into the cyclic view's first period [u0, u0 + T) and onto a knot it nearly equals.
+template <class WP>
+double cyclicParameter(const Cyclic<WP>& c, double t, double tol)
+{
+    double tt = c.u[0] + (t - c.u[0]) - std::floor((t - c.u[0]) / c.period) * c.period;
+    for (int j = 0; j < c.count(); ++j) {
+        if (std::fabs(c.u[j] - tt) <= tol)
+            tt = c.u[j];
+    }
+    if (std::fabs(c.u[0] + c.period - tt) <= tol)
+        tt = c.u[0];
+    return tt;
 }
 
 } // namespace
 
 template <class WP>
+bool ZEMOBSplineForm<WP>::hasPeriodicStructure() const
+{
+    return isValid() && (isUnwrapped(m_knots, m_polygon) || isClampedClosed(m_knots, m_polygon));
+}
+
+template <class WP>
 void ZEMOBSplineForm<WP>::setPeriodic(bool periodic)
 {
     m_periodic = periodic;
-    if (!periodic || !isValid() || hasPeriodicStructure())
-        return;
-    // A clamped closed spline: its seam knot keeps p copies, the last point is the first.
-    const int p = degree();
-    const int n = controlCount();
-    if (!isClampedEnds() || n - 1 <= p || !m_polygon[0].IsWithinTolerance(m_polygon[n - 1], Hb_Def::FuzzPos))
-        return;
-    Cyclic<WP> c;
-    c.p = p;
-    const double a = m_knots.knot(p);
-    c.period = m_knots.knot(n) - a;
-    c.u.assign(p, a);
-    for (int j = p + 1; j < n; ++j)
-        c.u.push_back(m_knots.knot(j));
-    // Cyclic point j is the clamped point j + 1: both carry the support [u(j), u(j + p + 1)].
-    c.pts.assign(m_polygon.points().begin() + 1, m_polygon.points().end());
-    fromCyclic(c, a, m_knots.tolerance(), m_knots, m_polygon);
 }
 
 template <class WP>
@@ -541,6 +603,12 @@ bool ZEMOBSplineForm<WP>::insertKnot(double t, int multiplicity)
         return false;
     if (m_periodic && hasPeriodicStructure())
         return insertPeriodicKnots(t, multiplicity) >= 0;
+    return insertKnotOpen(t, multiplicity);
+}
+
+template <class WP>
+bool ZEMOBSplineForm<WP>::insertKnotOpen(double t, int multiplicity)
+{
     const Hb_Domain domain = getDomain();
     if (!Hb_Func::lesseq(domain.low(), t, Hb_Def::FuzzReal) || !Hb_Func::lesseq(t, domain.high(), Hb_Def::FuzzReal))
         return false;
@@ -582,62 +650,48 @@ bool ZEMOBSplineForm<WP>::insertKnot(double t, int multiplicity)
 template <class WP>
 int ZEMOBSplineForm<WP>::insertPeriodicKnots(double t, int multiplicity)
 {
+    return periodicInsert(t, multiplicity, false);
+}
+
+template <class WP>
+int ZEMOBSplineForm<WP>::periodicInsert(double t, int multiplicity, bool addOne)
+{
     if (!isValid())
         return -1;
-    if (!m_periodic || !hasPeriodicStructure()) {
+    Cyclic<WP> c;
+    bool clamped = false;
+    if (!m_periodic || !cyclicOf(m_knots, m_polygon, c, clamped)) {
+        const Hb_Domain domain = getDomain();
+        t = domain.clamp(t);
+        if (addOne) {
+            const int index = m_knots.bsearch(t);
+            multiplicity = (index >= 0 ? m_knots.getMltp(index) : 0) + 1;
+        }
         const int before = m_knots.knotCount();
-        if (!insertKnot(Hb_Domain(getDomain()).clamp(t), multiplicity))
+        if (!insertKnotOpen(t, multiplicity))
             return -1;
         return m_knots.knotCount() - before;
     }
-    const int p = degree();
     const double tol = m_knots.tolerance();
     const Hb_Domain domain = getDomain();
-    Cyclic<WP> c = toCyclic(m_knots, m_polygon);
-    double tt = domain.principalParam(t);
-    if (std::fabs(tt - domain.high()) <= tol)
-        tt = domain.low();
-    // Into [u0, u0 + T) and onto a knot it nearly equals.
-    tt = c.u[0] + (tt - c.u[0]) - std::floor((tt - c.u[0]) / c.period) * c.period;
-    for (int j = 0; j < c.count(); ++j) {
-        if (std::fabs(c.u[j] - tt) <= tol)
-            tt = c.u[j];
-    }
-    if (std::fabs(c.u[0] + c.period - tt) <= tol)
-        tt = c.u[0];
-    multiplicity = std::min(multiplicity, p);
+    const double tt = cyclicParameter(c, t, tol);
+    const int current = c.multiplicityAt(c.lastIndexAt(tt, 0.0), tt, 0.0);
+    multiplicity = std::min(addOne ? current + 1 : multiplicity, degree());
     int inserted = 0;
-    for (;;) {
-        const int k = c.lastIndexAt(tt, 0.0);
-        if (c.multiplicityAt(k, tt, 0.0) >= multiplicity)
-            break;
+    while (current + inserted < multiplicity) {
         c.insertOnce(tt, 0.0);
         ++inserted;
     }
-    fromCyclic(c, domain.low(), tol, m_knots, m_polygon);
+    if (inserted > 0)
+        storeCyclic(c, domain.low(), clamped, m_knots, m_polygon);
     return inserted;
 }
 
 template <class WP>
 void ZEMOBSplineForm<WP>::refine(const std::vector<double>& values)
 {
-    for (double t : values) {
-        if (m_periodic && hasPeriodicStructure()) {
-            const Hb_Domain domain = getDomain();
-            Cyclic<WP> c = toCyclic(m_knots, m_polygon);
-            double tt = domain.principalParam(t);
-            tt = c.u[0] + (tt - c.u[0]) - std::floor((tt - c.u[0]) / c.period) * c.period;
-            const int k = c.lastIndexAt(tt, 0.0);
-            if (c.multiplicityAt(k, tt, 0.0) >= degree())
-                continue;
-            c.insertOnce(tt, 0.0);
-            fromCyclic(c, domain.low(), m_knots.tolerance(), m_knots, m_polygon);
-            continue;
-        }
-        const int index = m_knots.bsearch(t);
-        const int current = index >= 0 ? m_knots.getMltp(index) : 0;
-        insertKnot(t, current + 1);
-    }
+    for (double t : values)
+        periodicInsert(t, 0, true);
 }
 
 template <class WP>
@@ -677,33 +731,18 @@ ZEMOBSplineForm<WP> ZEMOBSplineForm<WP>::openPeriodic(double t) const
     if (!m_periodic || !isValid())
         return ZEMOBSplineForm();
     const Hb_Domain domain = getDomain();
-    if (!hasPeriodicStructure()) {
-        ZEMOBSplineForm open = extract(domain.low(), domain.high());
-        return open;
-    }
+    Cyclic<WP> c;
+    bool clamped = false;
+    if (!cyclicOf(m_knots, m_polygon, c, clamped))
+        return extract(domain.low(), domain.high());
     const int p = degree();
     const double tol = m_knots.tolerance();
-    double tt = domain.principalParam(t);
-    if (std::fabs(tt - domain.high()) <= tol)
-        tt = domain.low();
-    ZEMOBSplineForm work(*this);
-    work.insertPeriodicKnots(tt, p);
-    Cyclic<WP> c = toCyclic(work.m_knots, work.m_polygon);
-    double cu = c.u[0] + (tt - c.u[0]) - std::floor((tt - c.u[0]) / c.period) * c.period;
-    int k = c.lastIndexAt(cu, tol);
-    if (k < 0 || std::fabs(c.knot(k) - cu) > tol) {
-        cu += c.period;
-        k = c.lastIndexAt(cu, tol);
-    }
-    const int nc = c.count();
-    const double shift = t - c.knot(k);
-    std::vector<double> knots(p + 1, c.knot(k) + shift);
-    for (int j = k + 1; j <= k + nc - p; ++j)
-        knots.push_back(c.knot(j) + shift);
-    knots.insert(knots.end(), p + 1, c.knot(k) + c.period + shift);
+    const double tt = cyclicParameter(c, t, tol);
+    while (c.multiplicityAt(c.lastIndexAt(tt, 0.0), tt, 0.0) < p)
+        c.insertOnce(tt, 0.0);
+    std::vector<double> knots;
     std::vector<WP> pts;
-    for (int j = k - p; j <= k - p + nc; ++j)
-        pts.push_back(c.pt(j));
+    openFrom(c, tt, t, tol, knots, pts);
     return ZEMOBSplineForm(Hb_Partition(knots, p, false, tol), Polygon(std::move(pts)), false);
 }
 

@@ -382,9 +382,8 @@ ZEMOBSplineDef3D IGES_CurveTag::getOffsetSpline()
     const int m = static_cast<int>(samples.size());
     ZEMOPolygonWeight3D polygon;
     for (int slot = 0; slot < m + 2; ++slot) {
-        int sample = slot == 0 ? 0 : slot == m + 1 ? m - 1 : slot - 1;
-        if (slot == 1 || slot == m)
-            sample = slot == 1 ? 0 : m - 1;
+        // Slots 1 and m hold the tangent control points; the interpolator places them.
+        const int sample = slot <= 1 ? 0 : slot >= m ? m - 1 : slot - 1;
         polygon.Add(ZEMOWeightPoint3D(samples[sample], 1.0));
     }
     ZEMOBInterpWeightPoint3D interpolation(Hb_Partition(knots, 3, false, Hb_Def::FuzzKnot), polygon);
