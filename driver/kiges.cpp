@@ -31,6 +31,7 @@
 #include "iges_scan.h"
 #include "iges_scan_info.h"
 #include "iges_writer.h"
+#include "kiges_geom.h"
 #include "trax_mesg.h"
 
 #include <cerrno>
@@ -94,6 +95,7 @@ int run_read(const Invocation& inv);
 int run_copy(const Invocation& inv);
 int run_dump(const Invocation& inv);
 int run_options(const Invocation& inv);
+int run_geom(const Invocation& inv);
 
 const Command kCommands[] = {
     {"scan", "kiges scan [--stop-after N] [--events] FILE",
@@ -124,6 +126,10 @@ const Command kCommands[] = {
      "print every translator option the engine registers, with its value after a start,\n"
      "      then the summary of the main read and write options",
      0, run_options},
+    {"geom", "kiges geom FILE",
+     "read an IGES file and convert every curve reachable from its roots into host curves;\n"
+     "      print per entity type how many converted and how many gave none, with the log lines",
+     kTakesLog | kTakesSettings, run_geom},
 };
 
 const Command* find_command(const std::string& name)
@@ -796,6 +802,27 @@ int run_options(const Invocation& inv)
     std::fflush(stdout);
     IGES_OptionDoc::PrintOptionsToFile(stdout);
     return kExitOk;
+}
+
+int run_geom(const Invocation& inv)
+{
+    if (inv.args.size() != 1)
+        return usage_error(*find_command("geom"));
+    const std::string& in = inv.args[0];
+    if (const int refused = check_input(in))
+        return refused;
+    if (const int refused = apply_settings(inv))
+        return refused;
+    std::unique_ptr<MessageLog> log;
+    if (!open_log(inv, in, {}, log))
+        return kExitFailed;
+    IGES_FILE_INFO header{};
+    ZEMODynamicArray<iges_entityHandle> roots;
+    if (!read_roots(in, *log, header, roots))
+        return kExitFailed;
+    std::printf("File: %s\n\n", in.c_str());
+    kiges_printGeomReport(roots, stdout);
+    return finish(*log);
 }
 
 // ---- Command line --------------------------------------------------------------------------

@@ -3,7 +3,10 @@
 // The whole read runs on the stream: file check, Global section, directory-entry pass,
 // sending-system recognition and every pass of the read driver through the entity classes.
 // Free points and hidden entities are read too, so that every class is reached. The roots are
-// then walked through their common accessors.
+// then walked through their common accessors, and every curve reachable from them is made into
+// a host curve as a document read would.
+#include "IGES_Def.h"
+#include "curve_walk.h"
 #include "fuzz_stream.h"
 #include "iges_api_read.h"
 #include "iges_entity.h"
@@ -33,6 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (root.IsValid())
                 sum += root->entity_id() + root->DE_line() + root->form() + (root->is_Valid() ? 1 : 0);
         (void)sum;
+        IGES_Def::current_status = IGES_Def::STATUS_READING;
+        const kiges_CurveConversion converted = kiges_convertReachableCurves(roots);
+        (void)converted;
     }
     std::fclose(file);
     return 0;

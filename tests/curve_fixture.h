@@ -2,6 +2,7 @@
 // elements, and a point compared coordinate by coordinate (within a tolerance, or exactly).
 #pragma once
 
+#include "IGES_Def.h"
 #include "iges_genpoint.h"
 #include "iges_xform_124.h"
 
@@ -10,6 +11,18 @@
 #include <initializer_list>
 
 namespace kiges_test {
+
+/// Sets the translator's status (reading, writing, idle) while the object lives.
+class StatusScope {
+public:
+    explicit StatusScope(IGES_Def::STATUS s) : m_saved(IGES_Def::current_status) { IGES_Def::current_status = s; }
+    ~StatusScope() { IGES_Def::current_status = m_saved; }
+    StatusScope(const StatusScope&) = delete;
+    StatusScope& operator=(const StatusScope&) = delete;
+
+private:
+    IGES_Def::STATUS m_saved;
+};
 
 /// A matrix from three rows of four, with a scale.
 inline iges_xform_124Handle matrix(std::initializer_list<double> elements, double scale = 1.0)

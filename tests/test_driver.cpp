@@ -535,3 +535,28 @@ TEST(Driver, ScanEventsPrintsEachTaskEventWithItsDescription) {
     EXPECT_EQ(both.out.find("Event: EndReadEntities"), std::string::npos) << both.out;
     EXPECT_EQ(run_driver(dir, "scan --events --events " + quoted(file)).status, 2);
 }
+
+TEST(Driver, GeomCountsTheCurvesByTypeWithTheLogLines) {
+    TempDir dir;
+    IgesFileBuilder b;
+    b.entity(110, "110,0.,0.,0.,1.,0.,0.;");                                      // DE 1, root
+    const int arc = b.entity(100, "100,0.,0.,0.,1.,0.,0.,1.;", 0, "00010000");  // DE 3, member
+    const int spline = b.entity(126, "126,1,1,0,0,1,0,0.,0.,1.,1.,1.,1.,0.,1.,0.,1.,1.,0.,0.,1.;", 0, "00010000");
+    // A centre line (106 form 20) is no curve of its own: it gives no host curve.
+    const int centre = b.entity(106, "106,1,2,0.,0.,0.,5.,5.;", 20, "00010000");  // DE 7
+    b.entity(102, "102,3," + std::to_string(arc) + "," + std::to_string(spline) + "," + std::to_string(centre) +
+                      ";");  // DE 9, root
+    const std::string file = b.write(dir, "curves.igs");
+
+    DriverRun r = run_driver(dir, "geom " + quoted(file));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("  100  Circular Arc                             1         0"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  110  Line                                     1         0"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  126  Rational B-Spline Curve                  1         0"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Curves: 3 converted, 1 without a host curve\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  no host curve: type 106, DE 7\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Log lines:\nUnsupported Form, #106:DE 7, Form: 20\n"), std::string::npos) << r.out;
+
+    DriverRun usage = run_driver(dir, "geom");
+    EXPECT_EQ(usage.status, 2);
+}

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "ZEMOGeom.h"
+#include "curve_fixture.h"
+#include "iges_line_110.h"
 #include "iges_morph.h"
 
 namespace {
@@ -151,4 +153,68 @@ TEST(HostGeometry, MorphApplyComposeAndInvert)
     ZEMOPoint3D unchanged(1, 2, 3);
     EXPECT_THROW(unchanged.Transform(ZEMOMorph3D(ZEMOAffine3D(), ZEMOPoint3D(), 0.0), false), std::domain_error);
     expectSamePoint(unchanged, ZEMOPoint3D(1, 2, 3));
+}
+
+TEST(EntityMorph, MatrixOfAnEntityBecomesTheMorphThatPlacesItsPoints)
+{
+    struct Case {
+        const char* name;
+        iges_xform_124Handle xform;
+    };
+    const Case cases[] = {
+        {"rotation and translation", kiges_test::matrix({0, -1, 0, 1, 1, 0, 0, 2, 0, 0, 1, 3})},
+        {"rotation with scale", kiges_test::matrix({kCos30, -0.5, 0, 5, 0.5, kCos30, 0, 0, 0, 0, 1, -1}, 2.5)},
+        {"reflection", kiges_test::matrix({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 4})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        iges_entityHandle line(new iges_line_110(iges_genpoint3(1, 2, 3), iges_genpoint3(4, 5, 6), nullptr));
+        line->setTransform(c.xform);
+        ZEMOMorph3D morph;
+        ASSERT_TRUE(getMorphFromEntity(line, morph));
+        for (const iges_genpoint3& p : {iges_genpoint3(1, 2, 3), iges_genpoint3(-4, 0.5, 7)}) {
+            iges_genpoint3 placed(p);
+            placed.apply(*c.xform);
+            expectSamePoint(morph.Apply(ZEMOPoint3D(p.x(), p.y(), p.z())),
+                            ZEMOPoint3D(placed.x(), placed.y(), placed.z()));
+        }
+    }
+}
+
+TEST(EntityMorph, NoMatrixLeavesTheMorphAlone)
+{
+    const ZEMOMorph3D given(ZEMOAffine3D(), ZEMOPoint3D(7, 8, 9), 3.0);
+    ZEMOMorph3D morph = given;
+    iges_entityHandle line(new iges_line_110(iges_genpoint3(0, 0, 0), iges_genpoint3(1, 0, 0), nullptr));
+    EXPECT_FALSE(getMorphFromEntity(line, morph));
+    EXPECT_FALSE(getMorphFromEntity(iges_entityHandle(), morph));
+    expectSamePoint(morph.GetTranslation(), given.GetTranslation(), 0.0);
+    EXPECT_EQ(morph.scaleFactor(), 3.0);
+}
+
+TEST(EntityMorph, MorphToMatrixAndBack)
+{
+    const iges_xform_124Handle identity = getXformFromMorph(ZEMOMorph3D());
+    ASSERT_TRUE(identity.IsValid());
+    EXPECT_TRUE(identity->is_Valid());
+    EXPECT_EQ(identity->getScale(), 1.0);
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(identity->getElement(r, c), r == c ? 1.0 : 0.0) << r << "," << c;
+    }
+
+    const ZEMOMorph3D morph(rows(0, -1, 0, 1, 0, 0, 0, 0, 1), ZEMOPoint3D(1, -2, 3), 2.0);
+    const iges_xform_124Handle xform = getXformFromMorph(morph);
+    EXPECT_EQ(xform->getElement(0, 1), -1.0);
+    EXPECT_EQ(xform->getElement(1, 3), -2.0);
+    EXPECT_EQ(xform->getScale(), 2.0);
+    EXPECT_EQ(xform->get_xformPtr(), 0);
+
+    iges_entityHandle line(new iges_line_110(iges_genpoint3(0, 0, 0), iges_genpoint3(1, 0, 0), nullptr));
+    line->setTransform(xform);
+    ZEMOMorph3D back;
+    ASSERT_TRUE(getMorphFromEntity(line, back));
+    expectSameAffine(back.GetAffine(), morph.GetAffine());
+    expectSamePoint(back.GetTranslation(), morph.GetTranslation());
+    EXPECT_EQ(back.scaleFactor(), 2.0);
 }

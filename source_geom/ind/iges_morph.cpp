@@ -1,6 +1,9 @@
 #include "iges_morph.h"
 
 #include "Hb_Def.h"
+#include "Hb_ErrMgr.h"
+#include "iges_entity.h"
+#include "iges_xform_124.h"
 
 #include <cmath>
 
@@ -33,4 +36,50 @@ ZEMOAffine3D getCorrectedAffine(const ZEMOAffine3D& affine, const short* /*form*
 ZEMOAffine3D getCorrectedAffine(const ZEMOAffine3D& affine, const short& form)
 {
     return getCorrectedAffine(affine, &form);
+}
+
+bool getMorphFromEntity(iges_entityHandle entity, ZEMOMorph3D& morph)
+{
+    return getMorphFromEntity(entity.get(), morph);
+}
+
+bool getMorphFromEntity(const iges_entity* entity, ZEMOMorph3D& morph)
+{
+    if (entity == nullptr)
+        return false;
+    const iges_xform_124Handle xform = entity->get_xform();
+    if (!xform.IsValid())
+        return false;
+    try {
+        ZEMOAffine3D linear;
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 3; ++column)
+                linear.SetElement(row, column, xform->getElement(row, column));
+        }
+        const ZEMOPoint3D translation(xform->getElement(0, 3), xform->getElement(1, 3),
+                                      xform->getElement(2, 3));
+        const short form = xform->form();
+        morph = ZEMOMorph3D(getCorrectedAffine(linear, form), translation, xform->getScale());
+        return true;
+    } catch (const ZEMOAbortException&) {
+        throw;
+    } catch (...) {
+        morph = ZEMOMorph3D();
+        return false;
+    }
+}
+
+iges_xform_124Handle getXformFromMorph(const ZEMOMorph3D& morph)
+{
+    double rows[3][4];
+    const ZEMOAffine3D& linear = morph.GetAffine();
+    const ZEMOPoint3D& translation = morph.GetTranslation();
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column)
+            rows[row][column] = linear.GetElement(row, column);
+        rows[row][3] = translation[row];
+    }
+    iges_xform_124Handle xform(new iges_xform_124(rows));
+    xform->setScale(morph.scaleFactor());
+    return xform;
 }
