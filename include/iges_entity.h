@@ -223,6 +223,8 @@ struct iges_acceptRecord {
 
 /// Base of every entity: the whole directory entry, the flags of a read and of a write, the
 /// abstract operations and the reading and writing protocol.
+class iges_paramIn;
+
 class iges_base_entity : public iges_ent_info {
 public:
     /// Room for both D lines of an entry with their end-of-line bytes and a terminator.
@@ -334,6 +336,9 @@ public:
     /// `needed` parameters where the record holds `available`: "Entity #<type> (DE: <DE>)
     /// needs <needed> parameters for its <what>; its record holds <available>. Ignored."
     void reportCountBeyondRecord(const char* what, long long needed, long long available) const;
+    /// True when `items` items of `perItem` parameters each fit into the record that `in`
+    /// reads; otherwise the refusal line above names `what` did not fit.
+    bool recordHolds(const iges_paramIn& in, const char* what, long long items, int perItem = 1) const;
 
     /// Claims of a read: an entry is claimed once an entity of it has been read while the
     /// parameters of another entity were being read (a member, a boundary, a shell of a

@@ -280,6 +280,12 @@ TEST(RecordChecks, RefusedRecordsNameTheirEntry)
         {"106 points beyond the record", 106, "106,2,400,0.,0.,0.;",
          "Entity #106 (DE: 3) needs 1200 parameters for its points; its record holds 5. "
          "Ignored."},
+        {"112 segments beyond the record", 112, "112,3,1,3,1000,0.,1.;",
+         "Entity #112 (DE: 3) needs 13000 parameters for its segments; its record holds 6. "
+         "Ignored."},
+        {"214 tail points beyond the record", 214, "214,300,1.,1.,0.,0.,0.;",
+         "Entity #214 (DE: 3) needs 606 parameters for its tail points; its record holds 6. "
+         "Ignored."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -162,11 +162,8 @@ bool iges_bsplinecrv_126::readRecordBody(iges_paramIn& in)
     // Knots, weights and control points must fit in the record before anything is sized for
     // them: 6 integers, A = N + M + 1 knots, N weights and 3 N coordinates.
     const long long knots = n + m_m + 1;
-    if (!in.fits(6 + knots + 4 * n)) {
-        reportCountBeyondRecord("knots, weights and control points", 6 + knots + 4 * n,
-                                in.reader().paramCount());
+    if (!recordHolds(in, "knots, weights and control points", 6 + knots + 4 * n))
         return false;
-    }
     m_n = static_cast<int>(n);
     m_knots.Reserve(static_cast<int>(knots));
     m_weights.Reserve(m_n);

@@ -188,12 +188,8 @@ void iges_copsdata_106<P>::readCopious(iges_scan& scan, const iges_copiousReadin
     const bool read = readParameters(
         scan, [this, unkept](auto& v) { walk(*this, v, unkept); },
         [this, unkept, &how](const iges_paramIn& in) {
-            if (m_n > 0 && !in.fits(m_n, kCoordinates + unkept)) {
-                reportCountBeyondRecord(
-                    "points", static_cast<long long>(m_n) * (kCoordinates + unkept),
-                    in.reader().paramCount());
+            if (m_n > 0 && !this->recordHolds(in, "points", m_n, kCoordinates + unkept))
                 return false;
-            }
             if (how.m_refuseTwoCoincident && m_n == 2 && m_points.Count() == 2 &&
                 distance(*m_points[0], *m_points[1]) < Hb_Def::FuzzPos)
                 return false;

@@ -51,7 +51,7 @@ bool iges_generalnote_212::readStrings(iges_paramIn& in)
     in.integer(count); // 1 NS
     if (count < 0)
         count = 0;
-    if (!in.fits(static_cast<long long>(count) * kParamsPerString + 1))
+    if (!recordHolds(in, "strings", static_cast<long long>(count) * kParamsPerString + 1))
         return false;
     m_numStrings = count;
     const char delimiter = in.scan().param_delimitor();

@@ -23,11 +23,11 @@ iges_generalsymbol_228::iges_generalsymbol_228(int DE, iges_scan& scan)
         in.seek(2);
         in.integer(geometry); // 2 NG
         const long long shown = geometry > 0 ? geometry : 0;
-        if (!in.fits(3 + shown))
+        if (!recordHolds(in, "geometry entities", 3 + shown))
             return false;
         in.seek(static_cast<int>(3 + shown));
         in.integer(leaders); // 3 + NG NL
-        if (leaders > 0 && !in.fits(3 + shown + leaders))
+        if (leaders > 0 && !recordHolds(in, "leaders", 3 + shown + leaders))
             return false;
         in.seek(1);
         readNote(in); // 1 note

@@ -12,7 +12,7 @@ iges_generallabel_210::iges_generallabel_210(int DE, iges_scan& scan) : iges_ent
         int leaders = 0;
         in.seek(2);
         in.integer(leaders); // 2 NL
-        if (leaders > 0 && !in.fits(2LL + leaders))
+        if (leaders > 0 && !recordHolds(in, "leaders", 2LL + leaders))
             return false;
         in.seek(1);
         in.integer(m_deNote); // 1 note

@@ -44,7 +44,7 @@ bool iges_leader_214::readPoints(iges_paramIn& in)
     if (count < 0)
         count = 0;
     // Parameters 7 to 6 + 2N hold the tail points.
-    if (!in.fits(2LL * count + 6))
+    if (!recordHolds(in, "tail points", 2LL * count + 6))
         return false;
     m_numSegments = count;
     in.real(m_arrowHeight); // 2 AH

@@ -41,7 +41,7 @@ iges_parsplcrv_112::iges_parsplcrv_112(int DE, iges_scan& scan) : iges_curve(DE,
     readParameters(
         scan, [&read](auto& v) { walk(read, v); },
         [this, &read](const iges_paramIn& in) {
-            if (read.m_n < 0 || !in.fits(read.m_n, kParamsPerSegment))
+            if (read.m_n < 0 || !recordHolds(in, "segments", read.m_n, kParamsPerSegment))
                 return false;
             store(read);
             return true;

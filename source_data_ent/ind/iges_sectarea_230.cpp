@@ -13,7 +13,7 @@ iges_sectionarea_230::iges_sectionarea_230(int DE, iges_scan& scan) : iges_entit
         int islands = 0;
         in.seek(8);
         in.integer(islands); // 8 N
-        if (islands > 0 && !in.fits(8LL + islands))
+        if (islands > 0 && !recordHolds(in, "islands", 8LL + islands))
             return false;
         in.seek(1);
         int pointer = 0;

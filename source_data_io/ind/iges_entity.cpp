@@ -428,6 +428,15 @@ void iges_base_entity::reportCountBeyondRecord(const char* what, long long neede
                            << ZEMOStreamFormatter::endl;
 }
 
+bool iges_base_entity::recordHolds(const iges_paramIn& in, const char* what, long long items,
+                                   int perItem) const
+{
+    if (in.fits(items, perItem))
+        return true;
+    reportCountBeyondRecord(what, items * (perItem > 1 ? perItem : 1), in.reader().paramCount());
+    return false;
+}
+
 bool iges_base_entity::recordTypeMatches(iges_ParamReader& reader, const iges_scan& scan) const
 {
     if (!scan.has_de_table())
