@@ -32,6 +32,8 @@
 #include "ZEMODynamicArray.h"
 #include "iges_curve.h"
 
+#include <functional>
+
 class iges_genpoint3;
 class iges_genpoint3Handle;
 class IGES_CurveTag;
@@ -141,7 +143,9 @@ public:
     /// without one.
     Hb_Domain getDomain() const;
     /// Replaces the curve and puts both vertices at its ends; an unusable curve leaves both
-    /// vertices empty.
+    /// vertices empty. (With an unusable curve the vertices are to follow the first coedge's
+    /// parameter curve on its face's surface, through verticesOnSurface, once the coedge, face
+    /// and surface tags exist.)
     void setCurve(const ZEMOSequenceBaseCurveHandle& c);
     /// Write side: a 106 in `c` is replaced, in the caller's handle too, by its spline; then
     /// the curve becomes a new curve tag of `c`. An empty `c` changes nothing; the vertices
@@ -172,6 +176,13 @@ private:
     /// Start and end vertex by position at the ends of a usable curve's domain; both empty
     /// otherwise.
     void verticesAtCurveEnds();
+    /// Start and end vertex by position at `s` and `e`.
+    void verticesAt(const ZEMOPoint3D& s, const ZEMOPoint3D& e);
+    /// When `pcurve` is a parameter-curve tag with a host curve: start and end vertex by
+    /// position at `surfacePoint` of its points at the low and the high end of its domain (its
+    /// own direction decides the start), and true. Otherwise nothing changes and false.
+    bool verticesOnSurface(const ZEMOSequenceBaseCurveHandle& pcurve,
+                           const std::function<ZEMOPoint3D(const ZEMOPoint2D&)>& surfacePoint);
 
     IGES_CoedgeTagHandle m_coedge;
     IGES_VertexTagHandle m_start;

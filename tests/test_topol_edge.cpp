@@ -19,7 +19,9 @@
 #include "iges_file_builder.h"
 #include "iges_genpoint.h"
 #include "iges_line_110.h"
+#include "iges_pcurvetag.h"
 #include "iges_scan.h"
+#include "topol_test_access.h"
 
 namespace {
 
@@ -273,6 +275,31 @@ TEST_F(EdgeTag, SetCurveMovesTheVerticesAndAnEmptyCurveDropsThem)
     EXPECT_FALSE(e->getStartVertex().IsValid());
     EXPECT_FALSE(e->getEndVertex().IsValid());
     oldStart->unHook();
+    e->unHook();
+}
+
+// An edge without a usable curve takes its vertices from a parameter curve on a surface, here
+// the plane z = 2 scaled by 10, at the ends of the parameter curve in its own direction.
+TEST_F(EdgeTag, VerticesFollowAParameterCurveOnASurface)
+{
+    const auto plane = [](const ZEMOPoint2D& uv) { return ZEMOPoint3D(10 * uv.x(), 10 * uv.y(), 2); };
+    IGES_EdgeTagHandle e(new IGES_EdgeTag());
+    const iges_curveHandle reversed = iges_curveHandle(
+        new iges_line_110(iges_genpoint3(1, 1, 0), iges_genpoint3(0, 0.5, 0), nullptr));
+    ASSERT_TRUE(IGES_TopolTestAccess::verticesOnSurface(
+        *e, ZEMOSequenceBaseCurveHandle(new IGES_PCurveTag(reversed)), plane));
+    expectVertexAt(e->getStartVertex(), 10, 10, 2);
+    expectVertexAt(e->getEndVertex(), 0, 5, 2);
+    EXPECT_TRUE(e->getStartVertex()->getEdgeAt(0) == e);
+
+    // Neither an empty handle, a parameter curve without host curve, nor a 3D curve tag.
+    const IGES_VertexTagHandle start = e->getStartVertex();
+    for (const ZEMOSequenceBaseCurveHandle& none :
+         {ZEMOSequenceBaseCurveHandle(), ZEMOSequenceBaseCurveHandle(new IGES_PCurveTag(iges_curveHandle())),
+          ZEMOSequenceBaseCurveHandle(new IGES_CurveTag(line(0, 0, 0, 1, 0, 0), false, false))}) {
+        EXPECT_FALSE(IGES_TopolTestAccess::verticesOnSurface(*e, none, plane));
+        EXPECT_TRUE(e->getStartVertex() == start);
+    }
     e->unHook();
 }
 

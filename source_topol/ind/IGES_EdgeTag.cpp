@@ -7,6 +7,7 @@
 #include "iges_curvetag.h"
 #include "iges_genpoint.h"
 #include "iges_line_110.h"
+#include "iges_pcurvetag.h"
 
 namespace {
 
@@ -114,6 +115,12 @@ void IGES_EdgeTag::takeIgesCurve(iges_curveHandle curve, bool makeG1)
     m_curve = new IGES_CurveTag(curve, false, makeG1);
 }
 
+void IGES_EdgeTag::verticesAt(const ZEMOPoint3D& s, const ZEMOPoint3D& e)
+{
+    m_start = get_IGES_VertexTag(iges_genpoint3(s.x(), s.y(), s.z()));
+    m_end = get_IGES_VertexTag(iges_genpoint3(e.x(), e.y(), e.z()));
+}
+
 void IGES_EdgeTag::verticesAtCurveEnds()
 {
     m_start = IGES_VertexTagHandle();
@@ -122,10 +129,18 @@ void IGES_EdgeTag::verticesAtCurveEnds()
     if (!tag)
         return;
     const Hb_Domain d = tag->getDomain();
-    const ZEMOPoint3D s = tag->eval(d.low());
-    const ZEMOPoint3D e = tag->eval(d.high());
-    m_start = get_IGES_VertexTag(iges_genpoint3(s.x(), s.y(), s.z()));
-    m_end = get_IGES_VertexTag(iges_genpoint3(e.x(), e.y(), e.z()));
+    verticesAt(tag->eval(d.low()), tag->eval(d.high()));
+}
+
+bool IGES_EdgeTag::verticesOnSurface(const ZEMOSequenceBaseCurveHandle& pcurve,
+                                     const std::function<ZEMOPoint3D(const ZEMOPoint2D&)>& surfacePoint)
+{
+    const IGES_PCurveTag* tag = IGES_PCurveTag::getTagPointer(pcurve);
+    if (!tag || !tag->getHbCurve().IsValid())
+        return false;
+    const Hb_Domain d = tag->getDomain();
+    verticesAt(surfacePoint(tag->eval(d.low())), surfacePoint(tag->eval(d.high())));
+    return true;
 }
 
 void IGES_EdgeTag::setCurve(const ZEMOSequenceBaseCurveHandle& c)
