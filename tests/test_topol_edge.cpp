@@ -231,11 +231,15 @@ TEST_F(EdgeTag, FromAnIgesCurveTakesItsEnds)
     // A curve without a host curve: its tag is kept, but the curve is not usable.
     CopiousFixture point(1, kCopiousPoint);
     IGES_EdgeTagHandle dead(new IGES_EdgeTag(point.curve, false));
-    expectNoCurve(*dead);
-    EXPECT_FALSE(dead->getStartVertex().IsValid());
-    EXPECT_FALSE(dead->getEndVertex().IsValid());
+    IGES_EdgeTagHandle empty(new IGES_EdgeTag(iges_curveHandle(), false));
+    for (const IGES_EdgeTagHandle& e : {dead, empty}) {
+        expectNoCurve(*e);
+        EXPECT_FALSE(e->getIGESEntity().IsValid());
+        EXPECT_FALSE(e->getStartVertex().IsValid());
+        EXPECT_FALSE(e->getEndVertex().IsValid());
+    }
 
-    for (const IGES_EdgeTagHandle& e : {none, round, read, written, dead})
+    for (const IGES_EdgeTagHandle& e : {none, round, read, written, dead, empty})
         e->unHook();
 }
 
