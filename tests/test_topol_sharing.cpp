@@ -13,15 +13,8 @@
 #include "iges_genpoint.h"
 #include "iges_line_110.h"
 #include "iges_point_116.h"
+#include "topol_test_access.h"
 
-// The edge's vertex lookups are private: the edge's constructors call them.
-struct IGES_TopolTestAccess {
-    static IGES_VertexTagHandle byPosition(IGES_EdgeTag& edge, const iges_genpoint3& p)
-    {
-        return edge.get_IGES_VertexTag(p);
-    }
-    static IGES_VertexTagHandle byPoint(IGES_EdgeTag& edge, iges_genpoint3Handle p) { return edge.get_IGES_VertexTag(p); }
-};
 
 namespace {
 
