@@ -9,16 +9,23 @@
 #include "curve_fixture.h"
 #include "entity_fixture.h"
 #include "iges_analytic_surfaces.h"
+#include "iges_bsplinesurf_128.h"
 #include "iges_crvparsurf_142.h"
 #include "iges_curvetag.h"
 #include "iges_factories.h"
 #include "iges_pcurvetag.h"
+#include "iges_offsetsurf_140.h"
+#include "iges_parsplsurf_114.h"
 #include "iges_plane_108.h"
+#include "iges_revsurf_120.h"
+#include "iges_ruledsurf_118.h"
 #include "iges_surfacetag.h"
+#include "iges_tabcyl_122.h"
 #include "scan_fixture.h"
 
 #include <cmath>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -413,5 +420,75 @@ TEST(SurfaceTag, ParameterCurveOnPlaneSurfaceLandsOnItsModelCurve)
             const ZEMOPoint2D host(tag->getUMap().apply(uv.x()), tag->getVMap().apply(uv.y()));
             expectNear(tag->eval(host), mc->eval(t), 1e-12, "t = " + std::to_string(t));
         }
+    }
+}
+
+TEST(SurfaceTag, TypeOfEverySurfaceEntity)
+{
+    struct Row {
+        iges_surface* surface;
+        IGES_SurfaceTag::SurfaceType type;
+    };
+    const Row rows[] = {
+        {new iges_parsplsurf_114(), IGES_SurfaceTag::SURF_PARSPLINE}, {new iges_ruledsurf_118(), IGES_SurfaceTag::SURF_RULED},
+        {new iges_revsurf_120(), IGES_SurfaceTag::SURF_SPUN},         {new iges_tabcyl_122(), IGES_SurfaceTag::SURF_TABCYL},
+        {new iges_bsplinesurf_128(), IGES_SurfaceTag::SURF_BSPLINE},  {new iges_offsetsurf_140(), IGES_SurfaceTag::SURF_OFFSET},
+    };
+    for (const Row& r : rows) {
+        const IGES_SurfaceTagHandle tag = tagOf(r.surface);
+        EXPECT_EQ(tag->igesTypeId(), r.type) << r.surface->entity_id();
+        EXPECT_FALSE(tag->isAnalytic());
+        // A tabulated cylinder may always become a plane, whatever the constructor was given.
+        EXPECT_EQ(tag->simplifyFlag(), r.type == IGES_SurfaceTag::SURF_TABCYL);
+    }
+}
+
+namespace {
+
+/// A host surface whose evaluation throws what it is given.
+template <class E>
+class Throwing : public Hb_BaseSurface3 {
+public:
+    explicit Throwing(E e) : m_e(e) {}
+    ZEMOPoint3D eval(const ZEMOPoint2D&, Hb_Flat3*) const override { throw m_e; }
+    ZEMOPoint2D invert(const ZEMOPoint3D&, Hb_Flat3*) const override { return {}; }
+    Hb_Domain uPrincipalRange() const override { return Hb_Domain(0, 1, 0); }
+    Hb_Domain vPrincipalRange() const override { return Hb_Domain(0, 1, 0); }
+    void apply(const ZEMOMorph3D&) override {}
+
+private:
+    E m_e;
+};
+
+}  // namespace
+
+TEST(SurfaceTag, EvalPassesOnlyTheAbort)
+{
+    IGES_SurfaceTag tag;
+    tag.setHbSurface(Hb_BaseSurface3Handle(new Throwing<std::runtime_error>(std::runtime_error("bad"))));
+    EXPECT_EQ(tag.eval(ZEMOPoint2D(0.5, 0.5)).Length(), 0.0);
+    tag.setHbSurface(Hb_BaseSurface3Handle(new Throwing<Hb_Exception>(Hb_Exception("Unknown_Error"))));
+    EXPECT_EQ(tag.eval(ZEMOPoint2D(0.5, 0.5)).Length(), 0.0);
+    tag.setHbSurface(Hb_BaseSurface3Handle(new Throwing<ZEMOAbortException>(ZEMOAbortException())));
+    EXPECT_THROW(tag.eval(ZEMOPoint2D(0.5, 0.5)), ZEMOAbortException);
+}
+
+TEST(SurfaceTag, ApplyMovesTheSurfaceAndWhileWritingTheEntity)
+{
+    const iges_genpoint3 ref(1, 0, 0);
+    const ZEMOMorph3D shift = [] {
+        ZEMOMorph3D m;
+        m.SetTranslation(ZEMOPoint3D(0, 0, 5));
+        return m;
+    }();
+    for (const IGES_Def::STATUS status : {IGES_Def::STATUS_READING, IGES_Def::STATUS_WRITING}) {
+        kiges_test::StatusScope scope(status);
+        const IGES_SurfaceTagHandle tag = tagOf(new iges_torsurf_198(g3(0, 0, 0), g3(0, 0, 1), 3.0, 1.0, &ref, {}));
+        tag->apply(shift);
+        expectNear(tag->eval(ZEMOPoint2D(0, 0)), P3(4, 0, 5), 1e-12, "moved");
+        EXPECT_EQ(tag->getSurface()->get_xform().IsValid(), status == IGES_Def::STATUS_WRITING);
+        Hb_SurfaceType3Callback kind;
+        tag->traverse(&kind);
+        EXPECT_EQ(kind.getType(), Hb_SurfaceType3::Torus);
     }
 }
