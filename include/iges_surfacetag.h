@@ -30,10 +30,13 @@
 #pragma once
 
 #include "Hb_AnalyticSurfaces3.h"
+#include "Hb_BSSurface3.h"
 #include "IGES_EntityTag.h"
 #include "ZEMOBox.h"
 #include "iges_genpoint.h"
 #include "iges_surface.h"
+
+#include <vector>
 
 class IGES_SurfaceTag;
 
@@ -148,6 +151,33 @@ public:
     Hb_Cone3Def getCone(bool* ok = nullptr);
     Hb_Ellipsoid3Def getSphere(bool* ok = nullptr);
     Hb_Torus3Def getTorus(bool* ok = nullptr);
+
+    // The spline conversions: the 128's net, repaired (knots of too high multiplicity lose
+    // their extra copies and the control points they carried, unclamped ends are clamped by
+    // knot insertion and the net cut to its domain, closed flags are checked against the net
+    // while reading), placed by the entity's transformation; the span is extended by the
+    // net's. An empty net for an entity of another kind or with decreasing knots.
+    ZEMOBSplineNetDef3D getSplineSurface();
+
+    /// Raises break `breakIndex` of the u knots to `multiplicity` by knot insertion on every
+    /// column of `net` (the surface does not change); false when the break is out of range,
+    /// already has that many copies or the columns do not fit the knots.
+    static bool addKnot(ZEMOPolygonNetWeight3D& net, Hb_Partition& knots, int breakIndex, int multiplicity);
+    /// The same in v, on every row.
+    static bool ClampV(ZEMOPolygonNetWeight3D& net, Hb_Partition& knots, int breakIndex, int multiplicity);
+    /// Drops knots beyond degree + 1 copies at the ends and beyond the degree inside, with the
+    /// control points (u-major, uSize x vSize) and weights they carried: a row for a u knot, a
+    /// column for a v knot.
+    static void limitKnotMultiplicity(std::vector<double>& uKnots, std::vector<double>& vKnots,
+                                      std::vector<ZEMOPoint3D>& points, std::vector<double>& weights, int& uSize,
+                                      int& vSize, int uDegree, int vDegree);
+    /// Whether the net closes on itself in u and in v (degree 2 or more, at least 2 degree
+    /// points, every column or row ending where it starts, or wrapping degree points).
+    static void isNetClosed(const Hb_Partition& pu, const Hb_Partition& pv, const ZEMOPolygonNetWeight3D& net,
+                            bool& closedU, bool& closedV);
+    /// A net that does not span a surface: collapsed in every u or v polygon of a degree-1 or
+    /// periodic direction, or a bilinear patch with two collapsed sides meeting at right angles.
+    static bool isDegenerateNet(const ZEMOBSplineNetDef3D& net);
 
     /// The reference direction made for an axis or normal n: (0, 1, 0) x n, or (1, 0, 0) x n
     /// when that is shorter than 0.5, normalised.
