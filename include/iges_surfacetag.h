@@ -39,6 +39,7 @@
 #include <vector>
 
 class IGES_SurfaceTag;
+class QLUX_PP_Surf;
 
 class IGES_SurfaceTagHandle : public iges_handle<IGES_SurfaceTag> {
 public:
@@ -158,6 +159,13 @@ public:
     // while reading), placed by the entity's transformation; the span is extended by the
     // net's. An empty net for an entity of another kind or with decreasing knots.
     ZEMOBSplineNetDef3D getSplineSurface();
+    /// The 114's exact net over its breakpoints, placed by the entity's transformation; the
+    /// span is extended by the net's. An empty net for another kind or patches the host cannot
+    /// join.
+    ZEMOBSplineNetDef3D getParSplineSurface();
+    /// The host's piecewise-polynomial surface of a 114 (the caller deletes it); null for
+    /// another entity or one without patches.
+    static QLUX_PP_Surf* makeQLUXSurfFromParSpline(iges_surfaceHandle surface);
 
     /// Raises break `breakIndex` of the u knots to `multiplicity` by knot insertion on every
     /// column of `net` (the surface does not change); false when the break is out of range,

@@ -6,6 +6,7 @@
 #include "IGES_Def.h"
 #include "curve_fixture.h"
 #include "iges_bsplinesurf_128.h"
+#include "iges_parsplsurf_114.h"
 #include "iges_surfacetag.h"
 #include "scan_fixture.h"
 
@@ -185,4 +186,59 @@ TEST(SplineSurfaceTag, DecreasingKnotsAndDegenerateNetsGiveNoSurface)
     net[1][0] = ZEMOWeightPoint3D(0, 1, 0, 1);
     net[1][1] = ZEMOWeightPoint3D(1, 1, 0, 1);
     EXPECT_FALSE(IGES_SurfaceTag::isDegenerateNet(ZEMOBSplineNetDef3D(p, p, net)));
+}
+
+// A 114 of 2 x 1 patches, quadratic in s and linear in t, in a store of the file's orders
+// (4 x 4): one host net over the breakpoints, on the patches where the entity puts them.
+TEST(SplineSurfaceTag, ParametricSplineGivesOneNetOverItsBreakpoints)
+{
+    auto* s = new iges_parsplsurf_114();
+    s->set_nseg(2, 1);
+    s->set_max_ord_s(4);
+    s->set_max_ord_t(4);
+    const double ts[] = {0.0, 1.5, 4.0}, tt[] = {-1.0, 2.0};
+    for (int k = 0; k < 3; ++k)
+        s->set_param_s(k, ts[k]);
+    for (int k = 0; k < 2; ++k)
+        s->set_param_t(k, tt[k]);
+    for (int p = 0; p < 2; ++p) {
+        s->set_ord_s(p, 3);
+        s->set_ord_t(p, 2);
+        const double ds = ts[p + 1] - ts[p], dt = tt[1] - tt[0];
+        // Local coefficients: x = s, y = t and a z of its own per patch; s^m t^k at 4 k + m.
+        s->set_x_coeff(p, 0, ts[p]);
+        s->set_x_coeff(p, 1, ds);
+        s->set_y_coeff(p, 0, tt[0]);
+        s->set_y_coeff(p, 4, dt);
+        s->set_z_coeff(p, 0, 1.0 + p);
+        s->set_z_coeff(p, 1, 0.5);
+        s->set_z_coeff(p, 2, -0.25 * (p + 1));
+        s->set_z_coeff(p, 4, 0.75);
+        s->set_z_coeff(p, 5, 0.3);
+    }
+    const iges_surfaceHandle entity(s);
+    const IGES_SurfaceTagHandle tag(new IGES_SurfaceTag(entity, false));
+    ASSERT_TRUE(tag->isDefined());
+    EXPECT_EQ(tag->typeId(), Hb_SurfaceType3::BSpline);
+    EXPECT_NEAR(tag->getSpan().u().low(), 0.0, 1e-12);
+    EXPECT_NEAR(tag->getSpan().u().high(), 4.0, 1e-12);
+    EXPECT_NEAR(tag->getSpan().v().low(), -1.0, 1e-12);
+    EXPECT_NEAR(tag->getSpan().v().high(), 2.0, 1e-12);
+    for (double u : {0.2, 1.0, 2.0, 3.9})
+        for (double v : {-0.8, 0.5, 1.9}) {
+            const int p = s->patch_id(u, v);
+            double sl = 0, tl = 0;
+            s->get_loc_param(p, u, v, sl, tl);
+            double x = 0, y = 0, z = 0;
+            for (int k = 0; k < 2; ++k)
+                for (int m = 0; m < 3; ++m) {
+                    const double f = std::pow(sl, m) * std::pow(tl, k);
+                    x += s->x_coeff(p, 4 * k + m) * f;
+                    y += s->y_coeff(p, 4 * k + m) * f;
+                    z += s->z_coeff(p, 4 * k + m) * f;
+                }
+            EXPECT_LT((tag->eval(ZEMOPoint2D(u, v)) - ZEMOPoint3D(x, y, z)).Length(), 1e-12) << u << ", " << v;
+        }
+    // Not a 114: no piecewise surface.
+    EXPECT_EQ(IGES_SurfaceTag::makeQLUXSurfFromParSpline(iges_surfaceHandle()), nullptr);
 }

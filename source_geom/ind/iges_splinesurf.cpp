@@ -7,6 +7,7 @@
 #include "iges_bsplinesurf_128.h"
 #include "iges_curvetag.h"
 #include "iges_morph.h"
+#include "iges_parsplsurf_114.h"
 #include "iges_surfacetag.h"
 
 #include <algorithm>
@@ -259,4 +260,55 @@ ZEMOBSplineNetDef3D IGES_SurfaceTag::getSplineSurface()
     if (getMorphFromEntity(m_entity.get(), morph))
         result.Transform(morph, true);
     return result;
+}
+
+QLUX_PP_Surf* IGES_SurfaceTag::makeQLUXSurfFromParSpline(iges_surfaceHandle surface)
+{
+    if (!surface.IsValid() || surface->entity_id() != 114)
+        return nullptr;
+    const auto& s = *static_cast<const iges_parsplsurf_114*>(surface.get());
+    int m = 0, n = 0, storedS = 0, storedT = 0;
+    s.get_nseg(m, n);
+    s.max_order(storedS, storedT);
+    const int os = s.max_order_s(), ot = s.max_order_t();
+    if (m < 1 || n < 1 || os < 1 || ot < 1)
+        return nullptr;
+    std::vector<QLUX_PP_Patch*> patches;
+    patches.reserve(static_cast<size_t>(m) * n);
+    std::vector<double> c[3];
+    for (int i = 0; i < m; ++i)
+        for (int j = 0; j < n; ++j) {
+            const int p = s.patch_id(i, j);
+            for (std::vector<double>& v : c)
+                v.assign(static_cast<size_t>(os) * ot, 0.0);
+            // The entity's block holds s^a t^b at storedS b + a; the patch wants a + os b.
+            for (int b = 0; b < s.order_t(p); ++b)
+                for (int a = 0; a < s.order_s(p); ++a) {
+                    const int from = storedS * b + a, to = a + os * b;
+                    c[0][to] = s.x_coeff(p, from);
+                    c[1][to] = s.y_coeff(p, from);
+                    c[2][to] = s.z_coeff(p, from);
+                }
+            patches.push_back(new QLUX_PP_Patch(os - 1, ot - 1, s.param_s(i), s.param_s(i + 1), s.param_t(j),
+                                                s.param_t(j + 1), false, c[0].data(), c[1].data(), c[2].data(),
+                                                nullptr));
+        }
+    return new QLUX_PP_Surf(m, n, patches.data());
+}
+
+ZEMOBSplineNetDef3D IGES_SurfaceTag::getParSplineSurface()
+{
+    if (igesTypeId() != SURF_PARSPLINE)
+        return ZEMOBSplineNetDef3D();
+    const std::unique_ptr<QLUX_PP_Surf> pp(makeQLUXSurfFromParSpline(m_entity));
+    if (!pp)
+        return ZEMOBSplineNetDef3D();
+    ZEMOBSplineNetDef3D net = pp->GetHbBsSurf(Hb_Def::FuzzKnot, true);
+    if (net.isEmpty())
+        return net;
+    m_span.extend(net.span());
+    ZEMOMorph3D morph;
+    if (getMorphFromEntity(m_entity.get(), morph))
+        net.Transform(morph, true);
+    return net;
 }

@@ -157,16 +157,16 @@ Hb_BaseSurface3Handle IGES_SurfaceTag::makeHbSurface()
         m_surface = makeFrom<Hb_Torus3>([this](bool* ok) { return getTorus(ok); });
         kind = Hb_SurfaceType3::Torus;
         break;
-    case SURF_BSPLINE: {
-        const ZEMOBSplineNetDef3D net = getSplineSurface();
+    case SURF_BSPLINE:
+    case SURF_PARSPLINE: {
+        const ZEMOBSplineNetDef3D net = t == SURF_BSPLINE ? getSplineSurface() : getParSplineSurface();
         if (!net.isEmpty() && !isDegenerateNet(net))
             m_surface = Hb_BSSurface3::Make(Hb_BSSurface3Def(net));
         kind = Hb_SurfaceType3::BSpline;
         break;
     }
     default:
-        // The curve-built kinds and the parametric spline are not converted yet: no host
-        // surface.
+        // The curve-built kinds are not converted yet: no host surface.
         break;
     }
     if (m_surface.IsValid())
