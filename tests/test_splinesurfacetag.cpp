@@ -176,6 +176,10 @@ TEST(SplineSurfaceTag, DecreasingKnotsAndDegenerateNetsGiveNoSurface)
     EXPECT_FALSE(bad->isDefined());
     EXPECT_EQ(bad->typeId(), Hb_SurfaceType3::Unknown);
 
+    // Fewer points than the order.
+    Spline tooFew{{0, 0, 0, 1, 1, 1}, {0, 0, 1, 1}, 3, 1};
+    EXPECT_FALSE(IGES_SurfaceTag(tooFew.entity(), false).isDefined());
+
     // A bilinear net whose two rows coincide.
     ZEMOPolygonNetWeight3D net(2);
     for (int i = 0; i < 2; ++i)
@@ -241,4 +245,21 @@ TEST(SplineSurfaceTag, ParametricSplineGivesOneNetOverItsBreakpoints)
         }
     // Not a 114: no piecewise surface.
     EXPECT_EQ(IGES_SurfaceTag::makeQLUXSurfFromParSpline(iges_surfaceHandle()), nullptr);
+}
+
+TEST(SplineSurfaceTag, PlacedByTheEntityTransformation)
+{
+    const Spline s{{0, 0, 0, 1, 1, 1}, {0, 0, 1, 1}, 2, 1};
+    const iges_surfaceHandle entity = s.entity();
+    // A quarter turn about z and a shift by (10, 0, 0).
+    entity->setTransform(kiges_test::matrix({0, -1, 0, 10, 1, 0, 0, 0, 0, 0, 1, 0}));
+    const IGES_SurfaceTagHandle tag(new IGES_SurfaceTag(entity, false));
+    ASSERT_TRUE(tag->isDefined());
+    const Hb_BaseSurface3Handle ref = s.reference();
+    for (double u : {0.0, 0.4, 1.0})
+        for (double v : {0.0, 0.7}) {
+            const ZEMOPoint3D local = ref->eval(ZEMOPoint2D(u, v));
+            const ZEMOPoint3D model(10 - local.y(), local.x(), local.z());
+            EXPECT_LT((tag->eval(ZEMOPoint2D(u, v)) - model).Length(), 1e-12) << u << ", " << v;
+        }
 }

@@ -223,7 +223,9 @@ ZEMOBSplineNetDef3D IGES_SurfaceTag::getSplineSurface()
     for (int i = 0; i < uSize * vSize; ++i)
         points.emplace_back(cp[i].x(), cp[i].y(), cp[i].z());
     limitKnotMultiplicity(uKnots, vKnots, points, weights, uSize, vSize, m1, m2);
-    if (static_cast<int>(uKnots.size()) != uSize + m1 + 1 || static_cast<int>(vKnots.size()) != vSize + m2 + 1)
+    // Fewer points than the order, or knots that do not fit the points, make no B-spline.
+    if (uSize <= m1 || vSize <= m2 || static_cast<int>(uKnots.size()) != uSize + m1 + 1 ||
+        static_cast<int>(vKnots.size()) != vSize + m2 + 1)
         return ZEMOBSplineNetDef3D();
 
     ZEMOPolygonNetWeight3D net(uSize);
