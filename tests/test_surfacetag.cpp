@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <functional>
+#include <list>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -43,6 +44,14 @@ P3 unit(P3 p)
 }
 
 iges_genpoint3 g3(double x, double y, double z) { return iges_genpoint3(x, y, z); }
+
+/// A point that outlives the entity constructors that copy it (they take pointers).
+const iges_genpoint3* kept(double x, double y, double z)
+{
+    static std::list<iges_genpoint3> points;
+    points.emplace_back(x, y, z);
+    return &points.back();
+}
 
 IGES_SurfaceTagHandle tagOf(iges_surface* s) { return IGES_SurfaceTagHandle(new IGES_SurfaceTag(iges_surfaceHandle(s), false)); }
 
@@ -128,7 +137,7 @@ std::vector<Analytic> analyticCases()
         {"194 at its apex", [=] { return new iges_conesurf_194(g3(1, 2, 3), g3(0, 1, 1), 0.0, 30.0, &ref, {}); },
          IGES_SurfaceTag::SURF_CONE, Hb_SurfaceType3::Cone, true, 0, 360, 0.2, 6,
          [=](double u, double v) { return l + cone.at(std::cos(u * kDeg), std::sin(u * kDeg)) * (v * t30) + cone.z * v; }},
-        {"196", [=] { return new iges_sphsurf_196(g3(1, 2, 3), 2.5, new iges_genpoint3(0, 0, 3), &ref, {}); },
+        {"196", [=] { return new iges_sphsurf_196(g3(1, 2, 3), 2.5, kept(0, 0, 3), &ref, {}); },
          IGES_SurfaceTag::SURF_SPHERE, Hb_SurfaceType3::Sphere, false, 0, 2 * kPi, -1.4, 1.4,
          [=](double u, double v) {
              return l + sph.at(std::cos(u), std::sin(u)) * (2.5 * std::cos(v)) + sph.z * (2.5 * std::sin(v));
@@ -139,11 +148,11 @@ std::vector<Analytic> analyticCases()
          [=](double u, double v) {
              return l + zx.at(std::cos(u), std::sin(u)) * (2.5 * std::cos(v)) + zx.z * (2.5 * std::sin(v));
          }},
-        {"198", [=] { return new iges_torsurf_198(g3(1, 2, 3), g3(2, 0, 0), 5.0, 1.0, new iges_genpoint3(0, 1, 1), {}); },
+        {"198", [=] { return new iges_torsurf_198(g3(1, 2, 3), g3(2, 0, 0), 5.0, 1.0, kept(0, 1, 1), {}); },
          IGES_SurfaceTag::SURF_TORUS, Hb_SurfaceType3::Torus, true, 0, 2 * kPi, 0, 2 * kPi,
          [=](double u, double v) { return l + tor.at(std::cos(u), std::sin(u)) * (5.0 + std::cos(v)) + tor.z * std::sin(v); }},
         {"198 with a negative major radius",
-         [=] { return new iges_torsurf_198(g3(1, 2, 3), g3(2, 0, 0), -5.0, 1.0, new iges_genpoint3(0, 1, 1), {}); },
+         [=] { return new iges_torsurf_198(g3(1, 2, 3), g3(2, 0, 0), -5.0, 1.0, kept(0, 1, 1), {}); },
          IGES_SurfaceTag::SURF_TORUS, Hb_SurfaceType3::Torus, true, 0, 2 * kPi, 0, 2 * kPi,
          [=](double u, double v) { return l + tor.at(std::cos(u), std::sin(u)) * (-5.0 + std::cos(v)) + tor.z * std::sin(v); }},
     };
@@ -195,7 +204,7 @@ TEST(SurfaceTag, SpansAndMapsFollowTheHostParameters)
          Hb_UnboundedRange},
         {"194 at its apex", new iges_conesurf_194(g3(0, 0, 0), g3(0, 0, 1), 0.0, 30.0, &ref, {}), kDeg, 0, 1, -c30, 0,
          2 * kPi, -c30, Hb_UnboundedRange},
-        {"196", new iges_sphsurf_196(g3(0, 0, 0), 1.0, new iges_genpoint3(0, 0, 1), &ref, {}), 1, 0, 1, 0, 0, 2 * kPi,
+        {"196", new iges_sphsurf_196(g3(0, 0, 0), 1.0, kept(0, 0, 1), &ref, {}), 1, 0, 1, 0, 0, 2 * kPi,
          -kPi / 2, kPi / 2},
         {"196 without a reference direction", new iges_sphsurf_196(g3(0, 0, 0), 1.0, nullptr, nullptr, {}), 1, 0, 1, 0,
          nan, nan, nan, nan},
@@ -296,7 +305,7 @@ TEST(SurfaceTag, DegenerateAxesGiveNoHostSurface)
         {"190 zero normal", new iges_planesurf_190(g3(0, 0, 0), g3(0, 0, 0), &ref, {})},
         {"192 zero axis", new iges_cylsurf_192(g3(0, 0, 0), g3(0, 0, 0), 1.0, &ref, {})},
         {"194 zero axis", new iges_conesurf_194(g3(0, 0, 0), g3(0, 0, 0), 1.0, 30.0, &ref, {})},
-        {"196 zero axis", new iges_sphsurf_196(g3(0, 0, 0), 1.0, new iges_genpoint3(0, 0, 0), &ref, {})},
+        {"196 zero axis", new iges_sphsurf_196(g3(0, 0, 0), 1.0, kept(0, 0, 0), &ref, {})},
         {"198 zero axis", new iges_torsurf_198(g3(0, 0, 0), g3(0, 0, 0), 3.0, 1.0, &ref, {})},
     };
     for (const Row& r : rows) {
