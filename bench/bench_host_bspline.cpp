@@ -5,6 +5,8 @@
 // faster).
 #include <benchmark/benchmark.h>
 
+#include "bench_side_by_side.h"
+
 #include "ZEMOBSpline.h"
 
 #include <GeomAPI_ProjectPointOnCurve.hxx>
@@ -145,14 +147,6 @@ double occtInvertPass(const Handle(Geom_BSplineCurve) & occ, const std::vector<Z
     return sum;
 }
 
-template <class F>
-double seconds(F&& f)
-{
-    const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(f());
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_EvalD1_Kiges(benchmark::State& state)
 {
     const ZEMOBSplineDef3D host = hostCurve();
@@ -193,13 +187,8 @@ void BM_EvalD1_Ratio(benchmark::State& state)
 {
     const ZEMOBSplineDef3D host = hostCurve();
     const Handle(Geom_BSplineCurve) occ = occtCurve();
-    double kiges = 0.0;
-    double occt = 0.0;
-    for (auto _ : state) {
-        kiges += seconds([&] { return hostEvalPass(host); });
-        occt += seconds([&] { return occtEvalPass(occ); });
-    }
-    state.counters["ratio"] = kiges / occt;
+    state.counters["ratio"] = kiges_bench::alternatingRatio(
+        state, [&] { return hostEvalPass(host); }, [&] { return occtEvalPass(occ); });
 }
 
 void BM_Invert_Ratio(benchmark::State& state)
@@ -207,20 +196,16 @@ void BM_Invert_Ratio(benchmark::State& state)
     const ZEMOBSplineDef3D host = hostCurve();
     const Handle(Geom_BSplineCurve) occ = occtCurve();
     const std::vector<ZEMOPoint3D> points = targets(host);
-    double kiges = 0.0;
-    double occt = 0.0;
+    const double ratio = kiges_bench::alternatingRatio(
+        state, [&] { return hostInvertPass(host, points); }, [&] { return occtInvertPass(occ, points); });
     double worstMiss = 0.0;
-    for (auto _ : state) {
-        kiges += seconds([&] { return hostInvertPass(host, points); });
-        occt += seconds([&] { return occtInvertPass(occ, points); });
-    }
     // The two must find the same nearest points.
     for (const ZEMOPoint3D& p : points) {
         GeomAPI_ProjectPointOnCurve projection(gp_Pnt(p.x(), p.y(), p.z()), occ);
         const double ours = (host.eval(host.invert(p)) - p).Length();
         worstMiss = std::max(worstMiss, ours - projection.LowerDistance());
     }
-    state.counters["ratio"] = kiges / occt;
+    state.counters["ratio"] = ratio;
     state.counters["worst_extra_distance"] = worstMiss;
 }
 

@@ -6,6 +6,8 @@
 // the distances found as "worst_miss".
 #include <benchmark/benchmark.h>
 
+#include "bench_side_by_side.h"
+
 #include "Hb_BSSurface3.h"
 
 #include <GeomAPI_ProjectPointOnSurf.hxx>
@@ -139,14 +141,6 @@ double occtPass(GeomAPI_ProjectPointOnSurf& projection, const std::vector<ZEMOPo
     return sum;
 }
 
-template <class F>
-double seconds(F&& f)
-{
-    const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(f());
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_Invert_Kiges(benchmark::State& state)
 {
     const Hb_BSSurface3 host{Hb_BSSurface3Def(hostNet())};
@@ -175,12 +169,8 @@ void BM_Invert_Ratio(benchmark::State& state)
     const Handle(Geom_BSplineSurface) occ = occtSurface();
     GeomAPI_ProjectPointOnSurf projection;
     projection.Init(occ, 0, kU - kDegree, 0, kV - kDegree);
-    double kiges = 0.0;
-    double occt = 0.0;
-    for (auto _ : state) {
-        kiges += seconds([&] { return hostPass(host, points); });
-        occt += seconds([&] { return occtPass(projection, points); });
-    }
+    const double ratio = kiges_bench::alternatingRatio(
+        state, [&] { return hostPass(host, points); }, [&] { return occtPass(projection, points); });
     // Both must find the same nearest distances.
     double worstMiss = 0.0;
     for (const ZEMOPoint3D& p : points) {
@@ -189,7 +179,7 @@ void BM_Invert_Ratio(benchmark::State& state)
         if (projection.NbPoints() > 0)
             worstMiss = std::max(worstMiss, std::fabs(ours - projection.LowerDistance()));
     }
-    state.counters["ratio"] = kiges / occt;
+    state.counters["ratio"] = ratio;
     state.counters["worst_miss"] = worstMiss;
 }
 

@@ -625,23 +625,34 @@ int run_scan(const Invocation& inv)
     return finish(*log);
 }
 
-int run_read(const Invocation& inv)
+// The common start of the commands that read one file into its roots: the single argument
+// checked, the settings applied, the log opened and the file read. Answers kExitOk or the exit
+// status to end with.
+int read_input(const Invocation& inv, const char* command, std::unique_ptr<MessageLog>& log,
+               IGES_FILE_INFO& header, ZEMODynamicArray<iges_entityHandle>& roots)
 {
     if (inv.args.size() != 1)
-        return usage_error(*find_command("read"));
+        return usage_error(*find_command(command));
     const std::string& in = inv.args[0];
     if (const int refused = check_input(in))
         return refused;
     if (const int refused = apply_settings(inv))
         return refused;
-    std::unique_ptr<MessageLog> log;
     if (!open_log(inv, in, {}, log))
         return kExitFailed;
-
-    IGES_FILE_INFO header{};
-    ZEMODynamicArray<iges_entityHandle> roots;
     if (!read_roots(in, *log, header, roots))
         return kExitFailed;
+    return kExitOk;
+}
+
+int run_read(const Invocation& inv)
+{
+    std::unique_ptr<MessageLog> log;
+    IGES_FILE_INFO header{};
+    ZEMODynamicArray<iges_entityHandle> roots;
+    if (const int refused = read_input(inv, "read", log, header, roots))
+        return refused;
+    const std::string& in = inv.args[0];
 
     // Roots by type, in ascending type order, each with its DE numbers in read order.
     std::map<int, std::vector<const iges_entity*>> byType;
@@ -806,20 +817,12 @@ int run_options(const Invocation& inv)
 
 int run_geom(const Invocation& inv)
 {
-    if (inv.args.size() != 1)
-        return usage_error(*find_command("geom"));
-    const std::string& in = inv.args[0];
-    if (const int refused = check_input(in))
-        return refused;
-    if (const int refused = apply_settings(inv))
-        return refused;
     std::unique_ptr<MessageLog> log;
-    if (!open_log(inv, in, {}, log))
-        return kExitFailed;
     IGES_FILE_INFO header{};
     ZEMODynamicArray<iges_entityHandle> roots;
-    if (!read_roots(in, *log, header, roots))
-        return kExitFailed;
+    if (const int refused = read_input(inv, "geom", log, header, roots))
+        return refused;
+    const std::string& in = inv.args[0];
     std::printf("File: %s\n\n", in.c_str());
     kiges_printGeomReport(roots, stdout);
     return finish(*log);
