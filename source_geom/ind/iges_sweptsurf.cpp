@@ -191,6 +191,8 @@ bool IGES_SurfaceTag::simplifySweep()
         plane->apply(morph);
     m_surface = plane;
     m_kind = Hb_SurfaceType3::Plane;
+    m_uMap = Hb_LinMap(1.0, 0.0);
+    m_vMap = Hb_LinMap(1.0, 0.0);
     m_span.extend(Hb_Span(domain(0.0, 1.0), domain(0.0, 1.0)));
     return true;
 }
