@@ -179,6 +179,17 @@ std::vector<Case> cases()
     const Spline cubic{3, {0, 0, 0, 0, 0.3, 1, 1, 1, 1}, {1, 1, 1, 1, 1},
                        {P3(0, 0, 5), P3(1, 0, 6), P3(2, 1, 5), P3(3, 0, 4), P3(4, 1, 5)}};
     const Spline weighted{1, {0, 0, 1, 1}, {1.0, 3.0}, {P3(0, 0, 0), P3(2, 0, 0)}};
+    // Two rational quadratic pieces with an inner knot at 0.6.
+    const Spline rational{2, {0, 0, 0, 0.6, 1, 1, 1}, {1.0, 0.5, 2.0, 1.0},
+                          {P3(2, 0, 0), P3(3, 1, 1), P3(1, 2, 3), P3(0, 1, 2)}};
+    // The rational rail moved up, its weights three times as large (the same curve form).
+    Spline raised = rational;
+    for (size_t i = 0; i < raised.points.size(); ++i) {
+        raised.points[i] = raised.points[i] + P3(0, 0, 4);
+        raised.weights[i] *= 3.0;
+    }
+    const Spline alongside{3, {0, 0, 0, 0, 0.3, 1, 1, 1, 1}, {1, 1, 1, 1, 1},
+                           {P3(2, 0, 5), P3(2, 1, 6), P3(1, 1, 5), P3(0, 0, 6), P3(0, 1, 7)}};
     const P3 loc(1, 2, 3);
     const double nan = std::nan("");
     return {
@@ -236,6 +247,20 @@ std::vector<Case> cases()
          },
          Hb_SurfaceType3::BSpline, 0, 1, 0, 1, 1, 0, 1, 0, 0, 1, 0, 1,
          [=](double u, double v) { return turned(lerp(arch.at(u), lerp(P3(3, 0, 5), P3(0, 0, 4), u), v)); }},
+        {"118 between a rational quadratic and a line",
+         [=](IgesFileBuilder& b) {
+             return b.entity(118, "118" + ref(rational.add(b)) + ref(line(b, P3(3, 0, 4), P3(0, 1, 5))) + ",0,0;");
+         },
+         Hb_SurfaceType3::BSpline, 0, 1, 0, 1, 1, 0, 1, 0, 0, 1, 0, 1,
+         [=](double u, double v) { return lerp(rational.at(u), lerp(P3(3, 0, 4), P3(0, 1, 5), u), v); }},
+        {"118 between a rational and a polynomial cubic",
+         [=](IgesFileBuilder& b) { return b.entity(118, "118" + ref(rational.add(b)) + ref(alongside.add(b)) + ",0,0;"); },
+         Hb_SurfaceType3::BSpline, 0, 1, 0, 1, 1, 0, 1, 0, 0, 1, 0, 1,
+         [=](double u, double v) { return lerp(rational.at(u), alongside.at(u), v); }},
+        {"118 between rails of weights in proportion",
+         [=](IgesFileBuilder& b) { return b.entity(118, "118" + ref(rational.add(b)) + ref(raised.add(b)) + ",0,0;"); },
+         Hb_SurfaceType3::BSpline, 0, 1, 0, 1, 1, 0, 1, 0, 0, 1, 0, 1,
+         [=](double u, double v) { return lerp(rational.at(u), raised.at(u), v); }},
         {"118 to a point",
          [=](IgesFileBuilder& b) {
              return b.entity(118, "118" + ref(arch.add(b)) + ref(b.entity(116, "116,0.,0.,7.,0;")) + ",0,0;");
