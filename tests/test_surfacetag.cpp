@@ -85,7 +85,7 @@ size_t assertionsAfter(const std::function<void()>& run)
 // parameters (u, v) sampled over [u0, u1] x [v0, v1].
 struct Analytic {
     const char* name;
-    std::function<iges_surface*()> make;
+    std::function<iges_surface*(const iges_xform_124Handle&)> make;  // placed by the given 124
     IGES_SurfaceTag::SurfaceType type;
     Hb_SurfaceType3::Enum kind;
     bool analytic;
@@ -107,17 +107,17 @@ std::vector<Analytic> analyticCases()
     const Frame plane(P3(0, 0, 1), P3(1, 1, 0));
     const Frame zx(P3(0, 0, 1), P3(1, 0, 0));
     return {
-        {"190 with a reference direction", [=] { return new iges_planesurf_190(g3(1, 2, 3), g3(0, 0, 5), &ref, {}); },
+        {"190 with a reference direction", [=](const iges_xform_124Handle& x) { return new iges_planesurf_190(g3(1, 2, 3), g3(0, 0, 5), &ref, x); },
          IGES_SurfaceTag::SURF_PLANE, Hb_SurfaceType3::Plane, true, -3, 4, -2, 5,
          [=](double u, double v) { return l + plane.x * u + plane.y * v; }},
-        {"190 without a reference direction", [=] { return new iges_planesurf_190(g3(1, 2, 3), g3(0, 0, -1), nullptr, {}); },
+        {"190 without a reference direction", [=](const iges_xform_124Handle& x) { return new iges_planesurf_190(g3(1, 2, 3), g3(0, 0, -1), nullptr, x); },
          IGES_SurfaceTag::SURF_PLANE, Hb_SurfaceType3::Plane, true, -3, 4, -2, 5,
          // the default reference direction (0, 1, 0) x n
          [=](double u, double v) {
              const Frame f(P3(0, 0, -1), P3(0, 1, 0).VectorProduct(P3(0, 0, -1)));
              return l + f.x * u + f.y * v;
          }},
-        {"108 a x + b y + c z = d", [] { return new iges_plane_108(0, -2, 1, 4, {}, {}, {}, 0, 0); },
+        {"108 a x + b y + c z = d", [](const iges_xform_124Handle& x) { return new iges_plane_108(0, -2, 1, 4, x, {}, {}, 0, 0); },
          IGES_SurfaceTag::SURF_PLANE, Hb_SurfaceType3::Plane, true, -3, 4, -2, 5,
          [](double u, double v) {
              // origin (0, -2, 0): the smallest coefficient has the larger magnitude; (0, 1, 0) x n
@@ -126,36 +126,61 @@ std::vector<Analytic> analyticCases()
              const Frame f(n, P3(1, 0, 0).VectorProduct(n));
              return P3(0, -2, 0) + f.x * u + f.y * v;
          }},
-        {"192", [=] { return new iges_cylsurf_192(g3(1, 2, 3), g3(0, 0, 2), 2.0, &ref, {}); },
+        {"192", [=](const iges_xform_124Handle& x) { return new iges_cylsurf_192(g3(1, 2, 3), g3(0, 0, 2), 2.0, &ref, x); },
          IGES_SurfaceTag::SURF_CYLINDER, Hb_SurfaceType3::Cylinder, false, 0, 360, -4, 6,
          [=](double u, double v) { return l + cyl.at(std::cos(u * kDeg), std::sin(u * kDeg)) * 2.0 + cyl.z * v; }},
-        {"194", [=] { return new iges_conesurf_194(g3(1, 2, 3), g3(0, 1, 1), 1.5, 30.0, &ref, {}); },
+        {"194", [=](const iges_xform_124Handle& x) { return new iges_conesurf_194(g3(1, 2, 3), g3(0, 1, 1), 1.5, 30.0, &ref, x); },
          IGES_SurfaceTag::SURF_CONE, Hb_SurfaceType3::Cone, true, 0, 360, -2, 6,
          [=](double u, double v) {
              return l + cone.at(std::cos(u * kDeg), std::sin(u * kDeg)) * (1.5 + v * t30) + cone.z * v;
          }},
-        {"194 at its apex", [=] { return new iges_conesurf_194(g3(1, 2, 3), g3(0, 1, 1), 0.0, 30.0, &ref, {}); },
+        {"194 at its apex", [=](const iges_xform_124Handle& x) { return new iges_conesurf_194(g3(1, 2, 3), g3(0, 1, 1), 0.0, 30.0, &ref, x); },
          IGES_SurfaceTag::SURF_CONE, Hb_SurfaceType3::Cone, true, 0, 360, 0.2, 6,
          [=](double u, double v) { return l + cone.at(std::cos(u * kDeg), std::sin(u * kDeg)) * (v * t30) + cone.z * v; }},
-        {"196", [=] { return new iges_sphsurf_196(g3(1, 2, 3), 2.5, kept(0, 0, 3), &ref, {}); },
+        {"196", [=](const iges_xform_124Handle& x) { return new iges_sphsurf_196(g3(1, 2, 3), 2.5, kept(0, 0, 3), &ref, x); },
          IGES_SurfaceTag::SURF_SPHERE, Hb_SurfaceType3::Sphere, false, 0, 2 * kPi, -1.4, 1.4,
          [=](double u, double v) {
              return l + sph.at(std::cos(u), std::sin(u)) * (2.5 * std::cos(v)) + sph.z * (2.5 * std::sin(v));
          }},
-        {"196 without a reference direction", [] { return new iges_sphsurf_196(g3(1, 2, 3), 2.5, nullptr, nullptr, {}); },
+        {"196 without a reference direction", [](const iges_xform_124Handle& x) { return new iges_sphsurf_196(g3(1, 2, 3), 2.5, nullptr, nullptr, x); },
          IGES_SurfaceTag::SURF_SPHERE, Hb_SurfaceType3::Sphere, false, 0, 2 * kPi, -1.4, 1.4,
          // the fixed frame: axis z, reference direction (0, 1, 0) x z = x
          [=](double u, double v) {
              return l + zx.at(std::cos(u), std::sin(u)) * (2.5 * std::cos(v)) + zx.z * (2.5 * std::sin(v));
          }},
-        {"198", [=] { return new iges_torsurf_198(g3(1, 2, 3), g3(2, 0, 0), 5.0, 1.0, kept(0, 1, 1), {}); },
+        {"198", [=](const iges_xform_124Handle& x) { return new iges_torsurf_198(g3(1, 2, 3), g3(2, 0, 0), 5.0, 1.0, kept(0, 1, 1), x); },
          IGES_SurfaceTag::SURF_TORUS, Hb_SurfaceType3::Torus, true, 0, 2 * kPi, 0, 2 * kPi,
          [=](double u, double v) { return l + tor.at(std::cos(u), std::sin(u)) * (5.0 + std::cos(v)) + tor.z * std::sin(v); }},
         {"198 with a negative major radius",
-         [=] { return new iges_torsurf_198(g3(1, 2, 3), g3(2, 0, 0), -5.0, 1.0, kept(0, 1, 1), {}); },
+         [=](const iges_xform_124Handle& x) { return new iges_torsurf_198(g3(1, 2, 3), g3(2, 0, 0), -5.0, 1.0, kept(0, 1, 1), x); },
          IGES_SurfaceTag::SURF_TORUS, Hb_SurfaceType3::Torus, true, 0, 2 * kPi, 0, 2 * kPi,
          [=](double u, double v) { return l + tor.at(std::cos(u), std::sin(u)) * (-5.0 + std::cos(v)) + tor.z * std::sin(v); }},
     };
+}
+
+}  // namespace
+
+namespace {
+
+// Samples the case's IGES parameter box through the tag's maps: each point lies where the
+// entity puts it (moved by `place`, the model-space effect of the 124 the entity was given),
+// inside the span, and inverts back onto itself.
+void expectLandsWhereTheEntityPutsIt(const Analytic& c, const IGES_SurfaceTag& tag, const std::function<P3(const P3&)>& place)
+{
+    const Hb_Span span = tag.getSpan();
+    for (int i = 0; i <= 6; ++i) {
+        for (int j = 0; j <= 6; ++j) {
+            const double u = c.u0 + (c.u1 - c.u0) * i / 6.0, v = c.v0 + (c.v1 - c.v0) * j / 6.0;
+            const ZEMOPoint2D host(tag.getUMap().apply(u), tag.getVMap().apply(v));
+            const P3 p = tag.eval(host);
+            expectNear(p, place(c.iges(u, v)), 1e-9, "point at (" + std::to_string(u) + ", " + std::to_string(v) + ")");
+            if (!span.isEmpty()) {
+                EXPECT_TRUE(span.isInside(host)) << u << ", " << v;
+            }
+            // Back through the inversion onto the same point.
+            expectNear(tag.eval(tag.invert(p)), p, 1e-8, "inverted");
+        }
+    }
 }
 
 }  // namespace
@@ -164,25 +189,25 @@ TEST(SurfaceTag, AnalyticKindsThroughTheMapsLandWhereTheEntityPutsThem)
 {
     for (const Analytic& c : analyticCases()) {
         SCOPED_TRACE(c.name);
-        const IGES_SurfaceTagHandle tag = tagOf(c.make());
+        const IGES_SurfaceTagHandle tag = tagOf(c.make({}));
         ASSERT_TRUE(tag->isDefined());
         EXPECT_EQ(tag->igesTypeId(), c.type);
         EXPECT_EQ(tag->typeId(), c.kind);
         EXPECT_EQ(tag->isAnalytic(), c.analytic);
-        const Hb_Span span = tag->getSpan();
-        for (int i = 0; i <= 6; ++i) {
-            for (int j = 0; j <= 6; ++j) {
-                const double u = c.u0 + (c.u1 - c.u0) * i / 6.0, v = c.v0 + (c.v1 - c.v0) * j / 6.0;
-                const ZEMOPoint2D host(tag->getUMap().apply(u), tag->getVMap().apply(v));
-                const P3 p = tag->eval(host);
-                expectNear(p, c.iges(u, v), 1e-9, "point at (" + std::to_string(u) + ", " + std::to_string(v) + ")");
-                if (!span.isEmpty()) {
-                    EXPECT_TRUE(span.isInside(host)) << u << ", " << v;
-                }
-                // Back through the inversion onto the same point.
-                expectNear(tag->eval(tag->invert(p)), p, 1e-8, "inverted");
-            }
-        }
+        expectLandsWhereTheEntityPutsIt(c, *tag, [](const P3& p) { return p; });
+    }
+}
+
+// A 124 that reflects (it swaps x and y, then moves): a definition that builds a right-handed
+// frame from its moved vectors would run one of its angles the other way.
+TEST(SurfaceTag, ReflectedKindsKeepTheImagesOfTheirParameters)
+{
+    const iges_xform_124Handle mirror = kiges_test::matrix({0, 1, 0, 4, 1, 0, 0, 0, 0, 0, 1, -2});
+    for (const Analytic& c : analyticCases()) {
+        SCOPED_TRACE(c.name);
+        const IGES_SurfaceTagHandle tag = tagOf(c.make(mirror));
+        ASSERT_TRUE(tag->isDefined());
+        expectLandsWhereTheEntityPutsIt(c, *tag, [](const P3& p) { return P3(p.y() + 4, p.x(), p.z() - 2); });
     }
 }
 

@@ -139,6 +139,9 @@ P3 rotate(const P3& p, const P3& at, P3 axis, double angle)
 /// The 124 of the tests: a quarter turn about z and a shift by (10, 0, 0).
 const char* const kTurn = "124,0.,-1.,0.,10.,1.,0.,0.,0.,0.,0.,1.,0.;";
 P3 turned(const P3& p) { return P3(10 - p.y(), p.x(), p.z()); }
+// A reflection: x and y swapped, then moved.
+const char* const kMirror = "124,0.,1.,0.,4.,1.,0.,0.,0.,0.,0.,1.,-2.;";
+P3 mirrored(const P3& p) { return P3(p.y() + 4, p.x(), p.z() - 2); }
 
 void expectNear(const P3& a, const P3& b, double tol, const std::string& what)
 {
@@ -211,6 +214,14 @@ std::vector<Case> cases()
          [=](double t, double a) {
              return turned(rotate(lerp(P3(2, 0, 0), P3(3, 1, 4), t), P3(1, 0, 0), P3(0, 0, 1), a));
          }},
+        {"120 about a tilted axis, placed by a reflecting 124",
+         [=](IgesFileBuilder& b) {
+             const int axis = line(b, P3(0, 0, 0), P3(0, 1, 2));
+             const int x = b.entity(124, kMirror);
+             return b.entity(Entity(120, "120" + ref(axis) + ref(arch.add(b)) + ",0.5,2.;").transformation(x));
+         },
+         Hb_SurfaceType3::Spun, 0, 1, 0, 2 * kPi, 1, 0, 1, 0, 0, 1, 0, 2 * kPi,
+         [=](double t, double a) { return mirrored(rotate(arch.at(t), P3(0, 0, 0), P3(0, 1, 2), a)); }},
         {"122 of a curved directrix over [2, 5]",
          [=](IgesFileBuilder& b) { return b.entity(122, "122" + ref(over25.add(b)) + ",0.,0.,4.;"); },
          Hb_SurfaceType3::Swept, 0, 1, 0, 1, 3, 2, 4, 0, 2, 5, 0, 4,
@@ -277,6 +288,19 @@ std::vector<Case> cases()
          },
          Hb_SurfaceType3::Offset, 0, 360, -4, 6, kDeg, 0, 1, 0, 0, 2 * kPi, nan, nan,
          [=](double u, double v) { return loc + P3(std::cos(u * kDeg), std::sin(u * kDeg), 0) * 2.5 + P3(0, 0, v); }},
+        {"140 outside a 192, placed by a reflecting 124",
+         [=](IgesFileBuilder& b) {
+             const int l = b.entity(116, "116,1.,2.,3.,0;");
+             const int a = b.entity(123, "123,0.,0.,1.;");
+             const int r = b.entity(123, "123,1.,0.,0.;");
+             const int cyl = b.entity(Entity(192, "192" + ref(l) + ref(a) + ",2." + ref(r) + ";").form(1));
+             const int x = b.entity(124, kMirror);
+             return b.entity(Entity(140, "140,0.,0.,0.,0.5" + ref(cyl) + ";").transformation(x));
+         },
+         Hb_SurfaceType3::Offset, 0, 360, -4, 6, kDeg, 0, 1, 0, 0, 2 * kPi, nan, nan,
+         [=](double u, double v) {
+             return mirrored(loc + P3(std::cos(u * kDeg), std::sin(u * kDeg), 0) * 2.5 + P3(0, 0, v));
+         }},
         {"140 below a 122 plane, placed by its own 124",
          [=](IgesFileBuilder& b) {
              const int plane = b.entity(122, "122" + ref(line(b, P3(0, 0, 0), P3(2, 0, 0))) + ",0.,3.,0.;");

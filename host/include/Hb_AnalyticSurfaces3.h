@@ -28,12 +28,16 @@
 //   (periodic), v the latitude in [-π/2, π/2]; poles at v = ±π/2. A sphere of IGES 196 built
 //   with A1 = r·X, A2 = r·(Z x X), A3 = r·Z keeps the IGES angles (in radians).
 // - Torus (centre C, axis A, major-radius vector D, minor radius r, flag):
-//   with a = A normalised, X = the part of D normal to a, normalised, Y = a x X, R = |D| and
+//   with a = A normalised, X = the part of D normal to a, normalised, Y = a x X (X x a for a
+//   mirrored torus, see below), R = |D| and
 //   σ = +1 when the flag is true, -1 when it is false (an IGES 198 with a negative major
 //   radius): S(u, v) = C + (σR + r cos v)·(cos u·X + sin u·Y) + r sin v·a. u the angle about
 //   the axis, v the angle about the tube, both in [0, 2π) and periodic; the IGES angles.
 //   type(): 0 for an ordinary torus, 1 for flag false, 2 for flag true with R < r (the
 //   self-intersecting kind); poles where σR + r cos v = 0.
+//   A reflection maps the frame (X, Y, a) onto a left-handed one. The torus then remembers
+//   that it is mirrored and builds Y = X x a, so that every (u, v) keeps its image; a second
+//   reflection makes it right-handed again.
 // Inversion is closed-form: exact for planes, circular cones, spheres and tori; ellipsoids and
 // elliptic cones refine the closed-form seed by Newton's method.
 #pragma once
@@ -131,6 +135,8 @@ public:
     double minorRadius() const { return m_minor; }
     double majorRadius() const { return m_major.Length(); }
     bool getFlag() const { return m_flag; }
+    /// True when the frame is left-handed (Y = X x a), after a reflection.
+    bool isMirrored() const { return m_mirrored; }
     /// 0 ordinary, 1 flag false, 2 flag true with a major radius below the minor one.
     int type() const;
     /// The circle of the tube centres' radius R about the axis: centre C, major axis R·X, minor
@@ -148,6 +154,7 @@ private:
     ZEMOPoint3D m_major{1.0, 0.0, 0.0};
     double m_minor = 0.5;
     bool m_flag = true;
+    bool m_mirrored = false;
 };
 
 /// Shared part of the analytic surfaces: a definition held by value.

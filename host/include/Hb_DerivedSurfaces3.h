@@ -6,7 +6,9 @@
 // the tag's maps of the directrix domain and the sweep length):
 // - Spun (generatrix C over its domain, axis point P, axis vector D): with a = D normalised,
 //   S(u, v) = P + Rot(a, v)(C(u) - P), the rotation right-handed about a. u is the generatrix
-//   parameter over the generatrix domain, v the angle in [0, 2π) (periodic). Poles: a domain
+//   parameter over the generatrix domain, v the angle in [0, 2π) (periodic). A reflection
+//   would make the turn left-handed about the moved axis: the axis vector is reversed then,
+//   so that every (u, v) keeps its image. Poles: a domain
 //   end of the generatrix on the axis (within Hb_Def::FuzzPos) collapses its v line (a pole
 //   at a u value). Inversion goes through the curve: the point is turned into the
 //   generatrix's meridian half-plane and inverted on the generatrix, a few rounds for a
@@ -45,7 +47,8 @@ public:
     ZEMOLineDef3D getAxis() const { return ZEMOLineDef3D(m_point, m_vector); }
     /// A defined generatrix over a finite domain and an axis vector longer than Hb_Def::FuzzReal.
     bool isValid() const;
-    /// Moves axis and generatrix (a generatrix shared with other holders is cloned first).
+    /// Moves axis and generatrix (a generatrix shared with other holders is cloned first); a
+    /// reflection also reverses the axis vector, keeping the parameters' images.
     void apply(const ZEMOMorph3D& morph);
 
 private:

@@ -10,6 +10,7 @@
 namespace {
 
 using hb_surface::angle;
+using hb_surface::isReflection;
 using hb_surface::kTwoPi;
 using hb_surface::periodRange;
 
@@ -21,11 +22,6 @@ ZEMOPoint3D position(const ZEMOMorph3D& morph, const ZEMOPoint3D& p)
 ZEMOPoint3D vector(const ZEMOMorph3D& morph, const ZEMOPoint3D& v)
 {
     return morph.ApplyVector(v);
-}
-
-bool isReflection(const ZEMOMorph3D& morph)
-{
-    return morph.GetAffine().Determinant() * morph.scaleFactor() < 0.0;
 }
 
 // The tensor product of a unit-circle arc in u (cos u, sin u) and a planar profile
@@ -389,7 +385,7 @@ void Hb_Torus3Def::frame(ZEMOPoint3D& x, ZEMOPoint3D& y, ZEMOPoint3D& a) const
     x = m_major - a * m_major.ScalarProduct(a);
     if (!x.Normalize())
         x = ZEMOPoint3D();
-    y = a.VectorProduct(x);
+    y = m_mirrored ? x.VectorProduct(a) : a.VectorProduct(x);
 }
 
 int Hb_Torus3Def::type() const
@@ -422,6 +418,8 @@ void Hb_Torus3Def::apply(const ZEMOMorph3D& morph)
     m_axis = vector(morph, m_axis);
     m_major = vector(morph, m_major);
     m_minor *= std::fabs(morph.scaleFactor());
+    if (isReflection(morph))
+        m_mirrored = !m_mirrored;
 }
 
 Hb_BaseSurface3Handle Hb_Torus3::Make(const Hb_Torus3Def& def)

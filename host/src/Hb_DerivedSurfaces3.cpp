@@ -88,6 +88,8 @@ void Hb_SpunSurface3Def::apply(const ZEMOMorph3D& morph)
         m_curve->apply(morph);
     m_point = morph.Apply(m_point);
     m_vector = morph.ApplyVector(m_vector);
+    if (hb_surface::isReflection(morph))
+        m_vector = m_vector * -1.0;
 }
 
 Hb_BaseSurface3Handle Hb_SpunSurface3::Make(const Hb_SpunSurface3Def& def)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Hb_Domain.h"
+#include "ZEMOGeom.h"
 
 #include <cmath>
 
@@ -13,6 +14,14 @@ constexpr double kTwoPi = 2.0 * Hb_Def::ZEMOPI;
 inline Hb_Domain periodRange()
 {
     return Hb_Domain(Hb_Domain::HighOpen, 0.0, kTwoPi, Hb_Def::FuzzKnot);
+}
+
+/// Whether the morph turns space inside out (its linear part, with its scale, has a negative
+/// determinant). Definitions that build a right-handed frame from their own vectors must
+/// compensate, or their parameters would run the other way after such a morph.
+inline bool isReflection(const ZEMOMorph3D& morph)
+{
+    return morph.GetAffine().Determinant() * morph.scaleFactor() < 0.0;
 }
 
 /// The angle of (x, y) in [0, 2π).
