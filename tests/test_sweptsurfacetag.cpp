@@ -194,6 +194,13 @@ std::vector<Case> cases()
     const Spline alongside{3, {0, 0, 0, 0, 0.3, 1, 1, 1, 1}, {1, 1, 1, 1, 1},
                            {P3(2, 0, 5), P3(2, 1, 6), P3(1, 1, 5), P3(0, 0, 6), P3(0, 1, 7)}};
     const P3 loc(1, 2, 3);
+    // A 192 of radius 2 about z through loc.
+    const auto cylinder = [](IgesFileBuilder& b) {
+        const int l = b.entity(116, "116,1.,2.,3.,0;");
+        const int a = b.entity(123, "123,0.,0.,1.;");
+        const int r = b.entity(123, "123,1.,0.,0.;");
+        return b.entity(Entity(192, "192" + ref(l) + ref(a) + ",2." + ref(r) + ";").form(1));
+    };
     const double nan = std::nan("");
     return {
         {"120 about a tilted axis, quadratic generatrix",
@@ -280,20 +287,14 @@ std::vector<Case> cases()
          [=](double u, double v) { return lerp(arch.at(u), P3(0, 0, 7), v); }},
         {"140 outside a 192",
          [=](IgesFileBuilder& b) {
-             const int l = b.entity(116, "116,1.,2.,3.,0;");
-             const int a = b.entity(123, "123,0.,0.,1.;");
-             const int r = b.entity(123, "123,1.,0.,0.;");
-             const int cyl = b.entity(Entity(192, "192" + ref(l) + ref(a) + ",2." + ref(r) + ";").form(1));
+             const int cyl = cylinder(b);
              return b.entity(140, "140,0.,0.,0.,0.5" + ref(cyl) + ";");
          },
          Hb_SurfaceType3::Offset, 0, 360, -4, 6, kDeg, 0, 1, 0, 0, 2 * kPi, nan, nan,
          [=](double u, double v) { return loc + P3(std::cos(u * kDeg), std::sin(u * kDeg), 0) * 2.5 + P3(0, 0, v); }},
         {"140 outside a 192, placed by a reflecting 124",
          [=](IgesFileBuilder& b) {
-             const int l = b.entity(116, "116,1.,2.,3.,0;");
-             const int a = b.entity(123, "123,0.,0.,1.;");
-             const int r = b.entity(123, "123,1.,0.,0.;");
-             const int cyl = b.entity(Entity(192, "192" + ref(l) + ref(a) + ",2." + ref(r) + ";").form(1));
+             const int cyl = cylinder(b);
              const int x = b.entity(124, kMirror);
              return b.entity(Entity(140, "140,0.,0.,0.,0.5" + ref(cyl) + ";").transformation(x));
          },
