@@ -158,6 +158,10 @@ private:
     /// The surface tag's maps into the parameter curves, the match correction where the
     /// entity type and the options ask for it, then the reparametrisation.
     void finishParameterCurves(int type);
+    /// Whether the surface tag is one of a surface of revolution 120.
+    bool isOnSurfaceOfRevolution() const;
+    /// A new loop of the boundary entity `boundary` on this face.
+    IGES_LoopTagHandle newLoop(const iges_entityHandle& boundary, bool outer);
     /// Appends `loop` unless the same loop handle is there already; answers whether it was new.
     bool addLoopOnce(const IGES_LoopTagHandle& loop);
 
