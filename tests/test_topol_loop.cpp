@@ -12,6 +12,7 @@
 #include "IGES_CoedgeTag.h"
 #include "IGES_Def.h"
 #include "IGES_EdgeTag.h"
+#include "IGES_FaceTag.h"
 #include "IGES_LoopTag.h"
 #include "IGES_OptionDoc.h"
 #include "IGES_ShellTag.h"
@@ -19,21 +20,29 @@
 #include "IGES_VertexTag.h"
 #include "ZEMOOption.h"
 #include "ZEMOStreamFormatter.h"
+#include "entity_fixture.h"
 #include "iges_arc_100.h"
 #include "iges_boundary_141.h"
 #include "iges_compcur_102.h"
 #include "iges_crvparsurf_142.h"
 #include "iges_curvetag.h"
 #include "iges_edgelist_504.h"
+#include "iges_factories.h"
+#include "iges_file_builder.h"
 #include "iges_genpoint.h"
 #include "iges_line_110.h"
 #include "iges_loop_508.h"
 #include "iges_pcurvetag.h"
+#include "iges_surfacetag.h"
 #include "iges_vertlist_502.h"
+
+#include <memory>
 
 namespace {
 
 using CurveArray = ZEMODynamicArray<ZEMOSequenceBaseCurveHandle>;
+
+constexpr double kPi = 3.14159265358979323846;
 
 class TopolFixture : public ::testing::Test {
 protected:
@@ -714,6 +723,221 @@ TEST_F(LoopTag, FreedOnlyAfterUnHook)
         // The forward structure is still readable.
         EXPECT_EQ(a->getNumberOfCoedges(), 4);
         EXPECT_TRUE(a->getCoedgeAt(0)->getEdge().IsValid());
+    }
+}
+
+// ---- On a face ---------------------------------------------------------------------------------
+
+// A face over the last entity of `rows` (a surface), its surface tag made without
+// simplification, and an empty loop on the face for coedges made by a test.
+struct SurfaceFace {
+    explicit SurfaceFace(const std::vector<kiges_test::Entity>& rows)
+    {
+        kiges_test::IgesFileBuilder b;
+        int de = 0;
+        for (const kiges_test::Entity& row : rows)
+            de = b.entity(row);
+        file = std::make_unique<kiges_test::ScannedFixture>(b);
+        file->scan().create_entity_table();
+        surface = iges_readSurface(de, file->scan());
+        tag = IGES_SurfaceTagHandle(new IGES_SurfaceTag(surface, false));
+        face = IGES_FaceTag::makeOnSurface(tag, iges_entityHandle(surface));
+        loop = IGES_LoopTagHandle(new IGES_LoopTag(face));
+    }
+    ~SurfaceFace()
+    {
+        loop->unHook();
+        face->unHook();
+    }
+    // A coedge of the loop with a model-space line and a parameter line (either may be left out).
+    IGES_CoedgeTagHandle coedge(const iges_curveHandle& c3, const iges_curveHandle& c2, bool sense = true) const
+    {
+        return IGES_CoedgeTag::makeFromCurves(c3.IsValid() ? curveTag(c3) : ZEMOSequenceBaseCurveHandle(),
+                                              c2.IsValid() ? pcurveTag(c2) : ZEMOSequenceBaseCurveHandle(), loop,
+                                              IGES_CoedgeTagHandle(), sense, false);
+    }
+    std::unique_ptr<kiges_test::ScannedFixture> file;
+    iges_surfaceHandle surface;
+    IGES_SurfaceTagHandle tag;
+    IGES_FaceTagHandle face;
+    IGES_LoopTagHandle loop;
+};
+
+// The plane z = 0 as a bilinear B-spline patch over [0, 1] x [0, 1]: (u, v) -> (u, v, 0).
+const kiges_test::Entity kUnitPatch(128, "128,1,1,1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.,1.,1.,1.,1.,"
+                                         "0.,0.,0.,1.,0.,0.,0.,1.,0.,1.,1.,0.,0.,1.,0.,1.;");
+// A tabulated cylinder over the half circle from (1, 0, 0) to (-1, 0, 0) about the z axis,
+// swept by (0, 0, 5): the entity's (u, v) in [0, 1] x [0, 1] is the host surface's (pi u, 5 v),
+// the point (cos(pi u), sin(pi u), 5 v).
+const std::vector<kiges_test::Entity> kSweptRows = {kiges_test::Entity(100, "100,0.,0.,0.,1.,0.,-1.,0.;"),
+                                                    kiges_test::Entity(122, "122,1,1.,0.,5.;")};
+
+// Parameter loops on a surface: closed as given, closed once ordered, or open; end points
+// outside the surface's box by more than 0.001 are refused.
+TEST_F(LoopTag, TwoDCurveSequence)
+{
+    SurfaceFace patch({kUnitPatch});
+    struct Case {
+        const char* name;
+        std::vector<iges_curveHandle> pcurves;
+        bool inSurface;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"in order", {line2(0, 0, 1, 0), line2(1, 0, 1, 1), line2(1, 1, 0, 1), line2(0, 1, 0, 0)}, true, true},
+        {"out of order", {line2(0, 0, 1, 0), line2(1, 1, 0, 1), line2(1, 0, 1, 1), line2(0, 1, 0, 0)}, true, true},
+        {"one reversed", {line2(0, 0, 1, 0), line2(1, 1, 1, 0), line2(1, 1, 0, 1), line2(0, 1, 0, 0)}, true, true},
+        {"open", {line2(0, 0, 1, 0), line2(1, 0, 1, 1), line2(1, 1, 0, 1)}, true, false},
+        {"just outside the box", {line2(-0.0009, 0, 1, 0), line2(1, 0, 1, 1), line2(1, 1, -0.0009, 0)}, true, true},
+        {"outside the box", {line2(-0.002, 0, 1, 0), line2(1, 0, 1, 1), line2(1, 1, -0.002, 0)}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CurveArray in;
+        for (const iges_curveHandle& p : c.pcurves)
+            in.Add(pcurveTag(p));
+        EXPECT_EQ(patch.loop->is2dLoopCntdInSrf(in), c.inSurface);
+        bool closed = !c.closed;
+        const CurveArray out = patch.loop->correctTwoDCurveSequence(in, closed);
+        EXPECT_EQ(closed, c.closed);
+        EXPECT_EQ(out.Count(), in.Count());
+        for (int i = 0; closed && i < out.Count(); ++i) {
+            const IGES_PCurveTag* a = IGES_PCurveTag::getTagPointer(out[i]);
+            const IGES_PCurveTag* b = IGES_PCurveTag::getTagPointer(out[(i + 1) % out.Count()]);
+            const ZEMOPoint2D end = a->eval(a->getDomain().high());
+            const ZEMOPoint2D start = b->eval(b->getDomain().low());
+            EXPECT_LT((start - end).Length(), 0.01) << "joint " << i;
+        }
+    }
+    EXPECT_FALSE(patch.loop->is2dLoopCntdInSrf(CurveArray()));
+}
+
+// The sense test: a parameter curve along the edge, against it, off the surface's box, or
+// collapsed to a point. The sample past the middle stays on the parameter curve.
+TEST_F(LoopTag, CoedgeEdgeSense)
+{
+    SurfaceFace patch({kUnitPatch});
+    struct Case {
+        const char* name;
+        iges_curveHandle pcurve;
+        iges_curveHandle edge;
+        bool sense;
+        double tolerance;
+        bool match, pointLike, senseWrong;
+    };
+    const double tol = IGES_Def::tolerance;
+    const Case cases[] = {
+        {"along", line2(0, 0.5, 1, 0.5), line(0, 0.5, 0, 1, 0.5, 0), true, tol, true, false, false},
+        {"along, coedge reversed", line2(0, 0.5, 1, 0.5), line(0, 0.5, 0, 1, 0.5, 0), false, tol, true, false, true},
+        {"against", line2(1, 0.5, 0, 0.5), line(0, 0.5, 0, 1, 0.5, 0), true, tol, true, false, true},
+        {"another edge", line2(0, 0.5, 1, 0.5), line(0, 0.2, 0, 1, 0.2, 0), true, tol, false, false, false},
+        {"off the box", line2(0, 0.5, 1.01, 0.5), line(0, 0.5, 0, 1.01, 0.5, 0), true, tol, false, false, false},
+        {"point-like, edge not", line2(0.5, 0.5, 0.5 + 1e-5, 0.5), line(0, 0.5, 0, 1, 0.5, 0), true, tol, false,
+         true, false},
+        {"point-like, edge too", line2(0.5, 0.5, 0.5 + 1e-5, 0.5), line(0.5, 0.5, 0, 0.5 + 1e-5, 0.5, 0), true, tol,
+         true, true, false},
+        // With a tolerance past half the domain the fourth sample is clamped to the curve's end.
+        {"large tolerance", line2(0, 0.5, 1, 0.5), line(0, 0.5, 0, 1, 0.5, 0), true, 0.6, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const double keep = IGES_Def::tolerance;
+        IGES_Def::tolerance = c.tolerance;
+        const IGES_CoedgeTagHandle coedge = patch.coedge(c.edge, c.pcurve, c.sense);
+        bool pointLike = !c.pointLike;
+        bool senseWrong = false;
+        EXPECT_EQ(coedge->correctCoedgeEdgeSense(IGES_EdgeTagHandle(), pointLike, senseWrong), c.match);
+        EXPECT_EQ(pointLike, c.pointLike);
+        EXPECT_EQ(senseWrong, c.senseWrong);
+        IGES_Def::tolerance = keep;
+        coedge->unHook();
+        TearDown();
+    }
+}
+
+// On a surface whose maps are not the identity, the parameter curves the face has mapped are
+// tested against the entity's box taken through the maps.
+TEST_F(LoopTag, CoedgeEdgeSenseThroughSurfaceMaps)
+{
+    SurfaceFace swept(kSweptRows);
+    ASSERT_TRUE(swept.tag->isDefined());
+    ASSERT_NEAR(swept.tag->getUMap().scale(), kPi, 1e-12);
+    ASSERT_DOUBLE_EQ(swept.tag->getVMap().scale(), 5.0);
+    // Host (1, v) runs up the line x = cos 1, y = sin 1; host v 4.5 is the entity's v 0.9.
+    const ZEMOPoint3D p = swept.tag->eval(ZEMOPoint2D(1.0, 4.5));
+    EXPECT_NEAR(p.x(), std::cos(1.0), 1e-9);
+    EXPECT_NEAR(p.z(), 4.5, 1e-9);
+    const double c = std::cos(1.0), s = std::sin(1.0);
+    const IGES_CoedgeTagHandle coedge = swept.coedge(line(c, s, 0.5, c, s, 4.5), line2(1.0, 0.5, 1.0, 4.5));
+    bool pointLike = false;
+    bool senseWrong = true;
+    EXPECT_TRUE(coedge->correctCoedgeEdgeSense(IGES_EdgeTagHandle(), pointLike, senseWrong));
+    EXPECT_FALSE(senseWrong);
+    coedge->unHook();
+}
+
+// Parameter-space curves alone: the edges are made on the face's surface, the parameter curves
+// (still in the entity's parameters) taken through its maps.
+TEST_F(LoopTag, EdgesOnTheSurfaceFromParameterCurves)
+{
+    SurfaceFace swept(kSweptRows);
+    iges_crvparsurf_142* cos = new iges_crvparsurf_142();
+    const iges_entityHandle entity(cos);
+    cos->set2DCurve(composite({line2(0, 0, 1, 0), line2(1, 0, 1, 1), line2(1, 1, 0, 1), line2(0, 1, 0, 0)}));
+    cos->setPreference(1);
+    const IGES_LoopTagHandle loop = IGES_LoopTag::make(entity, swept.face, true);
+    expectCoedgeRing(*loop, 4);
+    EXPECT_EQ(loop->getTrimCrvPref(), Hb_Region::PREFER_PCURVES);
+    // The entity's corner (1, 1) is the host's (pi, 5).
+    const ZEMOPoint3D corner = loop->getCoedgeAt(2)->startVertex()->getPoint();
+    EXPECT_NEAR(corner.x(), -1.0, 1e-9);
+    EXPECT_NEAR(corner.y(), 0.0, 1e-9);
+    EXPECT_NEAR(corner.z(), 5.0, 1e-9);
+    loop->unHook();
+}
+
+// An edge that loses its curve takes its vertices from its first coedge's parameter curve on
+// the face's surface; the old vertices forget it.
+TEST_F(LoopTag, SetCurveFallsBackOnTheParameterCurve)
+{
+    SurfaceFace swept(kSweptRows);
+    const IGES_CoedgeTagHandle coedge = swept.coedge(line(0, 7, 0, 1, 7, 0), line2(1, 2.5, 0, 2.5));
+    // Host (1, 2.5) and (0, 2.5): the points (cos 1, sin 1, 2.5) and (1, 0, 2.5).
+    const IGES_EdgeTagHandle edge = coedge->getEdge();
+    const IGES_VertexTagHandle oldStart = edge->getStartVertex();
+    ASSERT_EQ(oldStart->getNumberOfEdges(), 1);
+    edge->setCurve(ZEMOSequenceBaseCurveHandle());
+    EXPECT_FALSE(edge->getCurve().IsValid());
+    ASSERT_TRUE(edge->getStartVertex().IsValid());
+    EXPECT_NEAR(edge->getStartVertex()->getPoint().x(), std::cos(1.0), 1e-9);
+    EXPECT_NEAR(edge->getStartVertex()->getPoint().y(), std::sin(1.0), 1e-9);
+    EXPECT_NEAR(edge->getStartVertex()->getPoint().z(), 2.5, 1e-9);
+    EXPECT_NEAR(edge->getEndVertex()->getPoint().x(), 1.0, 1e-9);
+    EXPECT_EQ(oldStart->getNumberOfEdges(), 0);
+    EXPECT_EQ(edge->getStartVertex()->getNumberOfEdges(), 1);
+
+    coedge->setPCurve(ZEMOSequenceBaseCurveHandle());
+    edge->setCurve(ZEMOSequenceBaseCurveHandle());
+    EXPECT_FALSE(edge->getStartVertex().IsValid());
+    EXPECT_FALSE(edge->getEndVertex().IsValid());
+    coedge->unHook();
+}
+
+// A face, its loop, coedges, edges and vertices refer to each other: after unHook on the face
+// they go with the last outside handles.
+TEST_F(LoopTag, FaceAndBelowFreedAfterUnHook)
+{
+    IGES_FaceTag* face = nullptr;
+    {
+        SurfaceFace patch({kUnitPatch});
+        face = patch.face.get();
+        ASSERT_EQ(face->getNumberOfLoops(), 1);
+        EXPECT_GT(face->getLoopAt(0)->getNumberOfCoedges(), 0);
+        EXPECT_GT(face->GetReferenceCount(), 2);
+        patch.face->unHook();
+        patch.loop->unHook();
+        EXPECT_EQ(face->GetReferenceCount(), 1);
     }
 }
 
