@@ -811,6 +811,18 @@ TEST_F(LoopTag, TwoDCurveSequence)
         }
     }
     EXPECT_FALSE(patch.loop->is2dLoopCntdInSrf(CurveArray()));
+
+    // Without a surface to measure on, an open parameter loop is not taken for closed.
+    CurveArray open;
+    for (const iges_curveHandle& p : {line2(0, 0, 1, 0), line2(1, 0, 1, 1), line2(1, 1, 0, 1)})
+        open.Add(pcurveTag(p));
+    const IGES_LoopTagHandle faceless(new IGES_LoopTag());
+    double gap = 7.0;
+    EXPECT_FALSE(faceless->is2dLoopClosed(open, 0.01, gap));
+    EXPECT_EQ(gap, 7.0);
+    bool closed = true;
+    faceless->correctTwoDCurveSequence(open, closed);
+    EXPECT_FALSE(closed);
 }
 
 // With invalid faces screened out: loop curves must start within 125.0 of a B-spline face
