@@ -1,7 +1,8 @@
 #include "IGES_TopolFace.h"
 
+#include "IGES_FaceTag.h"
+
 IGES_SurfaceTagHandle IGES_surfaceOfFace(const IGES_FaceTagHandle& face)
 {
-    (void)face;
-    return IGES_SurfaceTagHandle();
+    return face.IsValid() ? face->getSurface() : IGES_SurfaceTagHandle();
 }
