@@ -136,9 +136,14 @@ void kiges_printFaceReport(const ZEMODynamicArray<iges_entityHandle>& roots, FIL
                 const IGES_CoedgeTagHandle c = loop->getCoedgeAt(j);
                 const IGES_EdgeTagHandle e = c->getEdge();
                 std::string edgeText = "no edge";
-                if (e.IsValid())
-                    edgeText = std::string("edge ") + (e->getCurve().IsValid() ? "curve " + entityText(e->getIGESEntity()) : "without curve") +
-                               ", " + vertexText(e->getStartVertex()) + " -> " + vertexText(e->getEndVertex());
+                if (e.IsValid()) {
+                    // Numbered start first: the two calls are sequenced on purpose.
+                    const std::string from = vertexText(e->getStartVertex());
+                    const std::string to = vertexText(e->getEndVertex());
+                    edgeText = std::string("edge ") +
+                               (e->getCurve().IsValid() ? "curve " + entityText(e->getIGESEntity()) : "without curve") +
+                               ", " + from + " -> " + to;
+                }
                 std::fprintf(out, "    coedge %d: %s, %s, %s\n", j + 1, c->isForward() ? "forward" : "reversed",
                              c->getPCurve().IsValid() ? "parameter curve" : "no parameter curve", edgeText.c_str());
             }
