@@ -16,8 +16,10 @@
 //   a nested composite as a member of a directrix) or no host surface, the answer is false and
 //   nothing is appended.
 // - Ruled pieces are B-spline nets (kind 10) whose v = 0 side is the first rail's piece and
-//   whose v = 1 side is the second's, u over [0, 1]. With DIRFLG 1 the first rail is taken
-//   from its last member to its first, each member reversed. When one rail has more members
+//   whose v = 1 side is the second's, u over [0, 1]. With DIRFLG 1 the second rail is taken
+//   from its last member to its first, each member reversed, as the whole ruled surface takes
+//   it (u keeps the first rail's direction); against a point rail DIRFLG changes nothing.
+//   When one rail has more members
 //   than the other, each extra member is ruled against the point where the last paired piece
 //   of the shorter rail ends, so that neighbouring pieces share their ruling lines. A piece
 //   whose net spans no surface (a member ruled against a coinciding one) is left out.

@@ -17,7 +17,6 @@
 #include "scan_fixture.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -27,17 +26,11 @@ using P3 = ZEMOPoint3D;
 
 constexpr double kTol = 1e-9;
 
-std::string real(double v)
+std::string xyz(const P3& p)
 {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.15g", v);
-    std::string s(text);
-    if (s.find_first_of(".eE") == std::string::npos)
-        s += '.';
-    return s;
+    using kiges_test::real;
+    return real(p.x()) + "," + real(p.y()) + "," + real(p.z());
 }
-
-std::string xyz(const P3& p) { return real(p.x()) + "," + real(p.y()) + "," + real(p.z()); }
 
 P3 lerp(const P3& a, const P3& b, double t) { return a * (1.0 - t) + b * t; }
 
@@ -181,7 +174,7 @@ struct RuledCase {
 };
 
 // Rails of the cases. The first rail runs along y = 0, the second along y = 2; with DIRFLG 1
-// the first rail runs the other way, so that the surface does not twist.
+// the second rail runs the other way, so that the surface does not twist.
 Rail along(double y, const std::string& kinds, bool backward = false)
 {
     Rail r;
@@ -225,12 +218,12 @@ TEST(SurfaceSplitting, RuledPiecesFollowTheirMembersAndShareTheirRulings)
          {{fwd(1, 0), fwd(2, 0)}, {fwd(1, 1), fwd(2, 1)}, {fwd(1, 2), endOf(2, 1)}}},
         {"two against three", along(0, "QL"), along(2, "LQL"), 0, false,
          {{fwd(1, 0), fwd(2, 0)}, {fwd(1, 1), fwd(2, 1)}, {endOf(1, 1), fwd(2, 2)}}},
-        {"reversed, three against two", along(0, "LQL", true), along(2, "QL"), 1, false,
-         {{rev(1, 2), fwd(2, 0)}, {rev(1, 1), fwd(2, 1)}, {rev(1, 0), endOf(2, 1)}}},
-        // The extra member of the second rail is ruled against the corner where the reversed
-        // first rail ends: the start of its first member.
-        {"reversed, two against three", along(0, "QL", true), along(2, "LQL"), 1, false,
-         {{rev(1, 1), fwd(2, 0)}, {rev(1, 0), fwd(2, 1)}, {startOf(1, 0), fwd(2, 2)}}},
+        // The extra member of the first rail is ruled against the corner where the reversed
+        // second rail ends: the start of its first member.
+        {"reversed, three against two", along(0, "LQL"), along(2, "QL", true), 1, false,
+         {{fwd(1, 0), rev(2, 1)}, {fwd(1, 1), rev(2, 0)}, {fwd(1, 2), startOf(2, 0)}}},
+        {"reversed, two against three", along(0, "QL"), along(2, "LQL", true), 1, false,
+         {{fwd(1, 0), rev(2, 2)}, {fwd(1, 1), rev(2, 1)}, {endOf(1, 1), rev(2, 0)}}},
         {"nested against a simple curve", nestedRail(along(0, "LQL"), 2), single(along(2, "Q")), 0, false,
          {{fwd(1, 0), fwd(2, 0)}, {fwd(1, 1), endOf(2, 0)}, {fwd(1, 2), endOf(2, 0)}}},
         {"composite with its own transformation", placedRail(along(0, "QL")), along(2, "LL"), 0, false,
@@ -239,8 +232,8 @@ TEST(SurfaceSplitting, RuledPiecesFollowTheirMembersAndShareTheirRulings)
          {{fwd(1, 0), fwd(2, 0)}, {fwd(1, 1), fwd(2, 1)}}},
         {"second rail a point", along(0, "LQLQ"), pointAt(apex), 0, false,
          {{fwd(1, 0), pointRail(2)}, {fwd(1, 1), pointRail(2)}, {fwd(1, 2), pointRail(2)}, {fwd(1, 3), pointRail(2)}}},
-        {"second rail a point, reversed", along(0, "LQ"), pointAt(apex), 1, false,
-         {{rev(1, 1), pointRail(2)}, {rev(1, 0), pointRail(2)}}},
+        {"second rail a point, DIRFLG 1", along(0, "LQ"), pointAt(apex), 1, false,
+         {{fwd(1, 0), pointRail(2)}, {fwd(1, 1), pointRail(2)}}},
         {"placed first-rail point, nested second rail", pointAt(apex, true), nestedRail(along(2, "LLQ"), 2), 0, false,
          {{pointRail(1), fwd(2, 0)}, {pointRail(1), fwd(2, 1)}, {pointRail(1), fwd(2, 2)}}},
     };

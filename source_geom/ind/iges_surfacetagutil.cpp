@@ -8,7 +8,6 @@
 #include "iges_curvetag.h"
 #include "iges_morph.h"
 #include "iges_point_116.h"
-#include "iges_rulednet.h"
 #include "iges_ruledsurf_118.h"
 #include "iges_tabcyl_122.h"
 
@@ -50,7 +49,7 @@ public:
     /// adds no piece; false when no net or no host surface can be made.
     bool addRuled(const ZEMOBSpline3D& first, const ZEMOBSpline3D& second)
     {
-        const ZEMOBSplineNetDef3D net = ruledNetFromBSplines(first, second);
+        const ZEMOBSplineNetDef3D net = IGES_SurfaceTag::ruledNetFromBSplines(first, second);
         if (!net.isValid())
             return false;
         if (IGES_SurfaceTag::isDegenerateNet(net))
@@ -191,9 +190,11 @@ bool ruledPieces(const iges_ruledsurf_118& ruled, Pieces& pieces)
     const int k1 = list1.Count(), k2 = list2.Count();
     if (k1 == 0 || k2 == 0)
         return false;
+    // DIRFLG 1 joins the first rail's start to the second rail's end: the second rail is taken
+    // backwards, as the whole ruled surface takes it, so that u keeps the first rail's direction.
     const int dirflg = ruled.get_direction();
     std::vector<ZEMOBSpline3D> bs1, bs2;
-    if (!makeBSplinesFromCurves(list1, dirflg, bs1) || !makeBSplinesFromCurves(list2, 0, bs2))
+    if (!makeBSplinesFromCurves(list1, 0, bs1) || !makeBSplinesFromCurves(list2, dirflg, bs2))
         return false;
 
     const int n = std::min(k1, k2);
@@ -202,8 +203,9 @@ bool ruledPieces(const iges_ruledsurf_118& ruled, Pieces& pieces)
             return false;
     }
     // The extra members of the longer rail are ruled against the point where the shorter
-    // rail's last paired piece ends (with DIRFLG 1 the first rail's last piece is its first
-    // member reversed, so that point is the start of that member).
+    // rail's last paired piece ends, so that each piece shares its ruling with the one before
+    // (with DIRFLG 1 the second rail's last piece is its first member reversed, and that
+    // point is the start of that member).
     if (k1 != k2) {
         const bool firstLonger = k1 > k2;
         const iges_point_116Handle corner(new iges_point_116(
@@ -214,8 +216,8 @@ bool ruledPieces(const iges_ruledsurf_118& ruled, Pieces& pieces)
             nullptr));
         for (int i = n; i < std::max(k1, k2); ++i) {
             const bool added = firstLonger
-                ? pieces.addAgainstPoint(bs1[i], sourceOf(list1, i, dirflg), corner.get(), iges_xform_124Handle(), false)
-                : pieces.addAgainstPoint(bs2[i], list2[i], corner.get(), iges_xform_124Handle(), true);
+                ? pieces.addAgainstPoint(bs1[i], list1[i], corner.get(), iges_xform_124Handle(), false)
+                : pieces.addAgainstPoint(bs2[i], sourceOf(list2, i, dirflg), corner.get(), iges_xform_124Handle(), true);
             if (!added)
                 return false;
         }
@@ -230,15 +232,16 @@ bool ruledAgainstPoint(const iges_ruledsurf_118& ruled, Pieces& pieces)
     if (firstPoint == secondPoint)
         return false; // no point rail, or two: nothing to rule against one point
     auto* point = static_cast<iges_point_116*>((secondPoint ? e2 : e1).get());
-    const int reversed = secondPoint ? ruled.get_direction() : 0;
 
+    // Against a point DIRFLG changes nothing: the curve rail keeps its own direction, as in the
+    // whole ruled surface.
     ZEMODynamicArray<iges_curveHandle> list;
     flattenCompositeCurve(asCurve(secondPoint ? e1 : e2), list);
     std::vector<ZEMOBSpline3D> bs;
-    if (list.Count() == 0 || !makeBSplinesFromCurves(list, reversed, bs))
+    if (list.Count() == 0 || !makeBSplinesFromCurves(list, 0, bs))
         return false;
     for (int i = 0; i < list.Count(); ++i) {
-        if (!pieces.addAgainstPoint(bs[i], sourceOf(list, i, reversed), point, point->get_xform(), firstPoint))
+        if (!pieces.addAgainstPoint(bs[i], list[i], point, point->get_xform(), firstPoint))
             return false;
     }
     return true;
