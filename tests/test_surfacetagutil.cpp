@@ -230,6 +230,9 @@ TEST(SurfaceSplitting, RuledPiecesFollowTheirMembersAndShareTheirRulings)
          {{fwd(1, 0), fwd(2, 0)}, {fwd(1, 1), fwd(2, 1)}}},
         {"surface with its own transformation", along(0, "LQ"), along(2, "QL"), 0, true,
          {{fwd(1, 0), fwd(2, 0)}, {fwd(1, 1), fwd(2, 1)}}},
+        // The second members coincide: their piece would span nothing and is left out.
+        {"coinciding members", along(0, "LL"), Rail{"LL", {P3(0, 2, 0), P3(1.5, 0.1, 0.2), P3(3, 0.4, 0.4)}}, 0, false,
+         {{fwd(1, 0), fwd(2, 0)}}},
         {"second rail a point", along(0, "LQLQ"), pointAt(apex), 0, false,
          {{fwd(1, 0), pointRail(2)}, {fwd(1, 1), pointRail(2)}, {fwd(1, 2), pointRail(2)}, {fwd(1, 3), pointRail(2)}}},
         {"second rail a point, DIRFLG 1", along(0, "LQ"), pointAt(apex), 1, false,
@@ -311,6 +314,12 @@ TEST(SurfaceSplitting, TabulatedPiecesLieOnTheUnsplitSurfaceAndCoverIt)
             SCOPED_TRACE("piece " + std::to_string(m));
             const IGES_SurfaceTagHandle& tag = tags[m];
             expectPieceFields(tag, surface, Hb_SurfaceType3::Swept, length);
+            // Line members are swept as B-splines, like every other member here.
+            const auto* swept = dynamic_cast<const Hb_SweptSurface3*>(tag->getHbSurface().get());
+            ASSERT_NE(swept, nullptr);
+            ZEMOCurveTypeCallback3D kind;
+            swept->getDef().getCurve()->traverse(&kind);
+            EXPECT_EQ(kind.getType(), ZEMOCurveType::BSpline);
             // On the unsplit surface: the piece at (t, w) is the directrix member at t moved by
             // w along the unit sweep.
             for (int i = 0; i <= 6; ++i)
