@@ -160,4 +160,53 @@ TEST(HostValues, BoxesPointsAndMorphs)
     EXPECT_EQ(scaled.Apply(p), shift.Apply(p) * 10.0);
 }
 
+// The product of two morphs and the uniform scaling, checked by placing points: each image
+// is computed here from the morphs' parts (t + s A p) on its own.
+TEST(HostValues, MorphProductAndScalingPlacePoints)
+{
+    using P3 = ZEMOPoint3D;
+    auto place = [](const ZEMOAffine3D& a, const P3& t, double s, const P3& p) {
+        P3 q;
+        for (int r = 0; r < 3; ++r)
+            q[r] = t[r] + s * (a.GetElement(r, 0) * p.x() + a.GetElement(r, 1) * p.y() + a.GetElement(r, 2) * p.z());
+        return q;
+    };
+    const ZEMOAffine3D quarterZ(P3(0, -1, 0), P3(1, 0, 0), P3(0, 0, 1));
+    const ZEMOAffine3D quarterX(P3(1, 0, 0), P3(0, 0, -1), P3(0, 1, 0));
+    const ZEMOAffine3D mirrorY(P3(1, 0, 0), P3(0, -1, 0), P3(0, 0, 1));
+    struct Part {
+        ZEMOAffine3D a;
+        P3 t;
+        double s;
+    };
+    struct Row {
+        const char* name;
+        Part first, second; // first.multiply(second)
+    };
+    const Row rows[] = {
+        {"turn after a scaled shift", {quarterZ, P3(1, 0, 0), 1.0}, {ZEMOAffine3D(), P3(0, 0, 2), 3.0}},
+        {"scaled shift after a turn", {ZEMOAffine3D(), P3(0, 0, 2), 3.0}, {quarterZ, P3(1, 0, 0), 1.0}},
+        {"two turns about different axes", {quarterX, P3(0, 5, 0), 2.0}, {quarterZ, P3(1, 2, 3), 0.5}},
+        {"mirror after a scaled turn", {mirrorY, P3(-1, 1, 4), 1.0}, {quarterX, P3(2, 0, 1), 2.0}},
+    };
+    const P3 points[] = {P3(0, 0, 0), P3(1, 1, 1), P3(-2, 3, 0.5)};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ZEMOMorph3D product(r.first.a, r.first.t, r.first.s);
+        product.multiply(ZEMOMorph3D(r.second.a, r.second.t, r.second.s));
+        EXPECT_DOUBLE_EQ(product.scaleFactor(), r.first.s * r.second.s);
+        for (const P3& p : points) {
+            // The second morph is applied first.
+            const P3 expected = place(r.first.a, r.first.t, r.first.s, place(r.second.a, r.second.t, r.second.s, p));
+            EXPECT_LT((product.Apply(p) - expected).Length(), 1e-12);
+        }
+        // Scaling by f scales every image about the origin, translation included.
+        ZEMOMorph3D scaled(r.second.a, r.second.t, r.second.s);
+        scaled.Scale(4.0);
+        EXPECT_DOUBLE_EQ(scaled.scaleFactor(), 4.0 * r.second.s);
+        for (const P3& p : points)
+            EXPECT_LT((scaled.Apply(p) - place(r.second.a, r.second.t, r.second.s, p) * 4.0).Length(), 1e-12);
+    }
+}
+
 } // namespace

@@ -172,13 +172,16 @@ public:
     /// The inverse map. A linear part that cannot be inverted or a scale within
     /// Hb_Def::FuzzReal of 0 throws std::domain_error.
     ZEMOMorph3D Inverse() const;
-    /// Composition: (this * other) applies `other` first, then this.
+    /// Composition: (this * other) applies `other` first, then this. With this = (A, t, s) and
+    /// other = (A', t', s') the product maps p to t + s A (t' + s' A' p): linear part A A',
+    /// translation t + s A t', scale s s'.
     ZEMOMorph3D operator*(const ZEMOMorph3D& other) const;
-    /// Composes in place as operator* does: this becomes this * other, so `other` is applied
-    /// first.
+    /// Composes in place exactly as operator* does: this becomes this * other, so
+    /// a.multiply(b) applies b first, then a.
     void multiply(const ZEMOMorph3D& other) { *this = *this * other; }
-    /// Uniform scaling about the origin after this map: every image t + s A p becomes
-    /// f (t + s A p), so the translation is scaled along with the scale factor.
+    /// Uniform scaling by `factor` about the origin after this map: every image t + s A p
+    /// becomes f (t + s A p), so the translation is scaled along with the scale factor (t
+    /// becomes f t, s becomes f s; the linear part stays).
     void Scale(double factor)
     {
         m_translation = m_translation * factor;

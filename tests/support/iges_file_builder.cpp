@@ -67,6 +67,15 @@ std::string hollerith(const std::string& text) {
     return std::to_string(text.size()) + "H" + text;
 }
 
+std::string real(double value) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", value);
+    std::string s(buf);
+    if (s.find_first_of(".eE") == std::string::npos)
+        s += '.';
+    return s;
+}
+
 DeField::DeField(int value) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%8d", value);

@@ -32,6 +32,10 @@ namespace kiges_test {
 /// The Hollerith form of a text: hollerith("text") is "4Htext".
 std::string hollerith(const std::string& text);
 
+/// A real parameter as a fixture writes it: enough digits to read back the same double, and
+/// always a decimal point or exponent ("2." rather than "2").
+std::string real(double value);
+
 /// One 8-column directory-entry field. An int is printed right-aligned ("%8d");
 /// a text is right-aligned in the 8 columns as given (so "" gives 8 blanks and
 /// "00010000" fills the field). A text longer than 8 characters is refused with
