@@ -37,8 +37,9 @@
 //     118       identity maps: u runs along the rails, both taken to [0, 1] by their own
 //               parameters, v from the first rail (0) to the second (1). With DIRFLG 1 the
 //               second rail is reversed, so u keeps the first rail's direction and the normal
-//               stays the IGES one. Span [0, 1] by [0, 1]. Rails of different weights give the
-//               rulings' points exactly but not at the rails' linear v parameter.
+//               stays the IGES one. Span [0, 1] by [0, 1]. Rails of unlike weights are
+//               brought to one weight function (see ruledNetFromBSplines), so that v runs
+//               linearly along every ruling as the IGES definition has it.
 //     140       the base surface's maps and span: the host offset takes the base's unit normal
 //               in the host parameters, which is the IGES normal because every base map above
 //               has a positive scale.
@@ -230,8 +231,10 @@ public:
     /// with `direction` 1 the second curve is reversed. Empty when either has no host curve.
     static ZEMOBSplineNetDef3D ruledNetFromCurves(iges_curveHandle first, iges_curveHandle second, int direction);
     /// The ruled net between two B-splines: the lower degree raised, both taken to [0, 1] and
-    /// given each other's knots; one row per control point pair, degree 1 in v over [0, 1].
-    /// Empty when either is invalid.
+    /// given each other's knots, then given one weight function (weights in proportion are
+    /// scaled alike; otherwise each curve's homogeneous form is multiplied by the other's
+    /// weight function, which doubles the degree and leaves Bezier pieces); one row per
+    /// control point pair, degree 1 in v over [0, 1]. Empty when either is invalid.
     static ZEMOBSplineNetDef3D ruledNetFromBSplines(const ZEMOBSpline3D& first, const ZEMOBSpline3D& second);
 
     /// The reference direction made for an axis or normal n: (0, 1, 0) x n, or (1, 0, 0) x n

@@ -179,6 +179,17 @@ std::vector<Case> cases()
     const Spline cubic{3, {0, 0, 0, 0, 0.3, 1, 1, 1, 1}, {1, 1, 1, 1, 1},
                        {P3(0, 0, 5), P3(1, 0, 6), P3(2, 1, 5), P3(3, 0, 4), P3(4, 1, 5)}};
     const Spline weighted{1, {0, 0, 1, 1}, {1.0, 3.0}, {P3(0, 0, 0), P3(2, 0, 0)}};
+    // Two rational quadratic pieces with an inner knot at 0.6.
+    const Spline rational{2, {0, 0, 0, 0.6, 1, 1, 1}, {1.0, 0.5, 2.0, 1.0},
+                          {P3(2, 0, 0), P3(3, 1, 1), P3(1, 2, 3), P3(0, 1, 2)}};
+    // The rational rail moved up, its weights three times as large (the same curve form).
+    Spline raised = rational;
+    for (size_t i = 0; i < raised.points.size(); ++i) {
+        raised.points[i] = raised.points[i] + P3(0, 0, 4);
+        raised.weights[i] *= 3.0;
+    }
+    const Spline alongside{3, {0, 0, 0, 0, 0.3, 1, 1, 1, 1}, {1, 1, 1, 1, 1},
+                           {P3(2, 0, 5), P3(2, 1, 6), P3(1, 1, 5), P3(0, 0, 6), P3(0, 1, 7)}};
     const P3 loc(1, 2, 3);
     const double nan = std::nan("");
     return {
@@ -204,10 +215,14 @@ std::vector<Case> cases()
          [=](IgesFileBuilder& b) { return b.entity(122, "122" + ref(over25.add(b)) + ",0.,0.,4.;"); },
          Hb_SurfaceType3::Swept, 0, 1, 0, 1, 3, 2, 4, 0, 2, 5, 0, 4,
          [=](double u, double v) { return over25.at(u) + P3(0, 0, 4) * v; }},
-        {"122 of a two-point 126 of unequal weights stays swept",
-         [=](IgesFileBuilder& b) { return b.entity(122, "122" + ref(weighted.add(b)) + ",0.,3.,0.;"); },
-         Hb_SurfaceType3::Swept, 0, 1, 0, 1, 1, 0, 3, 0, 0, 1, 0, 3,
-         [=](double u, double v) { return weighted.at(u) + P3(0, 3, 0) * v; }},
+        {"122 of a two-point 126 of unequal weights stays swept, placed by a 124",
+         [=](IgesFileBuilder& b) {
+             const int d = weighted.add(b);
+             const int x = b.entity(124, kTurn);
+             return b.entity(Entity(122, "122" + ref(d) + ",0.,3.,1.;").transformation(x));
+         },
+         Hb_SurfaceType3::Swept, 0, 1, 0, 1, 1, 0, std::sqrt(10.0), 0, 0, 1, 0, std::sqrt(10.0),
+         [=](double u, double v) { return turned(weighted.at(u) + P3(0, 3, 1) * v); }},
         {"122 of a line becomes a plane",
          [=](IgesFileBuilder& b) { return b.entity(122, "122" + ref(line(b, P3(0, 0, 0), P3(2, 0, 0))) + ",0.,3.,0.;"); },
          Hb_SurfaceType3::Plane, 0, 1, 0, 1, 1, 0, 1, 0, 0, 1, 0, 1,
@@ -232,6 +247,20 @@ std::vector<Case> cases()
          },
          Hb_SurfaceType3::BSpline, 0, 1, 0, 1, 1, 0, 1, 0, 0, 1, 0, 1,
          [=](double u, double v) { return turned(lerp(arch.at(u), lerp(P3(3, 0, 5), P3(0, 0, 4), u), v)); }},
+        {"118 between a rational quadratic and a line",
+         [=](IgesFileBuilder& b) {
+             return b.entity(118, "118" + ref(rational.add(b)) + ref(line(b, P3(3, 0, 4), P3(0, 1, 5))) + ",0,0;");
+         },
+         Hb_SurfaceType3::BSpline, 0, 1, 0, 1, 1, 0, 1, 0, 0, 1, 0, 1,
+         [=](double u, double v) { return lerp(rational.at(u), lerp(P3(3, 0, 4), P3(0, 1, 5), u), v); }},
+        {"118 between a rational and a polynomial cubic",
+         [=](IgesFileBuilder& b) { return b.entity(118, "118" + ref(rational.add(b)) + ref(alongside.add(b)) + ",0,0;"); },
+         Hb_SurfaceType3::BSpline, 0, 1, 0, 1, 1, 0, 1, 0, 0, 1, 0, 1,
+         [=](double u, double v) { return lerp(rational.at(u), alongside.at(u), v); }},
+        {"118 between rails of weights in proportion",
+         [=](IgesFileBuilder& b) { return b.entity(118, "118" + ref(rational.add(b)) + ref(raised.add(b)) + ",0,0;"); },
+         Hb_SurfaceType3::BSpline, 0, 1, 0, 1, 1, 0, 1, 0, 0, 1, 0, 1,
+         [=](double u, double v) { return lerp(rational.at(u), raised.at(u), v); }},
         {"118 to a point",
          [=](IgesFileBuilder& b) {
              return b.entity(118, "118" + ref(arch.add(b)) + ref(b.entity(116, "116,0.,0.,7.,0;")) + ",0,0;");
@@ -445,4 +474,58 @@ TEST(SweptSurfaceTag, ParameterCurvesLandOnTheirModelCurves)
             expectNear(p, mc->eval(mc->invert(p)), 1e-9, "i = " + std::to_string(i));
         }
     }
+}
+
+namespace {
+
+ZEMOCurveType::Enum kindOfCurve(const ZEMOBaseCurve3DHandle& curve)
+{
+    ZEMOCurveTypeCallback3D kind;
+    curve->traverse(&kind);
+    return kind.getType();
+}
+
+}  // namespace
+
+// Line generatrices and directrices are taken as B-splines; a circle stays a circle.
+TEST(SweptSurfaceTag, LineCurvesOfSpunAndSweptSurfacesBecomeBSplines)
+{
+    IgesFileBuilder b;
+    const int axis = line(b, P3(0, 0, 0), P3(0, 0, 1));
+    const int spunLine = b.entity(120, "120" + ref(axis) + ref(line(b, P3(2, 0, 0), P3(3, 0, 4))) + ",0.,1.;");
+    const int spunArc = b.entity(120, "120" + ref(axis) + ref(b.entity(100, "100,0.,5.,0.,6.,0.,4.,0.;")) + ",0.,1.;");
+    // The sweep runs along the line's extension: no plane.
+    const int swept = b.entity(122, "122" + ref(line(b, P3(0, 0, 0), P3(2, 0, 0))) + ",5.,0.,0.;");
+    kiges_test::ScannedFixture file(b);
+    const auto host = [&](int de) {
+        return IGES_SurfaceTagHandle(new IGES_SurfaceTag(iges_readSurface(de, file.scan()), false))->getHbSurface();
+    };
+    const Hb_BaseSurface3Handle h1 = host(spunLine), h2 = host(spunArc), h3 = host(swept);
+    const auto* s1 = dynamic_cast<const Hb_SpunSurface3*>(h1.get());
+    const auto* s2 = dynamic_cast<const Hb_SpunSurface3*>(h2.get());
+    const auto* s3 = dynamic_cast<const Hb_SweptSurface3*>(h3.get());
+    ASSERT_TRUE(s1 && s2 && s3);
+    EXPECT_EQ(kindOfCurve(s1->getDef().spinCurve()), ZEMOCurveType::BSpline);
+    EXPECT_EQ(kindOfCurve(s2->getDef().spinCurve()), ZEMOCurveType::Ellipse);
+    EXPECT_EQ(kindOfCurve(s3->getDef().getCurve()), ZEMOCurveType::BSpline);
+}
+
+// Two full circles, one above the other: the ruled net runs once round a band of a cone.
+TEST(SweptSurfaceTag, RuledSurfaceBetweenFullCircles)
+{
+    IgesFileBuilder b;
+    const int low = b.entity(100, "100,0.,0.,0.,1.,0.,1.,0.;");
+    const int high = b.entity(100, "100,2.,0.,0.,2.,0.,2.,0.;");
+    const int de = b.entity(118, "118" + ref(low) + ref(high) + ",0,0;");
+    const ReadTag read(b, de);
+    ASSERT_TRUE(read.tag && read.tag->isDefined());
+    for (int i = 0; i <= 16; ++i)
+        for (double v : {0.0, 0.3, 1.0}) {
+            const P3 p = read.tag->eval(ZEMOPoint2D(i / 16.0, v));
+            // On the cone through the two circles, at the height v gives.
+            EXPECT_NEAR(p.z(), 2 * v, 1e-12);
+            EXPECT_NEAR(std::hypot(p.x(), p.y()), 1 + v, 1e-12);
+        }
+    expectNear(read.tag->eval(ZEMOPoint2D(0, 0)), P3(1, 0, 0), 1e-12, "start");
+    expectNear(read.tag->eval(ZEMOPoint2D(1, 1)), P3(2, 0, 2), 1e-12, "end");
 }

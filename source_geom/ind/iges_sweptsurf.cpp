@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -84,16 +85,97 @@ iges_curveHandle collapsedRail(const iges_curveHandle& curve, iges_point_116* po
     return rail;
 }
 
+/// The inner breaks of the spline's knots.
+std::vector<double> innerBreaks(const ZEMOBSpline3D& spline)
+{
+    const Hb_Partition& k = spline.getKnots();
+    const Hb_Domain d = spline.getDomain();
+    std::vector<double> breaks;
+    for (int b = k.begin(); b <= k.end(); ++b) {
+        const double t = k.breakValue(b);
+        if (t - d.low() > Hb_Def::FuzzKnot && d.high() - t > Hb_Def::FuzzKnot)
+            breaks.push_back(t);
+    }
+    return breaks;
+}
+
 /// Every inner break of `from` raised in `to` to at least its multiplicity in `from`.
 void takeKnots(ZEMOBSpline3D& to, const ZEMOBSpline3D& from)
 {
     const Hb_Partition& k = from.getKnots();
-    const Hb_Domain d = from.getDomain();
-    for (int b = k.begin(); b <= k.end(); ++b) {
-        const double t = k.breakValue(b);
-        if (t - d.low() > Hb_Def::FuzzKnot && d.high() - t > Hb_Def::FuzzKnot)
-            to.insertKnot(t, std::min(k.getMltp(b), to.degree()));
+    for (double t : innerBreaks(from))
+        to.insertKnot(t, std::min(k.getMltp(k.bsearch(t)), to.degree()));
+}
+
+double binomial(int n, int k)
+{
+    double c = 1.0;
+    for (int i = 1; i <= k; ++i)
+        c = c * (n - k + i) / i;
+    return c;
+}
+
+/// The curve with its homogeneous form multiplied by the weight function of `by` (same degree
+/// and knots): the same curve, of twice the degree, in Bezier pieces over the same breaks.
+/// Invalid when the two do not share their knots.
+ZEMOBSpline3D weightedBy(const ZEMOBSpline3D& curve, const ZEMOBSpline3D& by)
+{
+    ZEMOBSpline3D c(curve), f(by);
+    const int p = c.degree();
+    const std::vector<double> breaks = innerBreaks(curve);
+    for (double t : breaks) {
+        c.insertKnot(t, p);
+        f.insertKnot(t, p);
     }
+    const int pieces = static_cast<int>(breaks.size()) + 1;
+    if (c.controlCount() != pieces * p + 1 || f.controlCount() != c.controlCount())
+        return ZEMOBSpline3D();
+    const Hb_Domain d = curve.getDomain();
+    std::vector<double> knots(2 * p + 1, d.low());
+    for (double t : breaks)
+        knots.insert(knots.end(), 2 * p, t);
+    knots.insert(knots.end(), 2 * p + 1, d.high());
+    ZEMOPolygonWeight3D out;
+    for (int s = 0; s < pieces; ++s) {
+        // The product of two Bernstein forms of degree p; pieces share their end points.
+        for (int k = s == 0 ? 0 : 1; k <= 2 * p; ++k) {
+            ZEMOPoint3D h(0.0, 0.0, 0.0);
+            double w = 0.0;
+            for (int i = std::max(0, k - p); i <= std::min(p, k); ++i) {
+                const double a = binomial(p, i) * binomial(p, k - i) / binomial(2 * p, k) *
+                                 f.getPolygon()[s * p + k - i].GetWeight();
+                const ZEMOWeightPoint3D& q = c.getPolygon()[s * p + i];
+                h = h + q.GetHomogeneous() * a;
+                w += q.GetWeight() * a;
+            }
+            out.Add(ZEMOWeightPoint3D::FromHomogeneous(h, w));
+        }
+    }
+    return ZEMOBSpline3D(Hb_Partition(knots, 2 * p, false, Hb_Def::FuzzKnot), out, false);
+}
+
+/// Brings two rails of one degree and one knot vector to one weight function, so that the
+/// rulings between their points at a parameter run linearly in v: weights in proportion are
+/// scaled to the first's; others are multiplied by each other's (the degree doubles).
+void shareWeights(ZEMOBSpline3D& a, ZEMOBSpline3D& b)
+{
+    const int n = a.controlCount();
+    const double ratio = b.getPolygon()[0].GetWeight() / a.getPolygon()[0].GetWeight();
+    bool proportional = true;
+    for (int i = 0; i < n && proportional; ++i) {
+        const double wb = b.getPolygon()[i].GetWeight();
+        proportional = std::fabs(wb - ratio * a.getPolygon()[i].GetWeight()) <= 1e-12 * std::fabs(wb);
+    }
+    if (proportional) {
+        ZEMOPolygonWeight3D polygon = b.getPolygon();
+        for (int i = 0; i < n; ++i)
+            polygon[i].SetWeight(a.getPolygon()[i].GetWeight());
+        b = ZEMOBSpline3D(b.getKnots(), polygon, false);
+        return;
+    }
+    const ZEMOBSpline3D a2 = weightedBy(a, b), b2 = weightedBy(b, a);
+    a = a2;
+    b = b2;
 }
 
 } // namespace
@@ -191,6 +273,8 @@ bool IGES_SurfaceTag::simplifySweep()
         plane->apply(morph);
     m_surface = plane;
     m_kind = Hb_SurfaceType3::Plane;
+    m_uMap = Hb_LinMap(1.0, 0.0);
+    m_vMap = Hb_LinMap(1.0, 0.0);
     m_span.extend(Hb_Span(domain(0.0, 1.0), domain(0.0, 1.0)));
     return true;
 }
@@ -258,8 +342,11 @@ ZEMOBSplineNetDef3D IGES_SurfaceTag::ruledNetFromBSplines(const ZEMOBSpline3D& f
     b.reparametrize(0.0, 1.0);
     takeKnots(a, b);
     takeKnots(b, a);
+    if (a.controlCount() != b.controlCount() || a.degree() != b.degree() || !a.isValid() || !b.isValid())
+        return ZEMOBSplineNetDef3D();
+    shareWeights(a, b);
     const int n = a.controlCount();
-    if (n != b.controlCount() || a.degree() != b.degree())
+    if (n != b.controlCount() || !a.isValid() || !b.isValid())
         return ZEMOBSplineNetDef3D();
     ZEMOPolygonNetWeight3D net(n);
     for (int i = 0; i < n; ++i) {
