@@ -53,7 +53,7 @@ struct HostCurve {
         const Hb_LinMap& m = curve->getMap();
         if (!(lineAsSpline && isLine) && m.scale() == 1.0 && m.offset() == 0.0)
             return curve->getBase();
-        const ZEMOBaseCurve3DHandle spline = ZEMOBSCurve3D::Make(ZEMOBSCurveDef3D(curve->bspline(range, 0.0, nullptr)));
+        const ZEMOBaseCurve3DHandle spline = ZEMOBSCurve3D::Make(ZEMOBSCurveDef3D(bspline()));
         const ZEMOCurve3DHandle wrapped = ZEMOCurve3D::Make(spline, Hb_LinMap(1.0, 0.0));
         return wrapped ? wrapped->getBase() : ZEMOBaseCurve3DHandle();
     }
