@@ -7,7 +7,15 @@
 //                     the read status set as a document read sets it; counter curves
 //
 // The conversion should take no longer than the read.
+//
+//   BM_SurfacesBesideRead/N   for large sample N (0: impeller_occt76_faces144.igs, 1:
+//                     multi_sewn_occt76_brep186.igs) a full read and the conversion of every
+//                     surface reachable from the roots through surface tags, timed alternately
+//                     in one loop; counters ratio (conversion time / read time, at most 1 is
+//                     the aim) and surfaces
 #include <benchmark/benchmark.h>
+
+#include "bench_side_by_side.h"
 
 #include "IGES_Def.h"
 #include "IGES_System.h"
@@ -67,9 +75,41 @@ void BM_ConvertCurves(benchmark::State& state)
     state.counters["curves"] = curves;
 }
 
+void BM_SurfacesBesideRead(benchmark::State& state)
+{
+    static const char* const files[] = {"impeller_occt76_faces144.igs", "multi_sewn_occt76_brep186.igs"};
+    const std::string path = std::string(KIGES_SAMPLES_DIR) + "/large/" + files[state.range(0)];
+    state.SetLabel(files[state.range(0)]);
+    ZEMODynamicArray<iges_entityHandle> roots;
+    if (!readRoots(path, roots)) {
+        state.SkipWithError("the sample could not be read");
+        return;
+    }
+    ZEMOStringOutputStream discard;
+    IGES_System::getSink().installOutputStream(&discard);
+    IGES_Def::current_status = IGES_Def::STATUS_READING;
+    int surfaces = 0;
+    const double ratio = kiges_bench::alternatingRatio(
+        state,
+        [&] {
+            const kiges_SurfaceConversion result = kiges_convertReachableSurfaces(roots);
+            surfaces = result.converted() + result.failed();
+            return surfaces;
+        },
+        [&] {
+            ZEMODynamicArray<iges_entityHandle> again;
+            readRoots(path, again);
+            return again.Count();
+        });
+    IGES_System::getSink().installOutputStream();
+    state.counters["ratio"] = ratio;
+    state.counters["surfaces"] = surfaces;
+}
+
 } // namespace
 
 BENCHMARK(BM_ReadEntities)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertCurves)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SurfacesBesideRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

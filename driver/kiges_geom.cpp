@@ -16,6 +16,7 @@ void kiges_printGeomReport(const ZEMODynamicArray<iges_entityHandle>& roots, FIL
     const IGES_Def::STATUS status = IGES_Def::current_status;
     IGES_Def::current_status = IGES_Def::STATUS_READING;
     const kiges_CurveConversion result = kiges_convertReachableCurves(roots);
+    const kiges_SurfaceConversion surfaces = kiges_convertReachableSurfaces(roots);
     IGES_Def::current_status = status;
     IGES_System::getSink().installOutputStream(previous);
 
@@ -30,6 +31,23 @@ void kiges_printGeomReport(const ZEMODynamicArray<iges_entityHandle>& roots, FIL
         std::fprintf(out, "  no host curve: type %d, DE %d%s\n", f.type, f.de,
                      f.parameterSpace ? " (parameter space)" : "");
     }
+
+    std::fprintf(out, "\n%5s  %-32s %9s %10s  %s\n", "Type", "Name", "Converted", "No surface", "Host kinds");
+    for (const auto& [type, c] : surfaces.byType) {
+        int converted = 0;
+        std::string kinds;
+        for (const auto& [kind, count] : c.byKind) {
+            converted += count;
+            kinds += (kinds.empty() ? "" : ", ") + std::string(kiges_hostSurfaceKindName(kind)) + " " +
+                     std::to_string(count);
+        }
+        std::fprintf(out, "%5d  %-32s %9d %10d  %s\n", type, iges_scan_info::type_name(type), converted, c.failed,
+                     kinds.c_str());
+    }
+    std::fprintf(out, "\nSurfaces: %d converted, %d without a host surface\n", surfaces.converted(),
+                 surfaces.failed());
+    for (const kiges_SurfaceConversion::Failure& f : surfaces.failures)
+        std::fprintf(out, "  no host surface: type %d, DE %d\n", f.type, f.de);
     const std::string& text = lines.text();
     if (!text.empty())
         std::fprintf(out, "\nLog lines:\n%s", text.c_str());

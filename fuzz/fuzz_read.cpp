@@ -3,8 +3,8 @@
 // The whole read runs on the stream: file check, Global section, directory-entry pass,
 // sending-system recognition and every pass of the read driver through the entity classes.
 // Free points and hidden entities are read too, so that every class is reached. The roots are
-// then walked through their common accessors, and every curve reachable from them is made into
-// a host curve as a document read would.
+// then walked through their common accessors, and every curve and every surface reachable from
+// them is made into a host curve or host surface as a document read would.
 #include "IGES_Def.h"
 #include "curve_walk.h"
 #include "fuzz_stream.h"
@@ -39,6 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         IGES_Def::current_status = IGES_Def::STATUS_READING;
         const kiges_CurveConversion converted = kiges_convertReachableCurves(roots);
         (void)converted;
+        const kiges_SurfaceConversion surfaces = kiges_convertReachableSurfaces(roots);
+        (void)surfaces;
     }
     std::fclose(file);
     return 0;

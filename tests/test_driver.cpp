@@ -599,3 +599,29 @@ TEST(Driver, FacesListsEachFaceWithItsLoopsAndTheTotals) {
 
     EXPECT_EQ(run_driver(dir, "faces").status, 2);
 }
+
+TEST(Driver, GeomCountsTheSurfacesByTypeAndHostKind) {
+    TempDir dir;
+    IgesFileBuilder b;
+    const int line = b.entity(110, "110,0.,0.,0.,2.,0.,0.;", 0, "00010000");
+    // A tabulated cylinder over a line is a plane; the offset surface over it is a root.
+    const int tabcyl = b.entity(122, "122," + std::to_string(line) + ",0.,3.,0.;", 0, "00010000");
+    b.entity(140, "140,0.,0.,0.,0.5," + std::to_string(tabcyl) + ";");
+    // Members of a group: a plane and a bilinear B-spline surface whose u sides have no length.
+    const int plane = b.entity(108, "108,0.,0.,1.,0.,0,0.,0.,0.,0.;", 0, "00010000");
+    const int flat = b.entity(128,
+                              "128,1,1,1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.,1.,1.,1.,1.,0.,0.,0.,0.,0.,0.,0.,1.,0.,"
+                              "0.,1.,0.,0.,1.,0.,1.;",
+                              0, "00010000");
+    b.entity(kiges_test::Entity(402, "402,2," + std::to_string(plane) + "," + std::to_string(flat) + ";").form(7));
+    const std::string file = b.write(dir, "surfaces.igs");
+
+    DriverRun r = run_driver(dir, "geom " + quoted(file));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("  108  Plane                                    1          0  plane 1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  122  Tabulated Cylinder                       1          0  plane 1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  140  Offset Surface                           1          0  offset 1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  128  Rational B-Spline Surface                0          1  \n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Surfaces: 3 converted, 1 without a host surface\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  no host surface: type 128, DE " + std::to_string(flat) + "\n"), std::string::npos) << r.out;
+}

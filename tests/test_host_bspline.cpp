@@ -242,3 +242,36 @@ TEST(HostBSpline, HighDegreesAndHighDerivatives)
 }
 
 } // namespace
+
+// A curve of degree 5 whose spans differ much in parameter speed, joined with C0 knots: the
+// nearest point found is never farther from the target than the best of the samples the search
+// starts from (p + 1 per span and the end), so a Newton step that overshoots is taken back.
+TEST(HostBSpline, InversionNeverEndsFartherThanItsBestStart)
+{
+    const int p = 5;
+    std::vector<double> knots(p + 1, 0.0);
+    for (double k : {0.1, 2.5, 2.6})
+        knots.insert(knots.end(), p, k);
+    knots.insert(knots.end(), p + 1, 4.0);
+    ZEMOPolygonWeight3D polygon;
+    const int count = static_cast<int>(knots.size()) - p - 1;
+    for (int i = 0; i < count; ++i)
+        polygon.Add(ZEMOWeightPoint3D(ZEMOPoint3D(i + 0.8 * std::sin(2.3 * i), 1.5 * std::cos(1.7 * i), 0.3 * i), 1.0));
+    const ZEMOBSplineDef3D spline(Hb_Partition(knots, p, false, Hb_Def::FuzzKnot), polygon, false);
+    std::vector<double> starts;
+    for (std::size_t s = p; s + p + 1 < knots.size(); ++s)
+        if (knots[s + 1] > knots[s])
+            for (int i = 0; i < p + 1; ++i)
+                starts.push_back(knots[s] + (knots[s + 1] - knots[s]) * i / (p + 1));
+    starts.push_back(4.0);
+    for (int i = 0; i <= 24; ++i) {
+        for (int j = 0; j <= 12; ++j) {
+            const ZEMOPoint3D target(-1.0 + 0.5 * i, -2.5 + 0.4 * j, 0.2 * i - 0.1 * j);
+            double best = HUGE_VAL;
+            for (double t : starts)
+                best = std::min(best, (spline.eval(t) - target).Length());
+            const double found = (spline.eval(spline.invert(target)) - target).Length();
+            EXPECT_LE(found, best + 1e-12) << i << " " << j;
+        }
+    }
+}

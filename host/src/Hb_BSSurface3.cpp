@@ -42,9 +42,10 @@ int findSpan(const std::vector<double>& U, int n, int p, double t)
 // The p + 1 non-zero basis functions at t and their first two derivatives: ders[k][r] is the
 // k-th derivative of N(span - p + r). Standard triangular recurrence with the derivative
 // table; zero-length knot intervals contribute nothing.
-void basisDerivatives(const std::vector<double>& U, int span, int p, double t, double ders[3][16])
+/// The triangle of basis values and knot differences at t in `span`: ndu[r][p] is N(span - p + r)
+/// and ndu[j][r] (j > r) the knot differences the derivatives need.
+void basisTriangle(const std::vector<double>& U, int span, int p, double t, double ndu[16][16])
 {
-    double ndu[16][16];
     double left[16], right[16];
     ndu[0][0] = 1.0;
     for (int j = 1; j <= p; ++j) {
@@ -59,6 +60,12 @@ void basisDerivatives(const std::vector<double>& U, int span, int p, double t, d
         }
         ndu[j][j] = saved;
     }
+}
+
+void basisDerivatives(const std::vector<double>& U, int span, int p, double t, double ders[3][16])
+{
+    double ndu[16][16];
+    basisTriangle(U, span, p, t, ndu);
     for (int k = 0; k < 3; ++k)
         for (int r = 0; r <= p; ++r)
             ders[k][r] = k == 0 ? ndu[r][p] : 0.0;
@@ -359,10 +366,53 @@ void Hb_BSSurface3::buildSamples()
     const std::vector<double> vs = params(net.getVKnots(), net.vCount(), net.vDegree());
     m_sampleUV.reserve(us.size() * vs.size());
     m_samplePoint.reserve(us.size() * vs.size());
+    // The grid is evaluated a row at a time: for each u the homogeneous points of the iso curve
+    // (the columns blended by the u basis), then each v sample from them. The v spans and basis
+    // values are the same for every u.
+    const int p = net.uDegree(), q = net.vDegree(), n = net.uCount(), m = net.vCount();
+    for (const ZEMOPolygonWeight3D& row : net.getNet())
+        if (row.Count() != m)
+            return;
+    const std::vector<double>& U = net.getUKnots().knots();
+    const std::vector<double>& V = net.getVKnots().knots();
+    std::vector<int> vSpan(vs.size());
+    std::vector<double> vBasis(vs.size() * (q + 1));
+    double ndu[16][16];
+    for (std::size_t k = 0; k < vs.size(); ++k) {
+        vSpan[k] = findSpan(V, m, q, vs[k]);
+        basisTriangle(V, vSpan[k], q, vs[k], ndu);
+        for (int j = 0; j <= q; ++j)
+            vBasis[k * (q + 1) + j] = ndu[j][q];
+    }
+    std::vector<double> iso(4 * static_cast<std::size_t>(m));
     for (double u : us) {
-        for (double v : vs) {
-            m_sampleUV.emplace_back(u, v);
-            m_samplePoint.push_back(net.eval(u, v));
+        const int su = findSpan(U, n, p, u);
+        basisTriangle(U, su, p, u, ndu);
+        std::fill(iso.begin(), iso.end(), 0.0);
+        for (int i = 0; i <= p; ++i) {
+            const double b = ndu[i][p];
+            const ZEMOPolygonWeight3D& row = net.getNet()[su - p + i];
+            for (int j = 0; j < m; ++j) {
+                const ZEMOWeightPoint3D& cp = row[j];
+                const ZEMOPoint3D& h = cp.GetHomogeneous();
+                iso[4 * j] += b * h.x();
+                iso[4 * j + 1] += b * h.y();
+                iso[4 * j + 2] += b * h.z();
+                iso[4 * j + 3] += b * cp.GetWeight();
+            }
+        }
+        for (std::size_t k = 0; k < vs.size(); ++k) {
+            double x = 0.0, y = 0.0, z = 0.0, w = 0.0;
+            for (int j = 0; j <= q; ++j) {
+                const double b = vBasis[k * (q + 1) + j];
+                const double* c = &iso[4 * static_cast<std::size_t>(vSpan[k] - q + j)];
+                x += b * c[0];
+                y += b * c[1];
+                z += b * c[2];
+                w += b * c[3];
+            }
+            m_sampleUV.emplace_back(u, vs[k]);
+            m_samplePoint.push_back(std::fabs(w) > 0.0 ? ZEMOPoint3D(x / w, y / w, z / w) : ZEMOPoint3D());
         }
     }
 }
