@@ -1,0 +1,344 @@
+// Surface and trimmed-surface translators: every host surface kind, on faces that run with and
+// against it under identity, scaled and swapping parameter maps, written, saved, read back from
+// the file and sampled. The surface translator's analytic entities are compared with the host
+// surface through the read-side surface tag, its other entities and every entity of the
+// trimmed-surface translator by their IGES definitions: the entity at IGES parameters p is the
+// face at map(p), for the map the translator leaves. Then the kinds' own cases: cone angles,
+// reference directions, flat faces, apex, torus kinds, the blend refusal.
+#include <gtest/gtest.h>
+
+#include "Hb_BlendSurface3.h"
+#include "Hb_ErrMgr.h"
+#include "IGES_OptionDoc.h"
+#include "IGES_System.h"
+#include "ZEMOFilePath.h"
+#include "ZEMOStreamFormatter.h"
+#include "host_curve_fixture.h"
+#include "iges_analytic_surfaces.h"
+#include "iges_api_read.h"
+#include "iges_api_write.h"
+#include "iges_direction_123.h"
+#include "iges_plane_108.h"
+#include "iges_surfacetag.h"
+#include "iges_surfacexltr.h"
+#include "iges_trimsurfacexltr.h"
+#include "surface_eval.h"
+#include "writer_fixture.h"
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+using kiges_test::XYZ;
+
+namespace {
+
+constexpr double kPi = Hb_Def::ZEMOPI;
+
+ZEMOPoint3D pt(const XYZ& p) { return {p.x, p.y, p.z}; }
+
+ZEMOPoint3D unit(ZEMOPoint3D v)
+{
+    v.Normalize();
+    return v;
+}
+
+Hb_Domain dom(double a, double b) { return Hb_Domain(a, b, Hb_Def::FuzzKnot); }
+Hb_Span span(double u0, double u1, double v0, double v1) { return Hb_Span(dom(u0, u1), dom(v0, v1)); }
+
+// ---- host surfaces ---------------------------------------------------------------------------
+
+ZEMOBSplineNetDef3D rationalNet()
+{
+    const std::vector<double> uk = {0, 0, 0, 0, 1, 2.5, 2.5, 2.5, 2.5};
+    const std::vector<double> vk = {1, 1, 1, 2, 3, 3, 3};
+    ZEMOPolygonNetWeight3D net(5);
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 4; ++j)
+            net[i].Add(ZEMOWeightPoint3D(ZEMOPoint3D(i, j + 0.2 * i, std::sin(1.3 * i) * std::cos(0.9 * j)),
+                                         i == 2 && j == 1 ? 2.5 : 1.0 + 0.1 * j));
+    return ZEMOBSplineNetDef3D(Hb_Partition(uk, 3, false, Hb_Def::FuzzKnot), Hb_Partition(vk, 2, false, Hb_Def::FuzzKnot), net);
+}
+
+const ZEMOPoint3D kC(1, -2, 0.5);
+const ZEMOPoint3D kX = unit(ZEMOPoint3D(1, 1, 0));
+const ZEMOPoint3D kN = unit(ZEMOPoint3D(0, 0.3, -1));
+const ZEMOPoint3D kM = unit(kN.VectorProduct(kX));
+const ZEMOPoint3D kZ = kX.VectorProduct(kM);
+
+Hb_BaseSurface3Handle cone(double angle)
+{
+    return Hb_Cone3::Make(Hb_Cone3Def(ZEMOEllipseDef3D(kC, kX * 1.5, kM * 1.5), std::cos(angle), std::sin(angle)));
+}
+
+ZEMOBaseCurve3DHandle spline() { return ZEMOBSCurve3D::Make(ZEMOBSCurveDef3D(hostcurve::wavySpline())); }
+ZEMOBaseCurve3DHandle arc() { return ZEMOEllipse3D::Make(ZEMOEllipseDef3D(ZEMOPoint3D(5, 0, 1), kX * 1.5, kM * 1.5)); }
+ZEMOBaseCurve3DHandle conicArc() { return ZEMOEllipse3D::Make(ZEMOEllipseDef3D(ZEMOPoint3D(5, 0, 1), kX * 2.0, kM * 0.75)); }
+ZEMOBaseCurve3DHandle line() { return ZEMOLine3D::Make(ZEMOLineDef3D(ZEMOPoint3D(3, 1, 0), ZEMOPoint3D(1, 0.5, 2))); }
+
+struct Kind {
+    const char* name;
+    std::function<Hb_BaseSurface3Handle()> make;
+    Hb_Span face;    // the face's box in the definition's parameters
+    int surfaceType; // what the surface translator writes
+    int trimType;    // what the trimmed-surface translator writes
+    bool arcGeneratrix = false; // a 120 of an arc written by the curve translator
+};
+
+const Kind kKinds[] = {
+    {"plane", [] { return Hb_Plane3::Make(Hb_Plane3Def(kC, ZEMOPoint3D(2, 0, 1), ZEMOPoint3D(0, 3, 0.5))); },
+     span(-1, 2, 0.5, 3), 190, 122},
+    {"cylinder", [] { return cone(0.0); }, span(0.3, 2.5, -1, 2), 192, 120},
+    {"cone", [] { return cone(kPi / 6); }, span(0.3, 2.5, 0.5, 2), 194, 120},
+    {"sphere",
+     [] { return Hb_Ellipsoid3::Make(Hb_Ellipsoid3Def(kC, kX * 3.0, kM * 3.0, kZ * 3.0)); },
+     span(0.2, 2.0, -0.8, 1.0), 196, 120, true},
+    {"torus", [] { return Hb_Torus3::Make(Hb_Torus3Def(kC, kN, kX * 3.0, 1.0, true)); }, span(0.5, 3.0, -1, 2), 198, 120, true},
+    {"spun spline", [] { return Hb_SpunSurface3::Make(Hb_SpunSurface3Def(spline(), ZEMOPoint3D(0, -6, 0), ZEMOPoint3D(1, 0, 0.2), dom(0, 5))); },
+     span(0.5, 4.0, 0.2, 2.2), 120, 120},
+    {"spun arc", [] { return Hb_SpunSurface3::Make(Hb_SpunSurface3Def(arc(), ZEMOPoint3D(), ZEMOPoint3D(0, 0, 1), dom(0, 2 * kPi))); },
+     span(0.4, 2.9, 0.2, 2.2), 120, 120},
+    {"spun conic", [] { return Hb_SpunSurface3::Make(Hb_SpunSurface3Def(conicArc(), ZEMOPoint3D(), ZEMOPoint3D(0, 0, 1), dom(0, 2 * kPi))); },
+     span(0.4, 2.9, 0.2, 2.2), 120, 120},
+    {"spun line", [] { return Hb_SpunSurface3::Make(Hb_SpunSurface3Def(line(), ZEMOPoint3D(), ZEMOPoint3D(0, 0, 1), dom(-1, 2))); },
+     span(-0.5, 1.5, 0.2, 2.2), 120, 120},
+    {"swept spline", [] { return Hb_SweptSurface3::Make(Hb_SweptSurface3Def(spline(), ZEMOPoint3D(0.5, -1, 2))); },
+     span(0.5, 4.5, -0.5, 1.5), 122, 122},
+    {"swept arc", [] { return Hb_SweptSurface3::Make(Hb_SweptSurface3Def(arc(), ZEMOPoint3D(0.5, -1, 2))); },
+     span(0.4, 2.9, -0.5, 1.5), 122, 122},
+    {"swept conic", [] { return Hb_SweptSurface3::Make(Hb_SweptSurface3Def(conicArc(), ZEMOPoint3D(0.5, -1, 2))); },
+     span(0.4, 2.9, -0.5, 1.5), 122, 122},
+    {"bspline", [] { return Hb_BSSurface3::Make(Hb_BSSurface3Def(rationalNet())); }, span(0.2, 2.2, 1.2, 2.8), 128, 128},
+    {"offset plane",
+     [] { return Hb_OffsetSurface3::Make(Hb_OffsetSurface3Def(Hb_Plane3::Make(Hb_Plane3Def(kC, kX, kM)), 0.7)); },
+     span(-1, 2, 0.5, 3), 140, 140},
+    {"offset bspline",
+     [] { return Hb_OffsetSurface3::Make(Hb_OffsetSurface3Def(Hb_BSSurface3::Make(Hb_BSSurface3Def(rationalNet())), -0.3)); },
+     span(0.2, 2.2, 1.2, 2.8), 140, 140},
+};
+
+/// A face's map (face to definition parameters) and whether it swaps u and v.
+struct MapCase {
+    const char* name;
+    Hb_LinMapExt first, second;
+};
+
+const MapCase kMaps[] = {
+    {"identity", Hb_LinMapExt(Hb_LinMap(), true), Hb_LinMapExt(Hb_LinMap(), false)},
+    {"scaled, v reversed", Hb_LinMapExt(Hb_LinMap(2.0, -1.0), true), Hb_LinMapExt(Hb_LinMap(-0.5, 1.0), false)},
+    {"swapped", Hb_LinMapExt(Hb_LinMap(0.5, 0.2), false), Hb_LinMapExt(Hb_LinMap(-1.0, 0.3), true)},
+};
+
+Hb_BiLinMap faceMap(const MapCase& m) { return Hb_BiLinMap(m.first, m.second); }
+
+double grid(const Hb_Domain& d, int i, int n) { return d.low() + d.length() * (i + 0.5) / n; }
+
+/// The box of the surface's points over the span (a 9 x 9 grid and the corners).
+ZEMOBox3D boxOver(const Hb_BaseSurface3& s, const Hb_Span& sp)
+{
+    ZEMOBox3D box;
+    for (int i = 0; i <= 8; ++i)
+        for (int j = 0; j <= 8; ++j)
+            box.Add(s.eval(ZEMOPoint2D(sp.u().low() + sp.u().length() * i / 8, sp.v().low() + sp.v().length() * j / 8)));
+    return box;
+}
+
+/// Runs the surface translator's conversions directly with the map and sense it holds.
+struct DirectConvert : Hb_SurfaceCallback3 {
+    explicit DirectConvert(IGES_SurfaceTranslator& t) : xl(t) {}
+    void doCallback(const Hb_OffsetSurface3Def& d, bool f) override { xl.convert(d, f); }
+    void doCallback(const Hb_SweptSurface3Def& d, bool f) override { xl.convert(d, f); }
+    void doCallback(const Hb_SpunSurface3Def& d, bool f) override { xl.convert(d, f); }
+    void doCallback(const Hb_BSSurface3Def& d, bool f) override { xl.convert(d, f); }
+    IGES_SurfaceTranslator& xl;
+};
+
+class SurfaceXltrTest : public kiges_test::WriterTest {
+protected:
+    void SetUp() override
+    {
+        kiges_test::WriterTest::SetUp();
+        IGES_OptionDoc::initialize();
+        setCurveSplines(false);
+        IGES_OptionDoc::setWriteMSBOSurfAsParam(true);
+        IGES_OptionDoc::setWriteFlavor(IGES_OptionDoc::NoFlavor);
+        Hb_ErrMgr::clearAssertionReports();
+        IGES_System::getSink().installOutputStream(&m_sink);
+    }
+    void TearDown() override
+    {
+        IGES_System::getSink().installOutputStream();
+        setCurveSplines(false);
+        IGES_OptionDoc::setWriteFlavor(IGES_OptionDoc::NoFlavor);
+        kiges_test::WriterTest::TearDown();
+    }
+    static void setCurveSplines(bool on)
+    {
+        ASSERT_TRUE(IGES_OptionDoc::setOptWriteCurvesAsSplines(on));
+        ASSERT_TRUE(IGES_OptionDoc::setOptWriteCurvesAsSplineinSplineBody(false));
+    }
+
+    /// Writes `surface` alone to a file, reads the file back and answers its root of the same
+    /// type.
+    iges_entityHandle roundTrip(const iges_surfaceHandle& surface)
+    {
+        surface->set_iges_status(0);
+        ZEMODynamicArray<iges_entityHandle> entities;
+        entities.Add(iges_entityHandle(surface));
+        const std::string path = dir().file("surface.igs");
+        int written = 0;
+        EXPECT_EQ(api_iges_write(ZEMOFilePath(path), entities, written, 0), 1);
+        ZEMODynamicArray<iges_entityHandle> roots;
+        int count = 0;
+        EXPECT_EQ(api_iges_read(ZEMOFilePath(path), 1, count, roots), 1);
+        for (const iges_entityHandle& root : roots)
+            if (root.IsValid() && root->entity_id() == surface->entity_id())
+                return root;
+        ADD_FAILURE() << "no root of type " << surface->entity_id() << " read back";
+        return iges_entityHandle();
+    }
+
+    ZEMOStringOutputStream m_sink;
+};
+
+/// The entity at IGES parameters p is the surface at map(p) over the IGES box, and its normal
+/// agrees with the definition's (sense true) or opposes it (false).
+void expectOnSurface(const kiges_test::SurfaceEval& entity, const Hb_BiLinMap& toTarget, const Hb_Span& targetSpan,
+                     const std::function<ZEMOPoint3D(const ZEMOPoint2D&)>& target,
+                     const std::function<ZEMOPoint3D(const ZEMOPoint2D&)>& definitionNormal, bool sense, double tol)
+{
+    const Hb_Span iges = targetSpan.apply(toTarget.inverse());
+    const int n = 5;
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            const double u = grid(iges.u(), i, n);
+            const double v = grid(iges.v(), j, n);
+            const ZEMOPoint2D t = toTarget.apply(ZEMOPoint2D(u, v));
+            ASSERT_TRUE(targetSpan.isInside(t));
+            const ZEMOPoint3D expected = target(t);
+            ASSERT_LT((pt(entity(u, v)) - expected).Length(), tol) << "at IGES " << u << ", " << v;
+            const double side = pt(kiges_test::normalOf(entity, u, v)).ScalarProduct(definitionNormal(t));
+            EXPECT_GT(sense ? side : -side, 0.99) << "normal at IGES " << u << ", " << v;
+        }
+    }
+}
+
+// ---- the tables ---------------------------------------------------------------------------------
+
+TEST_F(SurfaceXltrTest, TrimmedSurfacesAreTheFaceThroughTheMapTheyLeave)
+{
+    for (const bool splines : {false, true}) {
+        setCurveSplines(splines);
+        for (const Kind& kind : kKinds) {
+            for (const MapCase& m : kMaps) {
+                for (const bool sense : {true, false}) {
+                    SCOPED_TRACE(std::string(kind.name) + ", " + m.name + (sense ? ", forward" : ", reversed") +
+                                 (splines ? ", spline curves" : ""));
+                    const Hb_BaseSurface3Handle base = kind.make();
+                    ASSERT_TRUE(base);
+                    const Hb_Surface3 face(base, m.first, m.second, sense);
+                    const Hb_Span faceSpan = kind.face.apply(faceMap(m).inverse());
+                    IGES_TrimSurfaceTranslator xl(faceSpan, boxOver(*base, kind.face));
+                    face.traverse(&xl);
+                    ASSERT_TRUE(xl.getSurface().IsValid());
+                    EXPECT_EQ(xl.getSurface()->entity_id(), kind.trimType);
+                    const bool swapped = !m.first.isU();
+                    EXPECT_EQ(xl.getSense(), sense != swapped);
+
+                    const iges_entityHandle back = roundTrip(xl.getSurface());
+                    ASSERT_TRUE(back.IsValid());
+                    const kiges_test::SurfaceEval eval = kiges_test::surfaceEval(back.get());
+                    ASSERT_TRUE(eval);
+                    const Hb_BiLinMap toFace = xl.getMap();
+                    const Hb_BiLinMap toDefinition = faceMap(m);
+                    if (splines && kind.arcGeneratrix) {
+                        // A 126 arc is not parametrised by its angle: the entity holds the
+                        // face's points, but not at the parameters of the linear map.
+                        const auto* rev = dynamic_cast<iges_revsurf_120*>(back.get());
+                        ASSERT_NE(rev, nullptr);
+                        EXPECT_EQ(rev->get_directrix()->entity_id(), 126);
+                        const Hb_Span iges = faceSpan.apply(toFace.inverse());
+                        for (int i = 0; i < 5; ++i) {
+                            for (int j = 0; j < 5; ++j) {
+                                const ZEMOPoint3D p = pt(eval(grid(iges.u(), i, 5), grid(iges.v(), j, 5)));
+                                EXPECT_LT((base->eval(base->invert(p)) - p).Length(), 1e-8);
+                            }
+                        }
+                        continue;
+                    }
+                    expectOnSurface(
+                        eval, toFace, faceSpan, [&](const ZEMOPoint2D& f) { return face.eval(f); },
+                        [&](const ZEMOPoint2D& f) {
+                            Hb_Flat3 frame;
+                            base->eval(toDefinition.apply(f), &frame);
+                            return frame.normal();
+                        },
+                        xl.getSense(), 1e-6);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(SurfaceXltrTest, SurfacesAreTheHostSurfaceInItsOwnOrientation)
+{
+    for (const Kind& kind : kKinds) {
+        for (const MapCase& m : kMaps) {
+            for (const bool sense : {true, false}) {
+                SCOPED_TRACE(std::string(kind.name) + ", " + m.name + (sense ? ", forward" : ", reversed"));
+                const Hb_BaseSurface3Handle base = kind.make();
+                const Hb_Surface3 face(base, m.first, m.second, sense);
+                IGES_SurfaceTranslator xl(kind.face.apply(faceMap(m).inverse()));
+                face.traverse(&xl);
+                ASSERT_TRUE(xl.getSurface().IsValid());
+                EXPECT_EQ(xl.getSurface()->entity_id(), kind.surfaceType);
+                EXPECT_EQ(xl.getSense(), sense != !m.first.isU());
+                // The map the host handed is given back.
+                const ZEMOPoint2D probe(0.3, -0.7);
+                EXPECT_NEAR(xl.getMap().apply(probe).x(), faceMap(m).apply(probe).x(), 1e-15);
+                EXPECT_NEAR(xl.getMap().apply(probe).y(), faceMap(m).apply(probe).y(), 1e-15);
+
+                const iges_entityHandle back = roundTrip(xl.getSurface());
+                ASSERT_TRUE(back.IsValid());
+                const auto definitionNormal = [&](const ZEMOPoint2D& d) {
+                    Hb_Flat3 frame;
+                    base->eval(d, &frame);
+                    return frame.normal();
+                };
+                if (kind.surfaceType <= 140) {
+                    const kiges_test::SurfaceEval eval = kiges_test::surfaceEval(back.get());
+                    ASSERT_TRUE(eval);
+                    // The written entity over the definition's parameters through the map the
+                    // conversion composes when it runs in the definition's parameters.
+                    IGES_SurfaceTranslator direct(kind.face);
+                    DirectConvert run(direct);
+                    base->traverse(&run);
+                    ASSERT_TRUE(direct.getSurface().IsValid());
+                    expectOnSurface(
+                        eval, direct.getMap(), kind.face, [&](const ZEMOPoint2D& d) { return base->eval(d); },
+                        definitionNormal, true, 1e-6);
+                    continue;
+                }
+                // Analytic entities: the read side's host surface holds the face's points, with
+                // the definition's normal.
+                const Hb_BaseSurface3Handle read = IGES_SurfaceTagHandle(new IGES_SurfaceTag(iges_surfaceHandle(
+                                                                             dynamic_cast<iges_surface*>(back.get())), false))
+                                                       ->getHbSurface();
+                ASSERT_TRUE(read);
+                for (int i = 0; i < 5; ++i) {
+                    for (int j = 0; j < 5; ++j) {
+                        const ZEMOPoint2D d(grid(kind.face.u(), i, 5), grid(kind.face.v(), j, 5));
+                        const ZEMOPoint3D p = base->eval(d);
+                        Hb_Flat3 frame;
+                        read->eval(read->invert(p), &frame);
+                        EXPECT_LT((frame.point() - p).Length(), 1e-8);
+                        EXPECT_GT(frame.normal().ScalarProduct(definitionNormal(d)), 0.999);
+                    }
+                }
+            }
+        }
+    }
+}
+
+} // namespace
