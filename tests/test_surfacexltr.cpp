@@ -341,4 +341,301 @@ TEST_F(SurfaceXltrTest, SurfacesAreTheHostSurfaceInItsOwnOrientation)
     }
 }
 
+// ---- the surface translator's own cases ---------------------------------------------------------
+
+bool hasRefdir(const iges_surfaceHandle& s)
+{
+    const auto* a = dynamic_cast<const iges_analytic_surface*>(s.get());
+    return a && a->get_refdir().IsValid();
+}
+
+TEST_F(SurfaceXltrTest, ConeAnglesChooseCylinderOrConeAndTheirUnit)
+{
+    struct Case {
+        const char* name;
+        double cosine, sine;
+        IGES_OptionDoc::Flavor flavor;
+        int type;
+        double angle;
+    };
+    const double a30 = kPi / 6;
+    const Case cases[] = {
+        {"cosine 1", 1.0, 0.0, IGES_OptionDoc::NoFlavor, 192, 0.0},
+        {"30 degrees", std::cos(a30), std::sin(a30), IGES_OptionDoc::NoFlavor, 194, 30.0},
+        {"30 degrees for AutoCAD", std::cos(a30), std::sin(a30), IGES_OptionDoc::AutoCAD, 194, a30},
+        {"cosine magnitude above 1", -1.0 - 1e-13, 0.0, IGES_OptionDoc::NoFlavor, 192, 0.0},
+        {"right angle", 1e-14, 1.0, IGES_OptionDoc::NoFlavor, 192, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IGES_OptionDoc::setWriteFlavor(c.flavor);
+        IGES_SurfaceTranslator xl(span(0, 1, 0, 1));
+        xl.doCallback(Hb_Cone3Def(ZEMOEllipseDef3D(kC, kX * 1.5, kM * 1.5), c.cosine, c.sine), true);
+        ASSERT_TRUE(xl.getSurface().IsValid());
+        ASSERT_EQ(xl.getSurface()->entity_id(), c.type);
+        if (c.type == 194) {
+            EXPECT_NEAR(dynamic_cast<iges_conesurf_194*>(xl.getSurface().get())->get_angle(), c.angle, 1e-12);
+        }
+        EXPECT_NEAR(dynamic_cast<iges_analytic_surface*>(xl.getSurface().get())->get_location()->x(), kC.x(), 1e-15);
+    }
+}
+
+TEST_F(SurfaceXltrTest, ReferenceDirectionsOnlyForParametrisedSolidSurfacesAndTheNegativeTorus)
+{
+    for (const bool param : {true, false}) {
+        SCOPED_TRACE(param ? "parametrised" : "not parametrised");
+        IGES_OptionDoc::setWriteMSBOSurfAsParam(param);
+        const Hb_BaseSurface3Handle surfaces[] = {kKinds[0].make(), kKinds[1].make(), kKinds[2].make(), kKinds[3].make(),
+                                                  kKinds[4].make()};
+        for (const Hb_BaseSurface3Handle& s : surfaces) {
+            IGES_SurfaceTranslator xl(span(0, 1, 0, 1));
+            s->traverse(&xl);
+            ASSERT_TRUE(xl.getSurface().IsValid());
+            EXPECT_EQ(hasRefdir(xl.getSurface()), param) << xl.getSurface()->entity_id();
+            if (auto* sphere = dynamic_cast<iges_sphsurf_196*>(xl.getSurface().get())) {
+                EXPECT_EQ(sphere->form(), param ? 1 : 0);
+                EXPECT_NEAR(sphere->get_radius(), 3.0, 1e-14);
+            }
+        }
+    }
+    // Flag false: the IGES torus with a negative major radius.
+    IGES_SurfaceTranslator xl(span(0, 1, 0, 1));
+    xl.doCallback(Hb_Torus3Def(kC, kN, kX * 3.0, 1.0, false), true);
+    auto* torus = dynamic_cast<iges_torsurf_198*>(xl.getSurface().get());
+    ASSERT_NE(torus, nullptr);
+    EXPECT_DOUBLE_EQ(torus->get_maj_rad(), -3.0);
+    EXPECT_DOUBLE_EQ(torus->get_min_rad(), 1.0);
+}
+
+TEST_F(SurfaceXltrTest, BlendSurfacesAndUnknownKindsWriteNothing)
+{
+    const ZEMOPoint3D spinePoints[3] = {{0, 0, 0}, {2, 0.3, -0.2}, {4, 0, 0}};
+    const auto quadratic = [&](const ZEMOPoint3D& shift) {
+        ZEMOPolygonWeight3D poly;
+        for (const ZEMOPoint3D& q : spinePoints)
+            poly.Add(ZEMOWeightPoint3D(q + shift, 1.0));
+        return ZEMOBSCurve3D::Make(ZEMOBSCurveDef3D(
+            ZEMOBSplineDef3D(Hb_Partition(std::vector<double>{0, 0, 0, 2, 2, 2}, 2, false, Hb_Def::FuzzKnot), poly, false)));
+    };
+    const Hb_BaseSurface3Handle blend = Hb_BlendEdgeSurface3::Make(
+        ZEMOBlendEdgeSurfaceDef(quadratic(ZEMOPoint3D()), quadratic(ZEMOPoint3D(0, 1, 0)), quadratic(ZEMOPoint3D(0, 0, 1))));
+    ASSERT_TRUE(blend);
+    const Hb_Span sp = span(0.2, 1.8, 0, 1);
+    IGES_SurfaceTranslator xl(sp);
+    blend->traverse(&xl);
+    EXPECT_FALSE(xl.getSurface().IsValid());
+    EXPECT_FALSE(xl.getData());
+    IGES_TrimSurfaceTranslator trim(sp, boxOver(*blend, sp));
+    blend->traverse(&trim);
+    EXPECT_FALSE(trim.getSurface().IsValid());
+    xl.doDefaultCallback();
+    EXPECT_FALSE(xl.getSurface().IsValid());
+}
+
+TEST_F(SurfaceXltrTest, AReversedSplineFaceIsWrittenReversedInUAndTheAnalyticOnesReadBack)
+{
+    const Hb_Surface3 face(kKinds[12].make(), Hb_LinMapExt(Hb_LinMap(), true), Hb_LinMapExt(Hb_LinMap(), false), false);
+    IGES_TrimSurfaceTranslator xl(kKinds[12].face, ZEMOBox3D());
+    face.traverse(&xl);
+    auto* bs = dynamic_cast<iges_bsplinesurf_128*>(xl.getSurface().get());
+    ASSERT_NE(bs, nullptr);
+    EXPECT_DOUBLE_EQ(bs->getStartParamU(), -2.5);
+    EXPECT_DOUBLE_EQ(bs->getEndParamU(), 0.0);
+    EXPECT_DOUBLE_EQ(bs->getStartParamV(), 1.0);
+    EXPECT_DOUBLE_EQ(bs->getEndParamV(), 3.0);
+    // The read side's host surface of the written 128 is the net reversed.
+    const Hb_BaseSurface3Handle data = xl.getData();
+    ASSERT_TRUE(data);
+    EXPECT_LT((data->eval(ZEMOPoint2D(-0.7, 1.5)) - face.getBase()->eval(ZEMOPoint2D(0.7, 1.5))).Length(), 1e-12);
+
+    IGES_SurfaceTranslator plane(span(0, 1, 0, 1));
+    kKinds[0].make()->traverse(&plane);
+    ASSERT_TRUE(plane.getData());
+}
+
+// ---- the trimmed-surface translator's own cases ---------------------------------------------------
+
+TEST_F(SurfaceXltrTest, FlatPlanarFacesAreWidenedFromTheirBoxOrRejected)
+{
+    const Hb_BaseSurface3Handle plane = Hb_Plane3::Make(Hb_Plane3Def(ZEMOPoint3D(0, 0, 2), ZEMOPoint3D(1, 0, 0), ZEMOPoint3D(0, 1, 0)));
+    const Hb_Span flat = span(0, 4, 1, 1);
+    ZEMOBox3D box;
+    box.Add(ZEMOPoint3D(0, -1, 2));
+    box.Add(ZEMOPoint3D(4, 3, 2));
+    IGES_TrimSurfaceTranslator xl(flat, box);
+    plane->traverse(&xl);
+    ASSERT_TRUE(xl.getSurface().IsValid());
+    // v takes the box's [-1, 3] and both ranges grow by half their length at each end.
+    EXPECT_DOUBLE_EQ(xl.getVRange().low(), -3.0);
+    EXPECT_DOUBLE_EQ(xl.getVRange().high(), 5.0);
+    EXPECT_DOUBLE_EQ(xl.getURange().low(), -2.0);
+    EXPECT_DOUBLE_EQ(xl.getURange().high(), 6.0);
+    EXPECT_TRUE(m_sink.text().empty());
+
+    ZEMOBox3D line;
+    line.Add(ZEMOPoint3D(0, 1, 2));
+    line.Add(ZEMOPoint3D(4, 1, 2));
+    IGES_TrimSurfaceTranslator rejected(flat, line);
+    plane->traverse(&rejected);
+    EXPECT_FALSE(rejected.getSurface().IsValid());
+    EXPECT_EQ(m_sink.text(), std::string("Plane face with zero width rejected") + "\n");
+
+    // Spun and swept faces without width and a box without extent are rejected too.
+    m_sink.clear();
+    const Hb_BaseSurface3Handle swept = kKinds[9].make();
+    IGES_TrimSurfaceTranslator sweep(span(1, 1, 0, 0), ZEMOBox3D());
+    swept->traverse(&sweep);
+    EXPECT_FALSE(sweep.getSurface().IsValid());
+    EXPECT_EQ(m_sink.text(), std::string("Sweep face with zero width rejected") + "\n");
+    m_sink.clear();
+    IGES_TrimSurfaceTranslator spin(span(0.3, 0.3, 0, 1), ZEMOBox3D());
+    kKinds[5].make()->traverse(&spin);
+    ASSERT_TRUE(spin.getSurface().IsValid());  // a spline generatrix takes its whole range
+    EXPECT_TRUE(m_sink.text().empty());
+    EXPECT_DOUBLE_EQ(spin.getURange().low(), 0.0);
+    EXPECT_DOUBLE_EQ(spin.getURange().high(), 5.0);
+}
+
+TEST_F(SurfaceXltrTest, PlanarFacesRunTheirDirectrixByTheSenseAndAsPlanesGiveA108)
+{
+    const Hb_BaseSurface3Handle plane = Hb_Plane3::Make(Hb_Plane3Def(ZEMOPoint3D(0, 0, 5), ZEMOPoint3D(1, 0, 0), ZEMOPoint3D(0, 1, 0)));
+    for (const bool sense : {true, false}) {
+        const Hb_Surface3 face(plane, Hb_LinMapExt(Hb_LinMap(), true), Hb_LinMapExt(Hb_LinMap(), false), sense);
+        IGES_TrimSurfaceTranslator xl(span(1, 3, 0, 2), ZEMOBox3D());
+        face.traverse(&xl);
+        auto* tab = dynamic_cast<iges_tabcyl_122*>(xl.getSurface().get());
+        ASSERT_NE(tab, nullptr);
+        auto* directrix = dynamic_cast<iges_line_110*>(tab->get_directrix().get());
+        ASSERT_NE(directrix, nullptr);
+        EXPECT_DOUBLE_EQ(directrix->getStartPoint().x(), sense ? 1.0 : 3.0);
+        EXPECT_DOUBLE_EQ(directrix->getEndPoint().x(), sense ? 3.0 : 1.0);
+        EXPECT_DOUBLE_EQ(tab->get_term_Pt().y(), 2.0);
+
+        IGES_TrimSurfaceTranslator asPlane(span(1, 3, 0, 2), ZEMOBox3D());
+        asPlane.setSense(sense);
+        asPlane.doCallbackPlaneAsPlane(Hb_Plane3Def(ZEMOPoint3D(0, 0, 5), ZEMOPoint3D(1, 0, 0), ZEMOPoint3D(0, 1, 0)), true);
+        auto* p108 = dynamic_cast<iges_plane_108*>(asPlane.getSurface().get());
+        ASSERT_NE(p108, nullptr);
+        const double side = sense ? 1.0 : -1.0;
+        EXPECT_DOUBLE_EQ(p108->get_A(), 0.0);
+        EXPECT_DOUBLE_EQ(p108->get_B(), 0.0);
+        EXPECT_DOUBLE_EQ(p108->get_C(), side);
+        EXPECT_DOUBLE_EQ(p108->get_D(), 5.0 * side);
+        EXPECT_DOUBLE_EQ(p108->get_location(3), 5.0);
+        EXPECT_EQ(p108->getIgesStatus(), 1);
+        // Its map is the 122's.
+        EXPECT_DOUBLE_EQ(asPlane.getMap().apply(ZEMOPoint2D(0.0, 1.0)).x(), xl.getMap().apply(ZEMOPoint2D(0.0, 1.0)).x());
+    }
+}
+
+TEST_F(SurfaceXltrTest, ConeFacesWithoutLengthTakeTheirBoxAndStopAtTheApex)
+{
+    const Hb_BaseSurface3Handle c = cone(kPi / 6);
+    const auto& def = dynamic_cast<const Hb_Cone3&>(*c).getDef();
+    // A box from beyond the apex to 2 along the axis.
+    ZEMOBox3D box;
+    box.Add(c->eval(ZEMOPoint2D(0.0, 2.0)));
+    box.Add(c->eval(ZEMOPoint2D(kPi, 2.0)));
+    box.Add(def.getApex() - def.normal() * 1.0);
+    IGES_TrimSurfaceTranslator xl(span(0.5, 1.5, 1, 1), box);
+    c->traverse(&xl);
+    auto* rev = dynamic_cast<iges_revsurf_120*>(xl.getSurface().get());
+    ASSERT_NE(rev, nullptr);
+    auto* generatrix = dynamic_cast<iges_line_110*>(rev->get_directrix().get());
+    ASSERT_NE(generatrix, nullptr);
+    const iges_genpoint3 start = generatrix->getStartPoint();
+    EXPECT_LT((ZEMOPoint3D(start.x(), start.y(), start.z()) - def.getApex()).Length(), 1e-12);
+    // The far end lies on the cone beyond the box's end, which was widened by half.
+    const iges_genpoint3 end = generatrix->getEndPoint();
+    const ZEMOPoint3D far(end.x(), end.y(), end.z());
+    EXPECT_LT((c->eval(c->invert(far)) - far).Length(), 1e-9);
+    EXPECT_GT(c->invert(far).y(), 2.0);
+    EXPECT_TRUE(Hb_ErrMgr::assertionReports().empty());
+
+    // Negative sines assert (evaluation and inversion) and the face is written all the same.
+    IGES_TrimSurfaceTranslator odd(span(0.5, 1.5, 1, 1), box);
+    odd.doCallback(Hb_Cone3Def(ZEMOEllipseDef3D(kC, kX * 1.5, kM * 1.5), std::cos(0.3), -std::sin(0.3), -1.0), true);
+    EXPECT_TRUE(odd.getSurface().IsValid());
+    ASSERT_FALSE(Hb_ErrMgr::assertionReports().empty());
+    EXPECT_EQ(Hb_ErrMgr::assertionReports().front().source, "iges_trimsurfacexltr");
+    EXPECT_EQ(Hb_ErrMgr::assertionReports().front().line, 335);
+    EXPECT_EQ(Hb_ErrMgr::assertionReports().back().line, 306);
+}
+
+TEST_F(SurfaceXltrTest, EveryTorusKindGivesTheArcOfItsTubeThatStaysOffTheAxis)
+{
+    struct Case {
+        const char* name;
+        double major, minor;
+        bool flag;
+        Hb_Span face;
+        double arc; // the generatrix's angle
+    };
+    const Case cases[] = {
+        {"ordinary", 3.0, 1.0, true, span(0.5, 3.0, -1, 2), 2 * kPi},
+        {"negative, wide", 3.0, 1.0, false, span(0.5, 3.0, -1, 2), 2 * kPi},
+        {"negative, narrow", 0.5, 1.0, false, span(0.5, 3.0, -0.8, 0.9), 2 * std::acos(0.5)},
+        {"self-intersecting", 0.5, 1.0, true, span(0.5, 3.0, -1, 1.5), 2 * (kPi - std::acos(0.5))},
+    };
+    for (const Case& c : cases) {
+        for (const bool sense : {true, false}) {
+            for (const MapCase& m : {kMaps[0], kMaps[2]}) {
+                SCOPED_TRACE(std::string(c.name) + ", " + m.name + (sense ? ", forward" : ", reversed"));
+                const Hb_BaseSurface3Handle base = Hb_Torus3::Make(Hb_Torus3Def(kC, kN, kX * c.major, c.minor, c.flag));
+                ASSERT_TRUE(base);
+                const Hb_Surface3 face(base, m.first, m.second, sense);
+                const Hb_Span faceSpan = c.face.apply(faceMap(m).inverse());
+                IGES_TrimSurfaceTranslator xl(faceSpan, ZEMOBox3D());
+                face.traverse(&xl);
+                const iges_entityHandle back = roundTrip(xl.getSurface());
+                ASSERT_TRUE(back.IsValid());
+                const kiges_test::OwnCurve arcCurve =
+                    kiges_test::ownCurve(dynamic_cast<iges_revsurf_120*>(back.get())->get_directrix().get());
+                ASSERT_TRUE(arcCurve.at);
+                EXPECT_NEAR(arcCurve.t1 - arcCurve.t0, c.arc, 1e-9);
+                const Hb_BiLinMap toDefinition = faceMap(m);
+                expectOnSurface(
+                    kiges_test::surfaceEval(back.get()), xl.getMap(), faceSpan, [&](const ZEMOPoint2D& f) { return face.eval(f); },
+                    [&](const ZEMOPoint2D& f) {
+                        Hb_Flat3 frame;
+                        base->eval(toDefinition.apply(f), &frame);
+                        return frame.normal();
+                    },
+                    xl.getSense(), 1e-6);
+            }
+        }
+    }
+    // A torus without a major radius asserts.
+    IGES_TrimSurfaceTranslator xl(span(0, 1, 0, 1), ZEMOBox3D());
+    xl.doCallback(Hb_Torus3Def(kC, kN, ZEMOPoint3D(), 1.0, true), true);
+    EXPECT_FALSE(xl.getSurface().IsValid());
+    ASSERT_EQ(Hb_ErrMgr::assertionReports().size(), 1u);
+    EXPECT_EQ(Hb_ErrMgr::assertionReports()[0].line, 705);
+}
+
+TEST_F(SurfaceXltrTest, OffsetFacesAgainstTheirSurfaceNegateTheDistanceAndArcGeneratricesStayNative)
+{
+    for (const bool sense : {true, false}) {
+        const Hb_Surface3 face(kKinds[13].make(), Hb_LinMapExt(Hb_LinMap(), true), Hb_LinMapExt(Hb_LinMap(), false), sense);
+        IGES_TrimSurfaceTranslator xl(kKinds[13].face, ZEMOBox3D());
+        face.traverse(&xl);
+        auto* off = dynamic_cast<iges_offsetsurf_140*>(xl.getSurface().get());
+        ASSERT_NE(off, nullptr);
+        EXPECT_DOUBLE_EQ(off->getOffsetDist(), sense ? 0.7 : -0.7);
+        // The surface translator writes the offset in the surface's own orientation.
+        IGES_SurfaceTranslator solid(kKinds[13].face);
+        face.traverse(&solid);
+        EXPECT_DOUBLE_EQ(dynamic_cast<iges_offsetsurf_140*>(solid.getSurface().get())->getOffsetDist(), 0.7);
+        EXPECT_EQ(solid.getSense(), sense);
+    }
+    setCurveSplines(true);
+    for (const Kind* kind : {&kKinds[6], &kKinds[7]}) {
+        IGES_SurfaceTranslator xl(kind->face);
+        kind->make()->traverse(&xl);
+        auto* rev = dynamic_cast<iges_revsurf_120*>(xl.getSurface().get());
+        ASSERT_NE(rev, nullptr);
+        EXPECT_EQ(rev->get_directrix()->entity_id(), kind == &kKinds[6] ? 100 : 104);
+    }
+}
+
 } // namespace

@@ -293,6 +293,8 @@ void IGES_TrimSurfaceTranslator::doCallback(const Hb_Torus3Def& def, bool forwar
     if (r <= 0.0 || R <= 0.0) {
         Hb_ErrMgr::checkAbort();
         Hb_ErrMgr::doAssert(kAssertSource, kAssertTorus);
+        // No tube circle or no frame for it: nothing can be written.
+        return;
     }
     // Half the tube angle the generatrix covers: the whole tube for an ordinary torus, and
     // for the self-intersecting kinds the part whose distance from the axis stays positive.
