@@ -23,6 +23,27 @@
 //               sphere without reference direction gets a fixed frame: its axis (z when it has
 //               none) and the default reference direction from it; its span is not extended.
 //     198       identity maps; span [0, 2 pi] by [0, 2 pi].
+//     120       identity maps: u the generatrix parameter over the generatrix's domain, v the
+//               angle in radians, right-handed about the axis from its start to its end point;
+//               span the domain by [0, 2 pi], a full turn whatever the start and terminate
+//               angles (the face's boundary cuts it).
+//     122       u map (hi - lo, lo) of the directrix domain [lo, hi], v map (|V|, 0) of the
+//               sweep V from the directrix's start point to the terminate point, so that the
+//               IGES u, v in [0, 1] land on the directrix parameter and the swept distance;
+//               span [lo, hi] by [0, |V|]. A 122 over a line (or a two-point degree-1 126 of
+//               equal weights, whose parameter runs uniformly) that is not flat becomes the
+//               plane S + u D + v G over [0, 1] by [0, 1], D the directrix and G the sweep,
+//               with identity maps.
+//     118       identity maps: u runs along the rails, both taken to [0, 1] by their own
+//               parameters, v from the first rail (0) to the second (1). With DIRFLG 1 the
+//               second rail is reversed, so u keeps the first rail's direction and the normal
+//               stays the IGES one. Span [0, 1] by [0, 1]. Rails of different weights give the
+//               rulings' points exactly but not at the rails' linear v parameter.
+//     140       the base surface's maps and span: the host offset takes the base's unit normal
+//               in the host parameters, which is the IGES normal because every base map above
+//               has a positive scale.
+//   An offset, spun or swept definition whose base surface or curve is missing or has no host
+//   counterpart, a zero sweep or axis, or a degenerate ruled net gives no host surface.
 // - GetBoundingBox answers the host surface's box over the given span; without a host
 //   surface the box stays as it is and the answer is 1.
 // - Assertions report the source "iges_surfacetag" with the fixed lines given below, after
@@ -31,15 +52,18 @@
 
 #include "Hb_AnalyticSurfaces3.h"
 #include "Hb_BSSurface3.h"
+#include "Hb_DerivedSurfaces3.h"
 #include "IGES_EntityTag.h"
 #include "ZEMOBox.h"
 #include "iges_genpoint.h"
+#include "iges_curve.h"
 #include "iges_surface.h"
 
 #include <vector>
 
 class IGES_SurfaceTag;
 class QLUX_PP_Surf;
+class iges_ruledsurf_118;
 
 class IGES_SurfaceTagHandle : public iges_handle<IGES_SurfaceTag> {
 public:
@@ -69,6 +93,7 @@ public:
     static constexpr const char* kAssertSource = "iges_surfacetag";
     static constexpr int kAssertPlane = 518;
     static constexpr int kAssertSphere = 682;
+    static constexpr int kAssertRuled = 1636;
     static constexpr int kAssertEvalIGES = 1857;
 
     /// The read side's switches (constants of the library).
@@ -187,6 +212,28 @@ public:
     /// periodic direction, or a bilinear patch with two collapsed sides meeting at right angles.
     static bool isDegenerateNet(const ZEMOBSplineNetDef3D& net);
 
+    // The conversions of the surfaces built from curves (see the header comment for their maps
+    // and spans). Each answers a default definition (an empty net) when the entity is not of
+    // its kind, the ruled one after an assertion (line 1636), and places the definition by the
+    // entity's transformation. The callbacks are not used.
+    Hb_SpunSurface3Def getSpunSurface(ZEMOCurveCallback3D* callback = nullptr);
+    Hb_SweptSurface3Def getSweptSurface(ZEMOCurveCallback3D* callback = nullptr);
+    ZEMOBSplineNetDef3D getRuledSurface(ZEMOCurveCallback3D* callback = nullptr);
+    /// A nested tag (simplify false) converts the base surface; this tag takes its maps and
+    /// span. The definition shares the nested tag's host surface (empty when it has none).
+    Hb_OffsetSurface3Def getOffsetSurface(Hb_SurfaceCallback3* callback = nullptr);
+
+    /// The ruled net between the two rails of a 118 (either may be a point 116): an empty net
+    /// for null, two points or a rail that is neither a curve nor a point.
+    static ZEMOBSplineNetDef3D ruledNetFromEntity(const iges_ruledsurf_118* ruled);
+    /// The ruled net between two curves, through their host B-splines over their domains;
+    /// with `direction` 1 the second curve is reversed. Empty when either has no host curve.
+    static ZEMOBSplineNetDef3D ruledNetFromCurves(iges_curveHandle first, iges_curveHandle second, int direction);
+    /// The ruled net between two B-splines: the lower degree raised, both taken to [0, 1] and
+    /// given each other's knots; one row per control point pair, degree 1 in v over [0, 1].
+    /// Empty when either is invalid.
+    static ZEMOBSplineNetDef3D ruledNetFromBSplines(const ZEMOBSpline3D& first, const ZEMOBSpline3D& second);
+
     /// The reference direction made for an axis or normal n: (0, 1, 0) x n, or (1, 0, 0) x n
     /// when that is shorter than 0.5, normalised.
     static ZEMOPoint3D defaultRefDir(const ZEMOPoint3D& n);
@@ -196,6 +243,17 @@ protected:
     Hb_BaseSurface3Handle makeHbSurface();
 
 private:
+    /// For a 122 whose directrix is straight: the host surface becomes the plane of its
+    /// parallelogram (see the header comment); false, and nothing changed, otherwise.
+    bool simplifySweep();
+    /// simplifySweep for a 122; false for any other kind.
+    bool simplifySurface();
+    /// Extends the span by the net's and places the net by the entity's transformation (the
+    /// forward morph: the control points go from the entity's coordinates to the model's).
+    ZEMOBSplineNetDef3D spannedAndPlaced(ZEMOBSplineNetDef3D net);
+    /// A line 110, or a 126 of degree 1 with two control points of equal weights.
+    static bool isLineOrDeg1Spline(iges_curveHandle curve);
+
     iges_surfaceHandle m_entity;
     Hb_BaseSurface3Handle m_surface;
     Hb_LinMap m_uMap;

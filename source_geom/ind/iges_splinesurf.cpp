@@ -255,13 +255,16 @@ ZEMOBSplineNetDef3D IGES_SurfaceTag::getSplineSurface()
         result = result.uSubset(result.span().u());
     if (!clampedV)
         result = result.vSubset(result.span().v());
-    m_span.extend(result.span());
-    // Placed by the entity's transformation (the forward morph: the control points go from
-    // the entity's coordinates to the model's).
+    return spannedAndPlaced(result);
+}
+
+ZEMOBSplineNetDef3D IGES_SurfaceTag::spannedAndPlaced(ZEMOBSplineNetDef3D net)
+{
+    m_span.extend(net.span());
     ZEMOMorph3D morph;
     if (getMorphFromEntity(m_entity.get(), morph))
-        result.Transform(morph, true);
-    return result;
+        net.Transform(morph, true);
+    return net;
 }
 
 QLUX_PP_Surf* IGES_SurfaceTag::makeQLUXSurfFromParSpline(iges_surfaceHandle surface)
@@ -306,11 +309,5 @@ ZEMOBSplineNetDef3D IGES_SurfaceTag::getParSplineSurface()
     if (!pp)
         return ZEMOBSplineNetDef3D();
     ZEMOBSplineNetDef3D net = pp->GetHbBsSurf(Hb_Def::FuzzKnot, true);
-    if (net.isEmpty())
-        return net;
-    m_span.extend(net.span());
-    ZEMOMorph3D morph;
-    if (getMorphFromEntity(m_entity.get(), morph))
-        net.Transform(morph, true);
-    return net;
+    return net.isEmpty() ? net : spannedAndPlaced(net);
 }

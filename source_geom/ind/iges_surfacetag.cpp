@@ -135,6 +135,8 @@ Hb_BaseSurface3Handle IGES_SurfaceTag::makeHbSurface()
         else if (tabCylNeverPlane)
             m_simplify = false;
     }
+    if (m_simplify && simplifySurface())
+        return m_surface;
     Hb_SurfaceType3::Enum kind = Hb_SurfaceType3::Unknown;
     switch (t) {
     case SURF_PLANE:
@@ -157,16 +159,30 @@ Hb_BaseSurface3Handle IGES_SurfaceTag::makeHbSurface()
         m_surface = makeFrom<Hb_Torus3>([this](bool* ok) { return getTorus(ok); });
         kind = Hb_SurfaceType3::Torus;
         break;
+    case SURF_SPUN:
+        m_surface = Hb_SpunSurface3::Make(getSpunSurface(nullptr));
+        kind = Hb_SurfaceType3::Spun;
+        break;
+    case SURF_OFFSET:
+        m_surface = Hb_OffsetSurface3::Make(getOffsetSurface(nullptr));
+        kind = Hb_SurfaceType3::Offset;
+        break;
+    case SURF_TABCYL:
+        m_surface = Hb_SweptSurface3::Make(getSweptSurface(nullptr));
+        kind = Hb_SurfaceType3::Swept;
+        break;
+    case SURF_RULED:
     case SURF_BSPLINE:
     case SURF_PARSPLINE: {
-        const ZEMOBSplineNetDef3D net = t == SURF_BSPLINE ? getSplineSurface() : getParSplineSurface();
+        const ZEMOBSplineNetDef3D net = t == SURF_RULED     ? getRuledSurface(nullptr)
+                                        : t == SURF_BSPLINE ? getSplineSurface()
+                                                            : getParSplineSurface();
         if (!net.isEmpty() && !isDegenerateNet(net))
             m_surface = Hb_BSSurface3::Make(Hb_BSSurface3Def(net));
         kind = Hb_SurfaceType3::BSpline;
         break;
     }
     default:
-        // The curve-built kinds are not converted yet: no host surface.
         break;
     }
     if (m_surface.IsValid())
