@@ -275,6 +275,23 @@ TEST_F(SurfaceXltrTest, TrimmedSurfacesAreTheFaceThroughTheMapTheyLeave)
                             return frame.normal();
                         },
                         xl.getSense(), 1e-6);
+
+                    // The reader's host surface of the entity read back, through the tag's
+                    // maps, is the face through the translator's map.
+                    const IGES_SurfaceTagHandle tag(
+                        new IGES_SurfaceTag(iges_surfaceHandle(dynamic_cast<iges_surface*>(back.get())), false));
+                    const Hb_BaseSurface3Handle read = tag->getHbSurface();
+                    ASSERT_TRUE(read);
+                    const Hb_Span iges = faceSpan.apply(toFace.inverse());
+                    for (int i = 0; i < 3; ++i) {
+                        for (int j = 0; j < 3; ++j) {
+                            const double u = grid(iges.u(), i, 3);
+                            const double v = grid(iges.v(), j, 3);
+                            const ZEMOPoint3D p =
+                                read->eval(ZEMOPoint2D(tag->getUMap().apply(u), tag->getVMap().apply(v)));
+                            EXPECT_LT((p - face.eval(toFace.apply(ZEMOPoint2D(u, v)))).Length(), 1e-6);
+                        }
+                    }
                 }
             }
         }
@@ -294,6 +311,7 @@ TEST_F(SurfaceXltrTest, SurfacesAreTheHostSurfaceInItsOwnOrientation)
                 ASSERT_TRUE(xl.getSurface().IsValid());
                 EXPECT_EQ(xl.getSurface()->entity_id(), kind.surfaceType);
                 EXPECT_EQ(xl.getSense(), sense != !m.first.isU());
+                EXPECT_TRUE(xl.getData());
                 // The map the host handed is given back.
                 const ZEMOPoint2D probe(0.3, -0.7);
                 EXPECT_NEAR(xl.getMap().apply(probe).x(), faceMap(m).apply(probe).x(), 1e-15);
