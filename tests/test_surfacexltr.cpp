@@ -132,6 +132,16 @@ const MapCase kMaps[] = {
 
 Hb_BiLinMap faceMap(const MapCase& m) { return Hb_BiLinMap(m.first, m.second); }
 
+/// The surface mirrored in the plane z = 1 (a reflection of the host's: cones negate their
+/// axial scale and sine, ellipsoid frames turn left-handed, tori reverse their u).
+Hb_BaseSurface3Handle mirrored(const Hb_BaseSurface3Handle& s)
+{
+    Hb_BaseSurface3Handle m = s->clone();
+    m->apply(ZEMOMorph3D(ZEMOAffine3D::FromColumns(ZEMOPoint3D(1, 0, 0), ZEMOPoint3D(0, 1, 0), ZEMOPoint3D(0, 0, -1)),
+                         ZEMOPoint3D(0, 0, 2), 1.0));
+    return m;
+}
+
 double grid(const Hb_Domain& d, int i, int n) { return d.low() + d.length() * (i + 0.5) / n; }
 
 /// The box of the surface's points over the span (a 9 x 9 grid and the corners).
@@ -231,11 +241,12 @@ TEST_F(SurfaceXltrTest, TrimmedSurfacesAreTheFaceThroughTheMapTheyLeave)
     for (const bool splines : {false, true}) {
         setCurveSplines(splines);
         for (const Kind& kind : kKinds) {
+          for (const bool mirror : {false, true}) {
             for (const MapCase& m : kMaps) {
                 for (const bool sense : {true, false}) {
                     SCOPED_TRACE(std::string(kind.name) + ", " + m.name + (sense ? ", forward" : ", reversed") +
-                                 (splines ? ", spline curves" : ""));
-                    const Hb_BaseSurface3Handle base = kind.make();
+                                 (splines ? ", spline curves" : "") + (mirror ? ", mirrored" : ""));
+                    const Hb_BaseSurface3Handle base = mirror ? mirrored(kind.make()) : kind.make();
                     ASSERT_TRUE(base);
                     const Hb_Surface3 face(base, m.first, m.second, sense);
                     const Hb_Span faceSpan = kind.face.apply(faceMap(m).inverse());
@@ -294,6 +305,7 @@ TEST_F(SurfaceXltrTest, TrimmedSurfacesAreTheFaceThroughTheMapTheyLeave)
                     }
                 }
             }
+          }
         }
     }
 }
@@ -301,16 +313,19 @@ TEST_F(SurfaceXltrTest, TrimmedSurfacesAreTheFaceThroughTheMapTheyLeave)
 TEST_F(SurfaceXltrTest, SurfacesAreTheHostSurfaceInItsOwnOrientation)
 {
     for (const Kind& kind : kKinds) {
+      for (const bool mirror : {false, true}) {
         for (const MapCase& m : kMaps) {
             for (const bool sense : {true, false}) {
-                SCOPED_TRACE(std::string(kind.name) + ", " + m.name + (sense ? ", forward" : ", reversed"));
-                const Hb_BaseSurface3Handle base = kind.make();
+                SCOPED_TRACE(std::string(kind.name) + ", " + m.name + (sense ? ", forward" : ", reversed") + (mirror ? ", mirrored" : ""));
+                const Hb_BaseSurface3Handle base = mirror ? mirrored(kind.make()) : kind.make();
                 const Hb_Surface3 face(base, m.first, m.second, sense);
                 IGES_SurfaceTranslator xl(kind.face.apply(faceMap(m).inverse()));
                 face.traverse(&xl);
                 ASSERT_TRUE(xl.getSurface().IsValid());
                 EXPECT_EQ(xl.getSurface()->entity_id(), kind.surfaceType);
-                EXPECT_EQ(xl.getSense(), sense != !m.first.isU());
+                // A mirrored cylinder, cone or sphere runs against the outward IGES normal.
+                const bool turned = mirror && kind.surfaceType >= 192 && kind.surfaceType <= 196;
+                EXPECT_EQ(xl.getSense(), (sense != !m.first.isU()) != turned);
                 EXPECT_TRUE(xl.getData());
                 // The map the host handed is given back.
                 const ZEMOPoint2D probe(0.3, -0.7);
@@ -351,11 +366,13 @@ TEST_F(SurfaceXltrTest, SurfacesAreTheHostSurfaceInItsOwnOrientation)
                         Hb_Flat3 frame;
                         read->eval(read->invert(p), &frame);
                         EXPECT_LT((frame.point() - p).Length(), 1e-8);
-                        EXPECT_GT(frame.normal().ScalarProduct(definitionNormal(d)), 0.999);
+                        const double side = frame.normal().ScalarProduct(definitionNormal(d));
+                        EXPECT_GT(turned ? -side : side, 0.999);
                     }
                 }
             }
         }
+      }
     }
 }
 

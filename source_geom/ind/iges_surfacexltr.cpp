@@ -121,7 +121,14 @@ void IGES_SurfaceTranslator::doCallback(const Hb_Cone3Def& def, bool forward)
     senseStep(forward);
     const ZEMOEllipseDef3D& base = def.getBase();
     const iges_genpoint3 location = gp(base.getCentre());
-    const iges_genpoint3 axis = gp(-def.normal());
+    // The IGES axis is the direction in which the radius grows (the host's axis a, or its
+    // negation for the cone a reflection leaves with a negative sine).
+    const ZEMOPoint3D a = -def.normal();
+    const iges_genpoint3 axis = gp(def.getSin() * def.getCos() < 0.0 ? -a : a);
+    // The written cone's normal points away from the axis; the host's does so for a positive
+    // axial scale only.
+    if (def.getScale() < 0.0)
+        m_sense = !m_sense;
     const iges_genpoint3 refdir = gp(unit(base.getMajorAxis()));
     const iges_genpoint3* ref = surfacesAsParam() ? &refdir : nullptr;
     const double radius = base.majorRadius();
@@ -141,6 +148,9 @@ void IGES_SurfaceTranslator::doCallback(const Hb_Cone3Def& def, bool forward)
 void IGES_SurfaceTranslator::doCallback(const Hb_Ellipsoid3Def& def, bool forward)
 {
     senseStep(forward);
+    // The written sphere's normal points outwards; the host's does so for a right-handed frame.
+    if (def.getAxis(0).VectorProduct(def.getAxis(1)).ScalarProduct(def.getAxis(2)) < 0.0)
+        m_sense = !m_sense;
     const iges_genpoint3 axis(0.0, 0.0, 1.0);
     const iges_genpoint3 refdir(1.0, 0.0, 0.0);
     const bool param = surfacesAsParam();
