@@ -80,6 +80,10 @@ public:
     void convert(const Hb_SpunSurface3Def& def, bool forward);
     void convert(const Hb_SweptSurface3Def& def, bool forward);
 
+    /// A new 120 of the generatrix about the line from `from` to `from + direction`, from angle
+    /// 0 to 2 pi, without transformation (an empty handle for an empty generatrix).
+    static iges_surfaceHandle revolution(const iges_curveHandle& generatrix, const ZEMOPoint3D& from,
+                                         const ZEMOPoint3D& direction);
     /// The identity map of the parameter plane (u part marked u, v part marked v).
     static Hb_BiLinMap identityMap();
     /// The bilinear map of two linear maps, the first built for u and the second for v.

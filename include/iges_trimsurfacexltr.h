@@ -103,8 +103,6 @@ private:
     void convertWith(const Def& def, bool forward);
     /// The curve translator's ellipse operation over [0, end] with the identity map.
     iges_curveHandle writeArc(const ZEMOEllipseDef3D& arc, double end);
-    /// A new 120 of the generatrix about the line from `from` to `from + direction`.
-    void writeRevolution(const iges_curveHandle& generatrix, const ZEMOPoint3D& from, const ZEMOPoint3D& direction);
 
     iges_surfaceHandle m_surface;
     IGES_CurveTranslator m_curveTranslator;

@@ -58,6 +58,35 @@ inline XYZ placedBy(const iges_entity& e, const XYZ& p)
     return {out[0], out[1], out[2]};
 }
 
+/// The definition of a 126 as read: degree, knots, weights, points and its range V0, V1.
+struct Spline126 {
+    int degree = 0;
+    std::vector<double> knots, weights;
+    std::vector<XYZ> points;
+    double t0 = 0.0, t1 = 0.0;
+    /// The point at t in the entity's own coordinates (without its 124).
+    XYZ at(double t) const { return deBoor(degree, knots, points, weights, t); }
+};
+
+inline Spline126 spline126(iges_bsplinecrv_126& bs)
+{
+    Spline126 s;
+    double* k = bs.getKnots();
+    s.knots.assign(k, k + bs.getNoKnots());
+    delete[] k;
+    double* w = bs.getWeights();
+    s.weights.assign(w, w + bs.getNoCtrlPts());
+    delete[] w;
+    iges_genpoint3* p = bs.getCtrlPoint();
+    for (int i = 0; i < bs.getNoCtrlPts(); ++i)
+        s.points.push_back({p[i].x(), p[i].y(), p[i].z()});
+    delete[] p;
+    s.degree = bs.getDegree();
+    s.t0 = bs.getStartParam();
+    s.t1 = bs.getEndParam();
+    return s;
+}
+
 /// A curve at its own parameter, with the parameter range it is written over.
 struct OwnCurve {
     std::function<XYZ(double)> at;
@@ -101,22 +130,10 @@ inline OwnCurve ownCurve(iges_entity* e)
         const double z = conic->getZ();
         c.at = [=](double t) { return placedBy(*conic, {a * std::cos(t), b * std::sin(t), z}); };
     } else if (auto* bs = dynamic_cast<iges_bsplinecrv_126*>(e)) {
-        std::vector<double> knots, weights;
-        std::vector<XYZ> points;
-        double* k = bs->getKnots();
-        knots.assign(k, k + bs->getNoKnots());
-        delete[] k;
-        double* w = bs->getWeights();
-        weights.assign(w, w + bs->getNoCtrlPts());
-        delete[] w;
-        iges_genpoint3* p = bs->getCtrlPoint();
-        for (int i = 0; i < bs->getNoCtrlPts(); ++i)
-            points.push_back({p[i].x(), p[i].y(), p[i].z()});
-        delete[] p;
-        const int degree = bs->getDegree();
-        c.t0 = bs->getStartParam();
-        c.t1 = bs->getEndParam();
-        c.at = [=](double t) { return placedBy(*bs, deBoor(degree, knots, points, weights, t)); };
+        const Spline126 spline = spline126(*bs);
+        c.t0 = spline.t0;
+        c.t1 = spline.t1;
+        c.at = [=](double t) { return placedBy(*bs, spline.at(t)); };
     }
     return c;
 }

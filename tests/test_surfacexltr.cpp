@@ -189,24 +189,9 @@ protected:
         ASSERT_TRUE(IGES_OptionDoc::setOptWriteCurvesAsSplineinSplineBody(false));
     }
 
-    /// Writes `surface` alone to a file, reads the file back and answers its root of the same
-    /// type.
     iges_entityHandle roundTrip(const iges_surfaceHandle& surface)
     {
-        surface->set_iges_status(0);
-        ZEMODynamicArray<iges_entityHandle> entities;
-        entities.Add(iges_entityHandle(surface));
-        const std::string path = dir().file("surface.igs");
-        int written = 0;
-        EXPECT_EQ(api_iges_write(ZEMOFilePath(path), entities, written, 0), 1);
-        ZEMODynamicArray<iges_entityHandle> roots;
-        int count = 0;
-        EXPECT_EQ(api_iges_read(ZEMOFilePath(path), 1, count, roots), 1);
-        for (const iges_entityHandle& root : roots)
-            if (root.IsValid() && root->entity_id() == surface->entity_id())
-                return root;
-        ADD_FAILURE() << "no root of type " << surface->entity_id() << " read back";
-        return iges_entityHandle();
+        return writeAndReadBack(iges_entityHandle(surface), "surface.igs");
     }
 
     ZEMOStringOutputStream m_sink;

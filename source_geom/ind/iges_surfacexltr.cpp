@@ -46,6 +46,18 @@ IGES_SurfaceTranslator::IGES_SurfaceTranslator(const Hb_Span& span)
 {
 }
 
+iges_surfaceHandle IGES_SurfaceTranslator::revolution(const iges_curveHandle& generatrix, const ZEMOPoint3D& from,
+                                                      const ZEMOPoint3D& direction)
+{
+    if (!generatrix.IsValid())
+        return iges_surfaceHandle();
+    const iges_curveHandle axis(new iges_line_110(gp(from), gp(from + direction), nullptr));
+    iges_revsurf_120Handle surface(new iges_revsurf_120(axis, generatrix, iges_xform_124Handle()));
+    surface->setStartAngle(0.0);
+    surface->setEndAngle(kTwoPi);
+    return iges_surfaceHandle(surface);
+}
+
 Hb_BiLinMap IGES_SurfaceTranslator::identityMap()
 {
     return forwardMap(Hb_LinMap(), Hb_LinMap());
@@ -261,13 +273,7 @@ void IGES_SurfaceTranslator::convert(const Hb_SpunSurface3Def& def, bool forward
     m_map = m_map.compose(forwardMap(own.mapTo(generatrixRange), angleTarget.mapTo(angles)), true);
 
     const ZEMOLineDef3D axisLine = def.getAxis();
-    const ZEMOPoint3D direction = m_sense ? axisLine.getDirection() : -axisLine.getDirection();
-    const ZEMOPoint3D root = axisLine.getPoint();
-    const iges_curveHandle axis(new iges_line_110(gp(root), gp(root + direction), nullptr));
-    iges_revsurf_120Handle surface(new iges_revsurf_120(axis, written, iges_xform_124Handle()));
-    surface->setStartAngle(0.0);
-    surface->setEndAngle(kTwoPi);
-    m_surface = iges_surfaceHandle(surface);
+    m_surface = revolution(written, axisLine.getPoint(), m_sense ? axisLine.getDirection() : -axisLine.getDirection());
 }
 
 void IGES_SurfaceTranslator::convert(const Hb_SweptSurface3Def& def, bool forward)

@@ -6,7 +6,6 @@
 #include "iges_line_110.h"
 #include "iges_offsetsurf_140.h"
 #include "iges_plane_108.h"
-#include "iges_revsurf_120.h"
 #include "iges_surfacetag.h"
 #include "iges_tabcyl_122.h"
 
@@ -235,7 +234,7 @@ void IGES_TrimSurfaceTranslator::doCallback(const Hb_Cone3Def& def, bool forward
     m_map = toFace.compose(IGES_SurfaceTranslator::swappedMap(Hb_LinMap(-1.0, kTwoPi), target.mapTo(generatrix)), true);
     const iges_curveHandle line(new iges_line_110(gp(p0), gp(p1), nullptr));
     const ZEMOPoint3D c = def.getBase().getCentre();
-    writeRevolution(line, c, def.normal());
+    m_surface = IGES_SurfaceTranslator::revolution(line, c, def.normal());
 }
 
 // ---- sphere and torus -------------------------------------------------------------------------
@@ -245,18 +244,6 @@ iges_curveHandle IGES_TrimSurfaceTranslator::writeArc(const ZEMOEllipseDef3D& ar
     IGES_CurveTranslator xl(domain(0.0, end));
     xl.doCallback(arc);
     return xl.getCurve();
-}
-
-void IGES_TrimSurfaceTranslator::writeRevolution(const iges_curveHandle& generatrix, const ZEMOPoint3D& from,
-                                                 const ZEMOPoint3D& direction)
-{
-    if (!generatrix.IsValid())
-        return;
-    const iges_curveHandle axis(new iges_line_110(gp(from), gp(from + direction), nullptr));
-    iges_revsurf_120Handle surface(new iges_revsurf_120(axis, generatrix, iges_xform_124Handle()));
-    surface->setStartAngle(0.0);
-    surface->setEndAngle(kTwoPi);
-    m_surface = iges_surfaceHandle(surface);
 }
 
 void IGES_TrimSurfaceTranslator::doCallback(const Hb_Ellipsoid3Def& def, bool forward)
@@ -278,7 +265,7 @@ void IGES_TrimSurfaceTranslator::doCallback(const Hb_Ellipsoid3Def& def, bool fo
     // The longitude turns from the first axis towards the second: about the third axis for a
     // right-handed frame, about its negation for a mirrored one.
     const bool rightHanded = a1.VectorProduct(def.getAxis(1)).ScalarProduct(a3) >= 0.0;
-    writeRevolution(arc, c, rightHanded ? a3 : -a3);
+    m_surface = IGES_SurfaceTranslator::revolution(arc, c, rightHanded ? a3 : -a3);
 }
 
 void IGES_TrimSurfaceTranslator::doCallback(const Hb_Torus3Def& def, bool forward)
@@ -318,7 +305,7 @@ void IGES_TrimSurfaceTranslator::doCallback(const Hb_Torus3Def& def, bool forwar
     const double startSine = m_sense ? std::sin(alpha) : -std::sin(alpha);
     const ZEMOPoint3D major = (x * std::cos(alpha) + n * startSine) * r;
     const ZEMOPoint3D minor = (x * std::cos(beta) + n * std::sin(beta)) * r;
-    writeRevolution(writeArc(ZEMOEllipseDef3D(t, major, minor), 2.0 * alpha), c, n);
+    m_surface = IGES_SurfaceTranslator::revolution(writeArc(ZEMOEllipseDef3D(t, major, minor), 2.0 * alpha), c, n);
 }
 
 // ---- conversions of the surface translator -----------------------------------------------------
