@@ -514,6 +514,23 @@ TEST_F(SurfaceXltrTest, FlatPlanarFacesAreWidenedFromTheirBoxOrRejected)
     EXPECT_TRUE(m_sink.text().empty());
     EXPECT_DOUBLE_EQ(spin.getURange().low(), 0.0);
     EXPECT_DOUBLE_EQ(spin.getURange().high(), 5.0);
+    // An arc generatrix takes a full turn, a line the box's range widened by half at each end.
+    IGES_TrimSurfaceTranslator arcSpin(span(0.3, 0.3, 0, 1), ZEMOBox3D());
+    kKinds[6].make()->traverse(&arcSpin);
+    EXPECT_DOUBLE_EQ(arcSpin.getURange().high() - arcSpin.getURange().low(), 2 * kPi);
+    const Hb_BaseSurface3Handle spunLine = kKinds[8].make();
+    const Hb_Span lineFace = span(0.5, 0.5, 0.2, 2.2);
+    IGES_TrimSurfaceTranslator lineSpin(lineFace, boxOver(*spunLine, span(0.0, 1.0, 0.2, 2.2)));
+    spunLine->traverse(&lineSpin);
+    ASSERT_TRUE(lineSpin.getSurface().IsValid());
+    // The box's corners lie off the surface: their nearest generatrix points reach beyond the
+    // piece [0, 1] the box was taken over, and the widening adds half of that again.
+    EXPECT_LT(lineSpin.getURange().low(), 0.0);
+    EXPECT_GT(lineSpin.getURange().high(), 1.0);
+
+    // Copies share the written surface.
+    const IGES_TrimSurfaceTranslator copy(lineSpin);
+    EXPECT_EQ(copy.getSurface().get(), lineSpin.getSurface().get());
 }
 
 TEST_F(SurfaceXltrTest, PlanarFacesRunTheirDirectrixByTheSenseAndAsPlanesGiveA108)
