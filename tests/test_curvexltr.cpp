@@ -8,6 +8,7 @@
 #include "IGES_OptionDoc.h"
 #include "ZEMOFilePath.h"
 #include "curve_eval.h"
+#include "surface_eval.h"
 #include "host_curve_fixture.h"
 #include "iges_api_read.h"
 #include "iges_api_write.h"
@@ -35,19 +36,7 @@ ZEMOPoint3D pt(const XYZ& p) { return {p.x, p.y, p.z}; }
 
 // ---- independent evaluation of the entities read back ------------------------------------
 
-/// p placed by the entity's 124 (T + s R p), or p itself without one.
-XYZ placed(const iges_entity& e, const XYZ& p)
-{
-    const iges_xform_124Handle x = e.get_xform();
-    if (!x.IsValid())
-        return p;
-    const double s = x->getScale();
-    const double q[3] = {p.x, p.y, p.z};
-    double out[3];
-    for (int r = 0; r < 3; ++r)
-        out[r] = x->getElement(r, 3) + s * (x->getElement(r, 0) * q[0] + x->getElement(r, 1) * q[1] + x->getElement(r, 2) * q[2]);
-    return {out[0], out[1], out[2]};
-}
+using kiges_test::placedBy;
 
 /// The angle of (x, y) and the next one counter-clockwise from it; coinciding points make a
 /// full turn.
@@ -67,7 +56,7 @@ std::function<XYZ(double)> evaluatorOf(iges_entity* e)
         const iges_genpoint3 a = line->getStartPoint();
         const iges_genpoint3 b = line->getEndPoint();
         return [=](double u) {
-            return placed(*line, {a.x() + u * (b.x() - a.x()), a.y() + u * (b.y() - a.y()), a.z() + u * (b.z() - a.z())});
+            return placedBy(*line, {a.x() + u * (b.x() - a.x()), a.y() + u * (b.y() - a.y()), a.z() + u * (b.z() - a.z())});
         };
     }
     if (auto* arc = dynamic_cast<iges_arc_100*>(e)) {
@@ -79,7 +68,7 @@ std::function<XYZ(double)> evaluatorOf(iges_entity* e)
         double a1 = 0.0;
         anglesCounterClockwise(s.x() - c.x(), s.y() - c.y(), f.x() - c.x(), f.y() - c.y(), a0, a1);
         const double z = arc->getZ();
-        return [=](double u) { return placed(*arc, kiges_test::circlePoint(c.x(), c.y(), z, r, a0 + u * (a1 - a0))); };
+        return [=](double u) { return placedBy(*arc, kiges_test::circlePoint(c.x(), c.y(), z, r, a0 + u * (a1 - a0))); };
     }
     if (auto* conic = dynamic_cast<iges_conicarc_104*>(e)) {
         // The translator writes centred ellipses: A x^2 + C y^2 + F = 0.
@@ -94,27 +83,12 @@ std::function<XYZ(double)> evaluatorOf(iges_entity* e)
         const double z = conic->getZ();
         return [=](double u) {
             const double phi = a0 + u * (a1 - a0);
-            return placed(*conic, {a * std::cos(phi), b * std::sin(phi), z});
+            return placedBy(*conic, {a * std::cos(phi), b * std::sin(phi), z});
         };
     }
     if (auto* bs = dynamic_cast<iges_bsplinecrv_126*>(e)) {
-        std::vector<double> knots;
-        std::vector<double> weights;
-        std::vector<XYZ> points;
-        double* k = bs->getKnots();
-        knots.assign(k, k + bs->getNoKnots());
-        delete[] k;
-        double* w = bs->getWeights();
-        weights.assign(w, w + bs->getNoCtrlPts());
-        delete[] w;
-        iges_genpoint3* p = bs->getCtrlPoint();
-        for (int i = 0; i < bs->getNoCtrlPts(); ++i)
-            points.push_back({p[i].x(), p[i].y(), p[i].z()});
-        delete[] p;
-        const int degree = bs->getDegree();
-        const double v0 = bs->getStartParam();
-        const double v1 = bs->getEndParam();
-        return [=](double u) { return placed(*bs, kiges_test::deBoor(degree, knots, points, weights, v0 + u * (v1 - v0))); };
+        const kiges_test::Spline126 spline = kiges_test::spline126(*bs);
+        return [=](double u) { return placedBy(*bs, spline.at(spline.t0 + u * (spline.t1 - spline.t0))); };
     }
     return nullptr;
 }
@@ -233,20 +207,7 @@ protected:
     /// Writes `curve` alone to a file, reads the file back and answers its one root.
     iges_entityHandle roundTrip(const iges_curveHandle& curve, const std::string& name)
     {
-        curve->set_iges_status(0);
-        ZEMODynamicArray<iges_entityHandle> entities;
-        entities.Add(iges_entityHandle(curve));
-        const std::string path = dir().file(name + ".igs");
-        int written = 0;
-        EXPECT_EQ(api_iges_write(ZEMOFilePath(path), entities, written, 0), 1);
-        ZEMODynamicArray<iges_entityHandle> roots;
-        int count = 0;
-        EXPECT_EQ(api_iges_read(ZEMOFilePath(path), 1, count, roots), 1);
-        for (const iges_entityHandle& root : roots)
-            if (root.IsValid() && root->entity_id() == curve->entity_id())
-                return root;
-        ADD_FAILURE() << "no root of type " << curve->entity_id() << " read back";
-        return iges_entityHandle();
+        return writeAndReadBack(iges_entityHandle(curve), name + ".igs");
     }
 };
 
@@ -379,7 +340,7 @@ TEST_F(CurveXltrTest, ADegenerateRangeMakesAFullCircleAClosedConicAndNoSplineLin
         auto* c104 = dynamic_cast<iges_conicarc_104*>(xe.getCurve().get());
         ASSERT_NE(c104, nullptr);
         EXPECT_EQ(c104->getStartPoint(), c104->getEndPoint());
-        EXPECT_LT((pt(placed(*c104, {c104->getStart().x(), c104->getStart().y(), 0.0})) - conic->eval(0.7)).Length(), 1e-9);
+        EXPECT_LT((pt(placedBy(*c104, {c104->getStart().x(), c104->getStart().y(), 0.0})) - conic->eval(0.7)).Length(), 1e-9);
     }
 
     // With the spline options on: an ellipse of no range is a whole turn, a line writes nothing.

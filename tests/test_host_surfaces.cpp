@@ -3,6 +3,7 @@
 // parametrisations the definitions stand for, and the services of the base surface.
 #include "Hb_AnalyticSurfaces3.h"
 #include "Hb_BSSurface3.h"
+#include "Hb_BlendSurface3.h"
 #include "Hb_DerivedSurfaces3.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,24 @@ ZEMOBaseCurve3DHandle wavyCurve()
     return ZEMOBSCurve3D::Make(ZEMOBSCurveDef3D(ZEMOBSplineDef3D(Hb_Partition(knots, 3, false, Hb_Def::FuzzKnot), poly, false)));
 }
 
+// A quadratic B-spline over [0, 2] through the three control points offset by `shift`.
+ZEMOBaseCurve3DHandle quadratic(const ZEMOPoint3D (&pts)[3], const ZEMOPoint3D& shift)
+{
+    const std::vector<double> knots = {0, 0, 0, 2, 2, 2};
+    ZEMOPolygonWeight3D poly;
+    for (const ZEMOPoint3D& q : pts)
+        poly.Add(ZEMOWeightPoint3D(q + shift, 1.0));
+    return ZEMOBSCurve3D::Make(ZEMOBSCurveDef3D(ZEMOBSplineDef3D(Hb_Partition(knots, 2, false, Hb_Def::FuzzKnot), poly, false)));
+}
+
+// A rolling-ball blend of radius 1 along a bent spine: contacts one unit along y and along z.
+ZEMOBlendEdgeSurfaceDef blendDef()
+{
+    const ZEMOPoint3D spine[3] = {{0, 0, 0}, {2, 0.3, -0.2}, {4, 0, 0}};
+    return ZEMOBlendEdgeSurfaceDef(quadratic(spine, ZEMOPoint3D()), quadratic(spine, ZEMOPoint3D(0, 1, 0)),
+                                   quadratic(spine, ZEMOPoint3D(0, 0, 1)));
+}
+
 Hb_Span span(double u0, double u1, double v0, double v1)
 {
     return Hb_Span(Hb_Domain(u0, u1, Hb_Def::FuzzKnot), Hb_Domain(v0, v1, Hb_Def::FuzzKnot));
@@ -109,6 +128,7 @@ std::vector<Kind> kinds()
                    false, 2e-5});
     out.push_back({"offset bspline", Hb_OffsetSurface3::Make(Hb_OffsetSurface3Def(Hb_BSSurface3::Make(Hb_BSSurface3Def(wavyNet())), -0.2)),
                    span(0.2, 1.8, 1.2, 2.8), false, 2e-5});
+    out.push_back({"blend", Hb_BlendEdgeSurface3::Make(blendDef()), span(0.1, 1.9, 0, 1), false, 2e-5});
     return out;
 }
 
@@ -511,3 +531,70 @@ TEST(HostSurfaces, CurveSurfacesKeepTheirCurvesParameters)
 }
 
 } // namespace
+
+TEST(HostSurfaces, BlendSectionsAreArcsBetweenTheContactCurvesAndTheVisitorGetsTheBlendSlot)
+{
+    const ZEMOBlendEdgeSurfaceDef def = blendDef();
+    const Hb_BaseSurface3Handle blend = Hb_BlendEdgeSurface3::Make(def);
+    ASSERT_TRUE(blend);
+    for (int i = 0; i <= 8; ++i) {
+        const double u = 0.25 * i;
+        const ZEMOPoint3D c = def.getSpine()->eval(u);
+        EXPECT_LT((blend->eval(ZEMOPoint2D(u, 0.0)) - def.getLeftContact()->eval(u)).Length(), 1e-12);
+        // The right contact is at the ball's radius here, so v = 1 lies on it.
+        EXPECT_LT((blend->eval(ZEMOPoint2D(u, 1.0)) - def.getRightContact()->eval(u)).Length(), 1e-12);
+        for (int j = 0; j <= 4; ++j) {
+            const ZEMOPoint3D p = blend->eval(ZEMOPoint2D(u, 0.25 * j));
+            EXPECT_NEAR((p - c).Length(), 1.0, 1e-12);
+        }
+        // The quarter point bisects the right angle between the contacts.
+        const ZEMOPoint3D mid = blend->eval(ZEMOPoint2D(u, 0.5)) - c;
+        EXPECT_NEAR(mid.y(), std::sqrt(0.5), 1e-12);
+        EXPECT_NEAR(mid.z(), std::sqrt(0.5), 1e-12);
+    }
+    EXPECT_FALSE(Hb_BlendEdgeSurface3::Make(ZEMOBlendEdgeSurfaceDef(def.getSpine(), ZEMOBaseCurve3DHandle(), def.getRightContact())));
+
+    // A morph moves the point set; the definition's curves are not shared with the copy.
+    Hb_BaseSurface3Handle moved = blend->clone();
+    const ZEMOPoint3D shift(1, 2, 3);
+    moved->apply(ZEMOMorph3D(ZEMOAffine3D(), shift, 1.0));
+    EXPECT_LT((moved->eval(ZEMOPoint2D(0.7, 0.3)) - blend->eval(ZEMOPoint2D(0.7, 0.3)) - shift).Length(), 1e-12);
+
+    struct Slots : Hb_SurfaceCallback3 {
+        int blends = 0, defaults = 0;
+        void doCallback(const ZEMOBlendEdgeSurfaceDef&, bool forward) override { blends += forward ? 1 : 100; }
+        void doDefaultCallback() override { ++defaults; }
+    } slots;
+    blend->traverse(&slots);
+    EXPECT_EQ(slots.blends, 1);
+    Hb_SurfaceType3Callback kind;
+    blend->traverse(&kind);
+    EXPECT_EQ(kind.getType(), Hb_SurfaceType3::Unknown);
+}
+
+TEST(HostSurfaces, BilinearMapsComposeLikeFunctionsThroughSwaps)
+{
+    const Hb_BiLinMap maps[] = {
+        Hb_BiLinMap(Hb_LinMapExt(Hb_LinMap(2.0, 1.0), true), Hb_LinMapExt(Hb_LinMap(-0.5, 3.0), false)),
+        Hb_BiLinMap(Hb_LinMapExt(Hb_LinMap(-1.0, 0.5), false), Hb_LinMapExt(Hb_LinMap(3.0, -2.0), true)),
+        Hb_BiLinMap(Hb_LinMapExt(Hb_LinMap(0.25, 0.0), false), Hb_LinMapExt(Hb_LinMap(1.0, 4.0), true)),
+    };
+    const ZEMOPoint2D samples[] = {{0.0, 0.0}, {1.5, -2.0}, {-3.0, 0.75}};
+    for (const Hb_BiLinMap& f : maps) {
+        for (const Hb_BiLinMap& g : maps) {
+            const Hb_BiLinMap fg = f.compose(g, true);  // f after g
+            const Hb_BiLinMap gf = f.compose(g, false); // g after f
+            EXPECT_EQ(fg.isForward(), f.isForward() == g.isForward());
+            for (const ZEMOPoint2D& uv : samples) {
+                const ZEMOPoint2D a = fg.apply(uv);
+                const ZEMOPoint2D b = f.apply(g.apply(uv));
+                EXPECT_NEAR(a.x(), b.x(), 1e-12);
+                EXPECT_NEAR(a.y(), b.y(), 1e-12);
+                const ZEMOPoint2D c = gf.apply(uv);
+                const ZEMOPoint2D d = g.apply(f.apply(uv));
+                EXPECT_NEAR(c.x(), d.x(), 1e-12);
+                EXPECT_NEAR(c.y(), d.y(), 1e-12);
+            }
+        }
+    }
+}

@@ -157,6 +157,20 @@ protected:
         return path;
     }
 
+    /// `entity` made independent, written alone to `name` in dir() and read back: the root of
+    /// its type read from the file (an empty handle, and a failure, when there is none).
+    iges_entityHandle writeAndReadBack(const iges_entityHandle& entity, const std::string& name) const
+    {
+        entity->set_iges_status(0);
+        ZEMODynamicArray<iges_entityHandle> entities;
+        entities.Add(entity);
+        for (const iges_entityHandle& root : readFileRoots(writeFileRoots(entities, name)))
+            if (root.IsValid() && root->entity_id() == entity->entity_id())
+                return root;
+        ADD_FAILURE() << "no root of type " << entity->entity_id() << " read back";
+        return iges_entityHandle();
+    }
+
     /// A folder for the files a test writes.
     const TempDir& dir() const { return m_files; }
 

@@ -38,6 +38,7 @@ class Hb_SpunSurface3Def;
 class Hb_SweptSurface3Def;
 class Hb_OffsetSurface3Def;
 class Hb_BSSurface3Def;
+class ZEMOBlendEdgeSurfaceDef;
 class ZEMOBSplineNetDef3D;
 
 using Hb_BaseSurface3Handle = ZEMOTypedHandle<Hb_BaseSurface3>;
@@ -202,6 +203,7 @@ protected:
 class Hb_SurfaceCallback3 {
 public:
     virtual ~Hb_SurfaceCallback3() = default;
+    virtual void doCallback(const ZEMOBlendEdgeSurfaceDef&, bool) { doDefaultCallback(); }
     virtual void doCallback(const Hb_OffsetSurface3Def&, bool) { doDefaultCallback(); }
     virtual void doCallback(const Hb_SweptSurface3Def&, bool) { doDefaultCallback(); }
     virtual void doCallback(const Hb_SpunSurface3Def&, bool) { doDefaultCallback(); }

@@ -139,6 +139,10 @@ public:
     ZEMOPoint2D apply(const ZEMOPoint2D& uv) const;
     /// The inverse map (throws std::domain_error when a part cannot be inverted).
     Hb_BiLinMap inverse() const;
+    /// Composition with `other`, as Hb_LinMap::compose: with `otherFirst` true the result
+    /// applies `other` first and then this map (uv -> this(other(uv))), with false this map
+    /// first. Swaps compose: two swaps give a forward map.
+    Hb_BiLinMap compose(const Hb_BiLinMap& other, bool otherFirst) const;
 
 private:
     Hb_LinMapExt m_first;

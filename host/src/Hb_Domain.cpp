@@ -177,6 +177,26 @@ Hb_BiLinMap Hb_BiLinMap::inverse() const
     return Hb_BiLinMap(Hb_LinMapExt(m_second.inverse(), false), Hb_LinMapExt(m_first.inverse(), true));
 }
 
+Hb_BiLinMap Hb_BiLinMap::compose(const Hb_BiLinMap& other, bool otherFirst) const
+{
+    const Hb_BiLinMap& inner = otherFirst ? other : *this;
+    const Hb_BiLinMap& outer = otherFirst ? *this : other;
+    // inner: (u, v) -> (g1(p), g2(q)), with (p, q) = (u, v) forward and (v, u) swapped; the
+    // outer map takes that pair the same way. The result's first part makes its u, the second
+    // its v; it is forward when the two swaps cancel.
+    const bool innerForward = inner.isForward();
+    const bool outerForward = outer.isForward();
+    const Hb_LinMap& f1 = outer.m_first;
+    const Hb_LinMap& f2 = outer.m_second;
+    const Hb_LinMap& g1 = inner.m_first;
+    const Hb_LinMap& g2 = inner.m_second;
+    const bool forward = innerForward == outerForward;
+    // Outer forward: u' = f1(g1), v' = f2(g2); outer swapped: u' = f1(g2), v' = f2(g1).
+    const Hb_LinMap first = f1.compose(outerForward ? g1 : g2, true);
+    const Hb_LinMap second = f2.compose(outerForward ? g2 : g1, true);
+    return Hb_BiLinMap(Hb_LinMapExt(first, forward), Hb_LinMapExt(second, !forward));
+}
+
 // ---- Hb_Span ------------------------------------------------------------------------------
 
 bool Hb_Span::isDegenerate() const
