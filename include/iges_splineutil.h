@@ -168,12 +168,15 @@ void insertOnce(IGES_KnotSpline<E>& s, double t)
     s.knots.insert(s.knots.begin() + k + 1, t);
 }
 
-/// Raises the multiplicity of the knot value t, which must lie in the valid domain, to m by
-/// repeated insertOnce; answers false and changes nothing when t already has at least m
-/// copies. The curve does not change.
+/// Raises the multiplicity of the knot value t, which must lie in the valid domain, to m (at
+/// most the degree: more copies would add nothing but spans of no length) by repeated
+/// insertOnce; answers false and changes nothing when t already has at least m copies. The
+/// curve does not change.
 template <class E>
 bool raiseMultiplicity(IGES_KnotSpline<E>& s, double t, int m)
 {
+    if (m > s.degree)
+        m = s.degree;
     // A value within the knot tolerance of an existing knot is that knot.
     for (double u : s.knots) {
         if (Hb_Func::equal(u, t, Hb_Def::FuzzKnot)) {
@@ -377,8 +380,9 @@ public:
     static constexpr int kAssertSubsetFinite = 681;
     static constexpr int kAssertSubsetInside = 682;
 
-    /// Makes t a knot of multiplicity m; false when t lies outside the first and last break
-    /// values (within Hb_Def::FuzzReal). A periodic spline inserts periodically.
+    /// Makes t a knot of multiplicity m (at most the degree); false when t lies outside the
+    /// first and last break values (within Hb_Def::FuzzReal). A periodic spline inserts
+    /// periodically; a t that is a break already answers raiseKnotMultiplicity of that break.
     static bool insertKnot(ZEMOBSpline3D& spline, double t, int multiplicity);
     /// Raises break `breakIndex` to multiplicity m; false for an index outside the breaks, a
     /// break whose multiplicity equals the degree or is at least m already.

@@ -94,6 +94,8 @@ TEST(SplinePolygon, OperationsOnAnOpenPolygonKeepEveryColumn)
     const Case cases[] = {
         {"insert a new knot twice", [&](Polygon& r) { return Util::insertKnot(r, 0.4, 2); }, true, 0, 1, false},
         {"insert outside the domain", [&](Polygon& r) { return Util::insertKnot(r, 1.5, 1); }, false, 0, 1, true},
+        {"insert at a break of that multiplicity", [&](Polygon& r) { return Util::insertKnot(r, 0.5, 1); }, false, 0, 1,
+         true},
         {"raise an inner break to the degree", [&](Polygon& r) { return Util::raiseKnotMultiplicity(r, 2, 3); }, true, 0,
          1, false},
         {"raise a clamped end", [&](Polygon& r) { return Util::raiseKnotMultiplicity(r, 0, 3); }, false, 0, 1, true},
@@ -144,6 +146,10 @@ TEST(SplinePolygon, OperationsOnAnOpenPolygonKeepEveryColumn)
     const Polygon raised = p;
     EXPECT_FALSE(Util::raiseKnotMultiplicity(p, p.getKnots().bsearch(0.5), 3));
     EXPECT_TRUE(sameData(p, raised));
+    // No knot gets more copies than the degree.
+    ASSERT_TRUE(Util::insertKnot(p, 0.9, 7));
+    EXPECT_EQ(p.getKnots().getMltp(p.getKnots().bsearch(0.9)), 3);
+    expectSameColumns(original, p, 0, 1);
     // A split piece has clamped ends of degree + 1 knots.
     Polygon left, right;
     ASSERT_TRUE(Util::split(original, 0.6, left, right));

@@ -170,6 +170,9 @@ void assertSplineUtil(int line)
 }
 
 template <class Host>
+bool raiseKnotMultiplicityIn(Host& spline, int breakIndex, int multiplicity);
+
+template <class Host>
 bool insertKnotIn(Host& spline, double t, int multiplicity)
 {
     const Hb_Partition& knots = spline.getKnots();
@@ -180,6 +183,10 @@ bool insertKnotIn(Host& spline, double t, int multiplicity)
         spline.insertPeriodicKnots(t, multiplicity);
         return true;
     }
+    // A value that is a break already has that break raised.
+    const int existing = knots.bsearch(t);
+    if (existing >= 0)
+        return raiseKnotMultiplicityIn(spline, existing, multiplicity);
     auto s = UtilForm<Host>::neutral(spline);
     if (!s.isWellFormed() || t < s.domainLow() - Hb_Def::FuzzKnot || t > s.domainHigh() + Hb_Def::FuzzKnot)
         return false;
