@@ -16,6 +16,7 @@
 #pragma once
 
 #include "Hb_Def.h"
+#include "Hb_NetUtil.h"
 #include "ZEMOBSpline.h"
 
 #include <cstddef>
@@ -103,6 +104,28 @@ struct IGES_HomogeneousPoint {
     }
 };
 
+/// A row of a control net in homogeneous form, the element of the polygon form of the knot
+/// steps: every point of the row is blended alike. Rows blended together have one length.
+struct IGES_HomogeneousRow {
+    std::vector<IGES_HomogeneousPoint> points;
+
+    IGES_HomogeneousRow operator*(double f) const
+    {
+        IGES_HomogeneousRow r;
+        r.points.reserve(points.size());
+        for (const IGES_HomogeneousPoint& p : points)
+            r.points.push_back(p * f);
+        return r;
+    }
+    IGES_HomogeneousRow operator+(const IGES_HomogeneousRow& o) const
+    {
+        IGES_HomogeneousRow r = *this;
+        for (std::size_t i = 0; i < r.points.size() && i < o.points.size(); ++i)
+            r.points[i] = r.points[i] + o.points[i];
+        return r;
+    }
+};
+
 /// The default blend of two control elements: fa a + fb b, a term whose factor is exactly 0
 /// left out (so an element that holds values a multiplication must not touch passes through
 /// unchanged).
@@ -145,12 +168,15 @@ void insertOnce(IGES_KnotSpline<E>& s, double t)
     s.knots.insert(s.knots.begin() + k + 1, t);
 }
 
-/// Raises the multiplicity of the knot value t, which must lie in the valid domain, to m by
-/// repeated insertOnce; answers false and changes nothing when t already has at least m
-/// copies. The curve does not change.
+/// Raises the multiplicity of the knot value t, which must lie in the valid domain, to m (at
+/// most the degree: more copies would add nothing but spans of no length) by repeated
+/// insertOnce; answers false and changes nothing when t already has at least m copies. The
+/// curve does not change.
 template <class E>
 bool raiseMultiplicity(IGES_KnotSpline<E>& s, double t, int m)
 {
+    if (m > s.degree)
+        m = s.degree;
     // A value within the knot tolerance of an existing knot is that knot.
     for (double u : s.knots) {
         if (Hb_Func::equal(u, t, Hb_Def::FuzzKnot)) {
@@ -165,17 +191,22 @@ bool raiseMultiplicity(IGES_KnotSpline<E>& s, double t, int m)
     return true;
 }
 
-/// Makes t, which must lie in the valid domain, a knot of multiplicity at least p and cuts the
-/// spline there. `left` becomes the part over [low, t] and `right` the part over [t, high],
-/// each with p + 1 copies of t at its cut end and the knots of the other end as they were; a
-/// part of no length (t at the domain's low, respectively high, end) is not built and its
-/// output stays as the caller passed it. Answers false, writing nothing, for a spline that is
-/// not well formed.
+/// Makes t a knot of multiplicity at least p and cuts the spline there. `left` becomes the
+/// part over [low, t] and `right` the part over [t, high], each with p + 1 copies of t at its
+/// cut end and the knots of the other end as they were; a part of no length (t at the
+/// domain's low, respectively high, end) is not built and its output stays as the caller
+/// passed it. A t outside the valid domain (or not a number) cuts nothing: `left` becomes the
+/// whole spline and `right` stays as it was. Answers false, writing nothing, for a spline that
+/// is not well formed.
 template <class E>
 bool split(IGES_KnotSpline<E> s, double t, IGES_KnotSpline<E>& left, IGES_KnotSpline<E>& right)
 {
     if (!s.isWellFormed())
         return false;
+    if (!(t >= s.domainLow() - Hb_Def::FuzzKnot && t <= s.domainHigh() + Hb_Def::FuzzKnot)) {
+        left = std::move(s);
+        return true;
+    }
     const int p = s.degree;
     const bool atLow = Hb_Func::equal(t, s.domainLow(), Hb_Def::FuzzKnot);
     const bool atHigh = Hb_Func::equal(t, s.domainHigh(), Hb_Def::FuzzKnot);
@@ -330,6 +361,12 @@ bool iges_prepareBSplineCurve(iges_bsplinecrv_126* entity, IGES_PreparedBSpline&
 IGES_KnotSpline<IGES_HomogeneousPoint> iges_neutralSpline(const ZEMOBSplineForm<ZEMOWeightPoint3D>& spline);
 ZEMOBSplineDef3D iges_hostSpline(const IGES_KnotSpline<IGES_HomogeneousPoint>& spline, bool periodic);
 
+/// The same for a polygon B-spline whose elements are the rows of a net. A polygon whose rows
+/// differ in length has no neutral form: the answer then has no elements (and is not well
+/// formed).
+IGES_KnotSpline<IGES_HomogeneousRow> iges_neutralPolygon(const ZEMOBSplinePolygon3D& polygon);
+ZEMOBSplinePolygon3D iges_hostPolygon(const IGES_KnotSpline<IGES_HomogeneousRow>& polygon, bool periodic);
+
 /// The curve forms of the spline utilities: a host B-spline curve cut, opened and refined. The
 /// class adds no state to the host's B-spline; its operations work on the spline they are
 /// given.
@@ -343,8 +380,9 @@ public:
     static constexpr int kAssertSubsetFinite = 681;
     static constexpr int kAssertSubsetInside = 682;
 
-    /// Makes t a knot of multiplicity m; false when t lies outside the first and last break
-    /// values (within Hb_Def::FuzzReal). A periodic spline inserts periodically.
+    /// Makes t a knot of multiplicity m (at most the degree); false when t lies outside the
+    /// first and last break values (within Hb_Def::FuzzReal). A periodic spline inserts
+    /// periodically; a t that is a break already answers raiseKnotMultiplicity of that break.
     static bool insertKnot(ZEMOBSpline3D& spline, double t, int multiplicity);
     /// Raises break `breakIndex` to multiplicity m; false for an index outside the breaks, a
     /// break whose multiplicity equals the degree or is at least m already.
@@ -358,4 +396,43 @@ public:
     /// The spline over d: d must be finite and lie in the domain (assertions otherwise, after
     /// which the cut is still tried). A periodic spline is opened at d's low end first.
     static ZEMOBSpline3D subset(const ZEMOBSpline3D& spline, const Hb_Domain& d);
+};
+
+/// The polygon forms of the spline utilities: a host polygon B-spline, whose control elements
+/// are whole rows of a net, cut, opened and refined by the same steps as the curve forms (each
+/// operation below behaves as the IGES_BSpline3D operation of the same name, on every column
+/// of the rows at once). The class adds no state to the host's polygon.
+class IGES_BSplinePolygon3D : public ZEMOBSplinePolygon3D {
+public:
+    using ZEMOBSplinePolygon3D::ZEMOBSplinePolygon3D;
+
+    /// Lines of the polygon forms' assertions (source IGES_BSpline3D::kAssertSource).
+    static constexpr int kAssertOpenLookup = 557;
+    static constexpr int kAssertSubsetFinite = 807;
+    static constexpr int kAssertSubsetInside = 808;
+
+    static bool insertKnot(ZEMOBSplinePolygon3D& polygon, double t, int multiplicity);
+    static bool raiseKnotMultiplicity(ZEMOBSplinePolygon3D& polygon, int breakIndex, int multiplicity);
+    static bool split(ZEMOBSplinePolygon3D polygon, double t, ZEMOBSplinePolygon3D& left,
+                      ZEMOBSplinePolygon3D& right);
+    static ZEMOBSplinePolygon3D openPeriodic(const ZEMOBSplinePolygon3D& polygon, double t);
+    static ZEMOBSplinePolygon3D subset(const ZEMOBSplinePolygon3D& polygon, const Hb_Domain& d);
+};
+
+/// The net forms of the spline utilities: a host net restricted in one parameter. The class
+/// adds no state to the host's net.
+class IGES_BSplineNet : public ZEMOBSplineNetPoint3D {
+public:
+    using ZEMOBSplineNetPoint3D::ZEMOBSplineNetPoint3D;
+
+    /// The net restricted in u to d: the net taken as a polygon in u (its rows the elements,
+    /// the u knots its knots) cut by IGES_BSplinePolygon3D::subset; the v knots, the v
+    /// periodic flag, the pole kinds and the flag stay, the result is not periodic in u.
+    static ZEMOBSplineNetPoint3D uSubset(const ZEMOBSplineNetPoint3D& net, const Hb_Domain& d);
+    /// The net restricted in v to d: every row, a curve over the v knots with the v periodic
+    /// flag, cut by IGES_BSpline3D::subset; the rows take the cut curves' control points and
+    /// the v knots the cut's knots. The u knots, the u periodic flag, the pole kinds and the
+    /// flag stay, the result is not periodic in v. An empty net when the rows do not cut onto
+    /// one knot vector.
+    static ZEMOBSplineNetPoint3D vSubset(const ZEMOBSplineNetPoint3D& net, const Hb_Domain& d);
 };

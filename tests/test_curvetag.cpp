@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Hb_ErrMgr.h"
+#include "assertion_count.h"
 #include "IGES_Def.h"
 #include "QLUX_PP_Crv.h"
 #include "curve_eval.h"
@@ -173,12 +174,7 @@ private:
     std::unique_ptr<kiges_test::ScannedFixture> m_file;
 };
 
-size_t assertionsAfter(const std::function<void()>& run)
-{
-    Hb_ErrMgr::clearAssertionReports();
-    run();
-    return Hb_ErrMgr::assertionReports().size();
-}
+using kiges_test::assertionsAfter;
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Hb_ErrMgr.h"
+#include "assertion_count.h"
 #include "IGES_Def.h"
 #include "ZEMOOption.h"
 #include "curve_fixture.h"
@@ -74,12 +75,7 @@ void expectNear(const P3& a, const P3& b, double tol, const std::string& what)
                                      << b.x() << ", " << b.y() << ", " << b.z() << ")";
 }
 
-size_t assertionsAfter(const std::function<void()>& run)
-{
-    Hb_ErrMgr::clearAssertionReports();
-    run();
-    return Hb_ErrMgr::assertionReports().size();
-}
+using kiges_test::assertionsAfter;
 
 // One analytic case: the entity, what the tag answers, and the entity's own point at IGES
 // parameters (u, v) sampled over [u0, u1] x [v0, v1].

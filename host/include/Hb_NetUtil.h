@@ -60,6 +60,11 @@ public:
     bool split(double t, ZEMOBSplinePolygon3D& left, ZEMOBSplinePolygon3D& right) const;
     /// The part over d (a periodic polygon is opened at d's low end first).
     ZEMOBSplinePolygon3D subset(const Hb_Domain& d) const;
+    /// For a periodic polygon: the open polygon, clamped at both ends, over one period starting
+    /// at t (its parameters run from t to t + T, T the domain's length), each column opened as
+    /// the curve's openPeriodic opens it. An empty polygon for one that is not periodic or
+    /// whose columns do not open onto one knot vector.
+    ZEMOBSplinePolygon3D openPeriodic(double t) const;
     virtual void reverse();
 };
 

@@ -86,7 +86,8 @@ public:
     /// Periodic knot insertion: t is taken into the principal period and raised to
     /// `multiplicity` (at most the degree) on the cyclic knot sequence, so the form stays
     /// periodic. A form without periodic structure inserts as an open one. Answers the number
-    /// of knots inserted.
+    /// of knots inserted (-1, nothing changed, for an invalid form or a t that is not a
+    /// finite number).
     int insertPeriodicKnots(double t, int multiplicity);
     /// Inserts each value once (knot refinement).
     void refine(const std::vector<double>& values);
@@ -98,7 +99,8 @@ public:
     /// The clamped open form over [low, high] (inside the domain).
     ZEMOBSplineForm extract(double low, double high) const;
     /// For a periodic form: the open clamped form over one period starting at t (the
-    /// parameters of the result run from t to t + T). An open form answers an invalid one.
+    /// parameters of the result run from t to t + T). An open form, or a t that is not a
+    /// finite number, answers an invalid one.
     ZEMOBSplineForm openPeriodic(double t) const;
     /// Splits an open form at t: the pieces before and after. A t at a domain end leaves that
     /// piece untouched and false is never answered for it; false for a periodic form or

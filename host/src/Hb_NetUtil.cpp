@@ -99,6 +99,24 @@ ZEMOBSplinePolygon3D ZEMOBSplinePolygon3D::subset(const Hb_Domain& d) const
     return out;
 }
 
+ZEMOBSplinePolygon3D ZEMOBSplinePolygon3D::openPeriodic(double t) const
+{
+    if (!m_periodic || elementSize() == 0)
+        return ZEMOBSplinePolygon3D();
+    std::vector<ZEMOBSplineDef3D> cols;
+    for (int j = 0; j < elementSize(); ++j) {
+        ZEMOBSplineDef3D c = column(j).openPeriodic(t);
+        // Columns of one polygon share their knots; a column that opened differently (one
+        // without the periodic structure of the others) would tear the rows apart.
+        if (!c.isValid() || (!cols.empty() && c.getKnots().knots() != cols.front().getKnots().knots()))
+            return ZEMOBSplinePolygon3D();
+        cols.push_back(c);
+    }
+    ZEMOBSplinePolygon3D out;
+    out.setColumns(cols);
+    return out;
+}
+
 void ZEMOBSplinePolygon3D::reverse()
 {
     setColumns(eachColumn(*this, [](ZEMOBSplineDef3D& c) { c.reverse(); }));

@@ -656,7 +656,7 @@ int ZEMOBSplineForm<WP>::insertPeriodicKnots(double t, int multiplicity)
 template <class WP>
 int ZEMOBSplineForm<WP>::periodicInsert(double t, int multiplicity, bool addOne)
 {
-    if (!isValid())
+    if (!isValid() || !std::isfinite(t))
         return -1;
     Cyclic<WP> c;
     bool clamped = false;
@@ -728,7 +728,8 @@ ZEMOBSplineForm<WP> ZEMOBSplineForm<WP>::extract(double low, double high) const
 template <class WP>
 ZEMOBSplineForm<WP> ZEMOBSplineForm<WP>::openPeriodic(double t) const
 {
-    if (!m_periodic || !isValid())
+    // A parameter that is not a number has no place in the period to open at.
+    if (!m_periodic || !isValid() || !std::isfinite(t))
         return ZEMOBSplineForm();
     const Hb_Domain domain = getDomain();
     Cyclic<WP> c;
