@@ -308,8 +308,8 @@ TEST_F(SurfaceXltrTest, SurfacesAreTheHostSurfaceInItsOwnOrientation)
                 face.traverse(&xl);
                 ASSERT_TRUE(xl.getSurface().IsValid());
                 EXPECT_EQ(xl.getSurface()->entity_id(), kind.surfaceType);
-                // A mirrored cylinder, cone or sphere runs against the outward IGES normal.
-                const bool turned = mirror && kind.surfaceType >= 192 && kind.surfaceType <= 196;
+                // A mirrored cylinder, cone, sphere or torus runs against the IGES normal.
+                const bool turned = mirror && kind.surfaceType >= 192 && kind.surfaceType <= 198;
                 EXPECT_EQ(xl.getSense(), (sense != !m.first.isU()) != turned);
                 EXPECT_TRUE(xl.getData());
                 // The map the host handed is given back.

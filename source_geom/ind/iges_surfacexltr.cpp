@@ -174,6 +174,11 @@ void IGES_SurfaceTranslator::doCallback(const Hb_Ellipsoid3Def& def, bool forwar
 void IGES_SurfaceTranslator::doCallback(const Hb_Torus3Def& def, bool forward)
 {
     senseStep(forward);
+    // The base circle's normal is the axis the angle about the axis turns right-handed about:
+    // the host's axis, or its negation for a mirrored torus. The tube angle of the written
+    // torus then runs against the host's, which turns its normal over.
+    if (def.isMirrored())
+        m_sense = !m_sense;
     const ZEMOEllipseDef3D base = def.base();
     const iges_genpoint3 refdir = gp(unit(base.getMajorAxis()));
     double major = base.majorRadius();

@@ -296,15 +296,19 @@ void IGES_TrimSurfaceTranslator::doCallback(const Hb_Torus3Def& def, bool forwar
     m_map = toFace.compose(IGES_SurfaceTranslator::swappedMap(Hb_LinMap(), arcTarget.mapTo(domain(alpha, -alpha))), true);
 
     const ZEMOPoint3D c = base.getCentre();
+    // The generatrix turns about the base circle's normal n, which keeps the host's angle about
+    // the axis (n is the axis negated for a mirrored torus); its tube angle rises towards the
+    // host's axis a.
     const ZEMOPoint3D n = unit(base.getNormal());
-    const ZEMOPoint3D x = unit(base.getMajorAxis());
+    ZEMOPoint3D x, y, a;
+    def.frame(x, y, a);
     const ZEMOPoint3D t = type == 1 ? c - x * R : c + x * R;
     // The arc starts at the tube angle alpha (sense true) or -alpha (false) and runs to the
     // other end: the tube angle is alpha - phi or phi - alpha at the arc's parameter phi.
     const double beta = m_sense ? alpha - 0.5 * kPi : 0.5 * kPi - alpha;
     const double startSine = m_sense ? std::sin(alpha) : -std::sin(alpha);
-    const ZEMOPoint3D major = (x * std::cos(alpha) + n * startSine) * r;
-    const ZEMOPoint3D minor = (x * std::cos(beta) + n * std::sin(beta)) * r;
+    const ZEMOPoint3D major = (x * std::cos(alpha) + a * startSine) * r;
+    const ZEMOPoint3D minor = (x * std::cos(beta) + a * std::sin(beta)) * r;
     m_surface = IGES_SurfaceTranslator::revolution(writeArc(ZEMOEllipseDef3D(t, major, minor), 2.0 * alpha), c, n);
 }
 
