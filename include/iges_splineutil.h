@@ -246,26 +246,6 @@ bool split(IGES_KnotSpline<E> s, double t, IGES_KnotSpline<E>& left, IGES_KnotSp
     return true;
 }
 
-/// The part of the spline over [a, b], a range inside its valid domain: one split at each end
-/// of the range that is not an end of the domain (the whole spline when both are).
-template <class E>
-IGES_KnotSpline<E> subset(const IGES_KnotSpline<E>& s, double a, double b)
-{
-    IGES_KnotSpline<E> result = s;
-    IGES_KnotSpline<E> unused;
-    if (!Hb_Func::equal(a, s.domainLow(), Hb_Def::FuzzKnot)) {
-        IGES_KnotSpline<E> right = result;
-        split(result, a, unused, right);
-        result = std::move(right);
-    }
-    if (!Hb_Func::equal(b, result.domainHigh(), Hb_Def::FuzzKnot)) {
-        IGES_KnotSpline<E> left = result;
-        split(result, b, left, unused);
-        result = std::move(left);
-    }
-    return result;
-}
-
 /// The spline cut to its valid domain and clamped there: both domain ends raised to
 /// multiplicity p, the elements outside dropped, each end knot given p + 1 copies. The curve
 /// over the domain does not change. A spline that is not well formed is answered unchanged.
@@ -292,6 +272,27 @@ IGES_KnotSpline<E> clampToDomain(IGES_KnotSpline<E> s)
     result.knots.assign(p + 1, a);
     result.knots.insert(result.knots.end(), s.knots.begin() + lastA + 1, s.knots.begin() + firstB);
     result.knots.insert(result.knots.end(), p + 1, b);
+    return result;
+}
+
+/// The part of the spline over [a, b], a range inside its valid domain: the spline clamped to
+/// its domain (an unclamped one loses the elements outside it), then one split at each end of
+/// the range that is not an end of the domain (the whole clamped spline when both are).
+template <class E>
+IGES_KnotSpline<E> subset(const IGES_KnotSpline<E>& s, double a, double b)
+{
+    IGES_KnotSpline<E> result = clampToDomain(s);
+    IGES_KnotSpline<E> unused;
+    if (!Hb_Func::equal(a, result.domainLow(), Hb_Def::FuzzKnot)) {
+        IGES_KnotSpline<E> right = result;
+        split(result, a, unused, right);
+        result = std::move(right);
+    }
+    if (!Hb_Func::equal(b, result.domainHigh(), Hb_Def::FuzzKnot)) {
+        IGES_KnotSpline<E> left = result;
+        split(result, b, left, unused);
+        result = std::move(left);
+    }
     return result;
 }
 

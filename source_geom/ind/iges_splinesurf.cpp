@@ -8,6 +8,7 @@
 #include "iges_curvetag.h"
 #include "iges_morph.h"
 #include "iges_parsplsurf_114.h"
+#include "iges_splineutil.h"
 #include "iges_surfacetag.h"
 
 #include <algorithm>
@@ -252,9 +253,9 @@ ZEMOBSplineNetDef3D IGES_SurfaceTag::getSplineSurface()
     }
     ZEMOBSplineNetPoint3D result(pu, pv, net, closedU, closedV, 4, 4);
     if (!clampedU)
-        result = result.uSubset(result.span().u());
+        result = IGES_BSplineNet::uSubset(result, result.span().u());
     if (!clampedV)
-        result = result.vSubset(result.span().v());
+        result = IGES_BSplineNet::vSubset(result, result.span().v());
     return spannedAndPlaced(result);
 }
 
