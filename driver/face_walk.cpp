@@ -40,20 +40,18 @@ public:
         for (int i = 0; i < s->no_of_faces(); ++i)
             add(s->get_face(i));
     }
-    void root(const iges_entityHandle& e)
+    /// A root, or a member of a root group (`member`): sheet faces of groups go no deeper.
+    void root(const iges_entityHandle& e, bool member = false)
     {
         if (!e.IsValid())
             return;
         const int type = e->entity_id();
         if (isSheetFace(type) || type == 510) {
             add(e);
-        } else if (type == 402) {
+        } else if (type == 402 && !member) {
             const auto* group = static_cast<const iges_associate_402*>(e.get());
-            for (int i = 0; i < group->count(); ++i) {
-                const iges_entityHandle member = group->get_entity(i);
-                if (member.IsValid() && isSheetFace(member->entity_id()))
-                    add(member);
-            }
+            for (int i = 0; i < group->count(); ++i)
+                root(group->get_entity(i), true);
         } else if (type == 514) {
             shell(iges_shell_514Handle(static_cast<iges_shell_514*>(e.get())));
         } else if (type == 186) {

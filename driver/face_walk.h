@@ -3,7 +3,7 @@
 // Faces are made from the entities a sheet or a solid takes them from: every trimmed surface
 // 144, bounded surface 143 and bare surface (108, 114, 118, 120, 122, 128, 140) that is a root
 // or a member of a root group 402, and every B-rep face 510, whether a root or reached through
-// a root shell 514 or solid 186. The vertex and edge sharing maps are emptied before each face,
+// a shell 514 or solid 186 that is a root or a member of a root group. The vertex and edge sharing maps are emptied before each face,
 // as a sheet empties them before each of its faces, so every face stands on its own.
 #pragma once
 
