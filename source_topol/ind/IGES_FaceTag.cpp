@@ -50,14 +50,26 @@ IGES_FaceTag::~IGES_FaceTag() = default;
 IGES_FaceTagHandle IGES_FaceTag::make(const iges_entityHandle& e, bool sense)
 {
     IGES_FaceTagHandle face(new IGES_FaceTag(e, sense));
-    face->InitTrimFace();
+    // The loops hold the face while they build: a build left by an exception must break that
+    // cycle, or the half-built face outlives every handle.
+    try {
+        face->InitTrimFace();
+    } catch (...) {
+        face->unHook();
+        throw;
+    }
     return face;
 }
 
 IGES_FaceTagHandle IGES_FaceTag::makeOnSurface(const IGES_SurfaceTagHandle& s, const iges_entityHandle& e)
 {
     IGES_FaceTagHandle face(new IGES_FaceTag(s, e));
-    face->buildOnSurface();
+    try {
+        face->buildOnSurface();
+    } catch (...) {
+        face->unHook();
+        throw;
+    }
     return face;
 }
 

@@ -192,7 +192,14 @@ IGES_LoopTag::~IGES_LoopTag() = default;
 IGES_LoopTagHandle IGES_LoopTag::make(const iges_entityHandle& entity, const IGES_FaceTagHandle& face, bool outer)
 {
     IGES_LoopTagHandle loop(new IGES_LoopTag(entity, face, outer));
-    loop->build();
+    // The coedges hold the loop while they build: a build left by an exception must break
+    // that cycle, or the half-built loop outlives every handle.
+    try {
+        loop->build();
+    } catch (...) {
+        loop->unHook();
+        throw;
+    }
     return loop;
 }
 
