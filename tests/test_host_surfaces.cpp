@@ -453,6 +453,7 @@ TEST(HostSurfaces, MappedSurfacesCarryTheChainRuleTheSwapAndTheSense)
         {"scaled", Hb_LinMapExt(Hb_LinMap(2.0, -1.0), true), Hb_LinMapExt(Hb_LinMap(-0.5, 3.0), false), true},
         {"swapped", Hb_LinMapExt(Hb_LinMap(0.5, 0.2), false), Hb_LinMapExt(Hb_LinMap(1.5, -0.3), true), true},
         {"reversed", Hb_LinMapExt(Hb_LinMap(), true), Hb_LinMapExt(Hb_LinMap(), false), false},
+        {"swapped and reversed", Hb_LinMapExt(Hb_LinMap(0.5, 0.2), false), Hb_LinMapExt(Hb_LinMap(1.5, -0.3), true), false},
     };
     for (const MapCase& mc : cases) {
         const Hb_Surface3 s(base, mc.first, mc.second, mc.sense);
@@ -471,7 +472,9 @@ TEST(HostSurfaces, MappedSurfacesCarryTheChainRuleTheSwapAndTheSense)
                 EXPECT_LT((f.dv() - dv).Length(), 1e-6) << mc.name;
                 Hb_Flat3 g;
                 base->eval(s.getMap().apply(uv), &g);
-                EXPECT_LT((f.normal() - (mc.sense ? g.normal() : -g.normal())).Length(), 1e-14) << mc.name;
+                // A swap turns the normal over as a false sense does; a reversing scale does not.
+                const bool turned = mc.sense != s.getMap().isForward();
+                EXPECT_LT((f.normal() - (turned ? -g.normal() : g.normal())).Length(), 1e-14) << mc.name;
                 const ZEMOPoint2D back = s.invert(p);
                 EXPECT_NEAR(back.x(), uv.x(), 1e-9) << mc.name;
                 EXPECT_NEAR(back.y(), uv.y(), 1e-9) << mc.name;

@@ -249,7 +249,10 @@ private:
 
 /// A surface over a base surface with a parameter map and a sense. The map takes the surface's
 /// parameters to the base's (Hb_BiLinMap of the two maps: forward when the first is marked u,
-/// swapping u and v otherwise); the sense reverses the normal when false.
+/// swapping u and v otherwise). The normal is the base's, turned over when the map swaps u and v
+/// and again when the sense is false: the sense of a face is taken relative to its own
+/// parameters' order, as the writers' sense step reads it. A reversing scale in either map does
+/// not turn the normal.
 class Hb_Surface3 : public ZEMOReferenceCount {
 public:
     Hb_Surface3(const Hb_BaseSurface3Handle& base, const Hb_LinMapExt& first, const Hb_LinMapExt& second, bool sense = true);

@@ -296,9 +296,10 @@ ZEMOPoint3D Hb_Surface3::eval(const ZEMOPoint2D& uv, Hb_Flat3* frame) const
         du = f.dv() * m_second.scale();
         dv = f.du() * m_first.scale();
     }
-    // The normal is the base's, reversed by the sense, whatever the map does to du x dv.
+    // The normal is the base's, turned over by a swap of the parameters and by a false sense
+    // (a reversing scale does not turn it).
     frame->set(p, du, dv);
-    frame->setNormal(m_sense ? f.normal() : -f.normal());
+    frame->setNormal(m_sense == map.isForward() ? f.normal() : -f.normal());
     return p;
 }
 
