@@ -31,6 +31,7 @@
 #include "iges_scan.h"
 #include "iges_scan_info.h"
 #include "iges_writer.h"
+#include "face_walk.h"
 #include "kiges_geom.h"
 #include "trax_mesg.h"
 
@@ -96,6 +97,7 @@ int run_copy(const Invocation& inv);
 int run_dump(const Invocation& inv);
 int run_options(const Invocation& inv);
 int run_geom(const Invocation& inv);
+int run_faces(const Invocation& inv);
 
 const Command kCommands[] = {
     {"scan", "kiges scan [--stop-after N] [--events] FILE",
@@ -130,6 +132,12 @@ const Command kCommands[] = {
      "read an IGES file and convert every curve reachable from its roots into host curves;\n"
      "      print per entity type how many converted and how many gave none, with the log lines",
      kTakesLog | kTakesSettings, run_geom},
+    {"faces", "kiges faces FILE",
+     "read an IGES file and build a face for every trimmed (144), bounded (143) and bare\n"
+     "      surface that is a root or a member of a root group 402, and for every B-rep face\n"
+     "      510; print per face its type, DE number and validity, its loops with their\n"
+     "      coedges, edges and vertices, then the totals and the invalid faces",
+     kTakesLog | kTakesSettings, run_faces},
 };
 
 const Command* find_command(const std::string& name)
@@ -815,17 +823,28 @@ int run_options(const Invocation& inv)
     return kExitOk;
 }
 
-int run_geom(const Invocation& inv)
+/// Reads the file of a report command and prints the report of its roots after the file's name.
+int run_report(const Invocation& inv, const char* name,
+               void (*report)(const ZEMODynamicArray<iges_entityHandle>&, FILE*))
 {
     std::unique_ptr<MessageLog> log;
     IGES_FILE_INFO header{};
     ZEMODynamicArray<iges_entityHandle> roots;
-    if (const int refused = read_input(inv, "geom", log, header, roots))
+    if (const int refused = read_input(inv, name, log, header, roots))
         return refused;
-    const std::string& in = inv.args[0];
-    std::printf("File: %s\n\n", in.c_str());
-    kiges_printGeomReport(roots, stdout);
+    std::printf("File: %s\n\n", inv.args[0].c_str());
+    report(roots, stdout);
     return finish(*log);
+}
+
+int run_geom(const Invocation& inv)
+{
+    return run_report(inv, "geom", kiges_printGeomReport);
+}
+
+int run_faces(const Invocation& inv)
+{
+    return run_report(inv, "faces", kiges_printFaceReport);
 }
 
 // ---- Command line --------------------------------------------------------------------------

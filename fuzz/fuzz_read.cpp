@@ -3,10 +3,15 @@
 // The whole read runs on the stream: file check, Global section, directory-entry pass,
 // sending-system recognition and every pass of the read driver through the entity classes.
 // Free points and hidden entities are read too, so that every class is reached. The roots are
-// then walked through their common accessors, and every curve reachable from them is made into
-// a host curve as a document read would.
+// then walked through their common accessors, every curve reachable from them is made into a
+// host curve as a document read would, and a face is built of each root of a face kind (and of
+// the faces reached through root groups, shells and solids), then unhooked.
 #include "IGES_Def.h"
+#include "IGES_FaceTag.h"
+#include "IGES_Loader.h"
+#include "IGES_ShellTag.h"
 #include "curve_walk.h"
+#include "face_walk.h"
 #include "fuzz_stream.h"
 #include "iges_api_read.h"
 #include "iges_entity.h"
@@ -16,6 +21,8 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     trax_MesgMgr::InitDatMesg(kiges_fuzz::discardMessage);
+    // The engine registers the host options the faces read.
+    ZEMOIgesLoader();
     return 0;
 }
 
@@ -39,6 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         IGES_Def::current_status = IGES_Def::STATUS_READING;
         const kiges_CurveConversion converted = kiges_convertReachableCurves(roots);
         (void)converted;
+        for (const iges_entityHandle& e : kiges_faceEntities(roots))
+            kiges_buildFace(e)->unHook();
+        IGES_ShellTag::clearSharingMaps();
     }
     std::fclose(file);
     return 0;

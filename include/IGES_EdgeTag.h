@@ -142,10 +142,10 @@ public:
     /// The domain of the usable curve; [0, 0] with end condition 0 and Hb_Def::FuzzKnot
     /// without one.
     Hb_Domain getDomain() const;
-    /// Replaces the curve and puts both vertices at its ends; an unusable curve leaves both
-    /// vertices empty. (With an unusable curve the vertices are to follow the first coedge's
-    /// parameter curve on its face's surface, through verticesOnSurface, once the coedge, face
-    /// and surface tags exist.)
+    /// Replaces the curve and takes both vertices anew (the old ones forget the edge): at the
+    /// ends of a usable curve; otherwise at the face surface's points of the ends of the first
+    /// coedge's parameter curve (in host parameters, its own direction deciding the start);
+    /// without either, both empty.
     void setCurve(const ZEMOSequenceBaseCurveHandle& c);
     /// Write side: a 106 in `c` is replaced, in the caller's handle too, by its spline; then
     /// the curve becomes a new curve tag of `c`. An empty `c` changes nothing; the vertices

@@ -2,6 +2,7 @@
 // folder (its message log is written to the current folder).
 #include "ZEMOFilePath.h"
 #include "iges_api_read.h"
+#include "face_fixture.h"
 #include "iges_file_builder.h"
 #include "iges_file_info.h"
 #include "iges_scan_info.h"
@@ -559,4 +560,42 @@ TEST(Driver, GeomCountsTheCurvesByTypeWithTheLogLines) {
 
     DriverRun usage = run_driver(dir, "geom");
     EXPECT_EQ(usage.status, 2);
+}
+
+TEST(Driver, FacesListsEachFaceWithItsLoopsAndTheTotals) {
+    TempDir dir;
+    IgesFileBuilder b;
+    const int trim = kiges_test::addSquareTrim(b, kiges_test::TrimBase::Flat128, {0, 1, 2, 3, 0}, {1, 2, 3, 0, 1}, 1);
+    // A B-spline surface whose two rows coincide gives no host surface: an invalid face.
+    const int sheet = b.entity(128, "128,1,1,1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.,1.,1.,1.,1.,0.,0.,0.,10.,0.,0.,"
+                                   "0.,0.,0.,10.,0.,0.,0.,1.,0.,1.;");
+    const int boundary = kiges_test::addPolyline(b, {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 0, 0}});
+    const int plane = b.entity(108, "108,0.,0.,1.,0.," + std::to_string(boundary) + ",0.,0.,0.,0.;", 1, "00010000");
+    b.entity(402, "402,2," + std::to_string(trim) + "," + std::to_string(plane) + ";", 7);
+    const std::string file = b.write(dir, "faces.igs");
+
+    DriverRun r = run_driver(dir, "faces " + quoted(file));
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    // The trimmed surface is a root and a member of the group: one face. Its swapped parameter
+    // curves were paired anew, so its coedges run 1 -> 2 -> 3 -> 4 -> 1.
+    EXPECT_NE(r.out.find("Face 1: 144 DE " + std::to_string(trim) + ", valid, 1 loop, 4 edges\n"
+                         "  loop 1: outer, 4 coedges, preference 0\n"
+                         "    coedge 1: forward, parameter curve, edge curve 110 DE "),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find(", v4 -> v1\n  vertices: 4\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("New Coedge/Edge match done. DE:"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("Face 3: 128 DE " + std::to_string(sheet) + ", INVALID, 0 loops, 0 edges\n  vertices: 0\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("Face 2: 108 DE " + std::to_string(plane) + ", valid, 1 loop, 3 edges\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("  108       1        0\n  128       1        1\n  144       1        0\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("Faces: 3 (2 valid, 1 invalid); loops 2, coedges 7, edges 7, vertices 7\n"
+                         "Invalid faces: 128 DE " + std::to_string(sheet) + ";\n"),
+              std::string::npos)
+        << r.out;
+
+    EXPECT_EQ(run_driver(dir, "faces").status, 2);
 }

@@ -1,6 +1,8 @@
 #include "IGES_EdgeTag.h"
 
+#include "IGES_CoedgeTag.h"
 #include "IGES_ShellTag.h"
+#include "IGES_TopolFace.h"
 #include "IGES_VertexTag.h"
 #include "Hb_Def.h"
 #include "iges_basecurve.h"
@@ -145,8 +147,21 @@ bool IGES_EdgeTag::verticesOnSurface(const ZEMOSequenceBaseCurveHandle& pcurve,
 
 void IGES_EdgeTag::setCurve(const ZEMOSequenceBaseCurveHandle& c)
 {
+    // The vertices are taken anew: the old ones forget this edge first, so that a vertex the
+    // edge no longer ends at does not go on listing it.
+    const IGES_EdgeTagHandle self(this);
+    for (const IGES_VertexTagHandle& v : {m_start, m_end})
+        if (v.IsValid())
+            v->removeEdge(self);
     m_curve = c;
     verticesAtCurveEnds();
+    if (usableTag() || !m_coedge.IsValid())
+        return;
+    // Without a curve the first coedge's parameter curve on its face's surface places them
+    // (the face has already taken its parameter curves to the host surface's parameters).
+    const IGES_SurfaceTagHandle surface = IGES_surfaceOfFace(m_coedge->getFace());
+    if (surface.IsValid())
+        verticesOnSurface(m_coedge->getPCurve(), [&surface](const ZEMOPoint2D& uv) { return surface->eval(uv); });
 }
 
 void IGES_EdgeTag::setIgesCurve(iges_curveHandle& c)

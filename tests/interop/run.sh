@@ -5,7 +5,10 @@
 # with Open CASCADE's IGES reader, an independent implementation, and compares the entities
 # loaded by type, the faces, edges and shells of the transferred shapes and their bounding
 # boxes. Differences the read makes on purpose are named, with their reasons, in
-# differences.txt beside this script.
+# differences.txt beside this script. Then `kiges faces` builds the faces of each original and
+# occt_face_check.cpp compares them with the faces Open CASCADE transfers from the same
+# entities (faces and loops in number, edges compared); face_differences.txt names the faces
+# whose counts may differ.
 #
 #   tests/interop/run.sh [BUILD] [FILE...]
 #
@@ -95,9 +98,13 @@ g++ -std=c++17 -O1 -Wall -Wextra -Werror -isystem "$OCCT_INCLUDE" \
     "$ROOT/tests/interop/occt_read_check.cpp" -o "$WORK/occt_read_check" "${OCCT_LIBS[@]}"
 
 # Each file is copied under a numbered name (files of two folders may share a name); a copy
-# that kiges could not write is passed as "-". Status 3 (the read met errors) still wrote.
-echo "interop: copying ${#FILES[@]} files with kiges copy"
+# that kiges could not write is passed as "-". Status 3 (the read met errors) still wrote. The
+# faces `kiges faces` builds from each original are kept beside, for the face comparison.
+echo "interop: copying ${#FILES[@]} files with kiges copy and building their faces"
+mkdir -p "$WORK/faces"
 PAIRS=()
+FACE_ARGS=()
+faces_status=0
 n=0
 for f in "${FILES[@]}"; do
     n=$((n + 1))
@@ -111,6 +118,27 @@ for f in "${FILES[@]}"; do
         copy=-
     fi
     PAIRS+=("$f" "$copy")
+    report="$WORK/faces/$n-${name%.*}.faces"
+    status=0
+    (cd "$WORK/logs" && "$KIGES" faces --log "$n-$name.faces.log" "$f") >"$report" 2>"$report.err" || status=$?
+    if [ "$status" -ne 0 ] && [ "$status" -ne 3 ]; then
+        echo "interop: kiges faces $name ended with status $status (see $report.err)" >&2
+        faces_status=1
+    else
+        FACE_ARGS+=("$f" "$report")
+    fi
 done
 
-"$WORK/occt_read_check" --differences "$ROOT/tests/interop/differences.txt" "${PAIRS[@]}"
+copy_status=0
+"$WORK/occt_read_check" --differences "$ROOT/tests/interop/differences.txt" "${PAIRS[@]}" || copy_status=$?
+
+# The faces `kiges faces` built from each file against the faces Open CASCADE transfers from
+# the same entities: faces and loops must agree in number, edges are compared.
+echo "interop: comparing the faces of ${#FILES[@]} files with Open CASCADE's"
+g++ -std=c++17 -O1 -Wall -Wextra -Werror -isystem "$OCCT_INCLUDE" \
+    "$ROOT/tests/interop/occt_face_check.cpp" -o "$WORK/occt_face_check" "${OCCT_LIBS[@]}"
+if [ ${#FACE_ARGS[@]} -gt 0 ]; then
+    "$WORK/occt_face_check" --differences "$ROOT/tests/interop/face_differences.txt" "${FACE_ARGS[@]}" ||
+        faces_status=$?
+fi
+[ "$copy_status" -eq 0 ] && [ "$faces_status" -eq 0 ]
