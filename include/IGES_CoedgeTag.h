@@ -39,6 +39,8 @@
 #include "iges_curve.h"
 #include "iges_genpoint.h"
 
+#include <functional>
+
 class iges_edgelist_504Handle;
 class iges_vertlist_502Handle;
 struct IGES_TopolTestAccess;
@@ -165,6 +167,10 @@ private:
     IGES_EdgeTagHandle get_IGES_EdgeTag(iges_edgelist_504Handle list, int index);
     /// A new curve-free edge on the vertex of point `index` of `list`.
     IGES_EdgeTagHandle get_IGES_VertexTag(iges_vertlist_502Handle list, int index);
+    /// A use of a 508 loop: a new coedge whose edge `edgeOf` gives, a parameter curve of `c2`
+    /// when it is non-empty, and the sense orientation != 0 (true without an edge).
+    static IGES_CoedgeTagHandle makeUse(iges_curveHandle c2, const IGES_LoopTagHandle& loop, int orientation,
+                                        const std::function<IGES_EdgeTagHandle(IGES_CoedgeTag&)>& edgeOf);
     /// A parameter-curve tag of `c2`, a 106 first replaced by its spline.
     static ZEMOSequenceBaseCurveHandle pcurveOf(iges_curveHandle c2, bool convertCopious);
 

@@ -112,28 +112,12 @@ public:
     void setStartVertex(const IGES_VertexTagHandle& vertex) { m_start = vertex; }
     void setEndVertex(const IGES_VertexTagHandle& vertex) { m_end = vertex; }
 
-    /// The coedges of the partner ring, distinct, in walk order from the first coedge. Their
-    /// partner is IGES_CoedgeTag::getPartner, so these are templates instantiated where the
-    /// coedge tag is complete; call them as usual (`edge.getNumberOfCoedges()`).
-    template <class Coedge = IGES_CoedgeTag>
-    ZEMODynamicArray<IGES_CoedgeTagHandle> getCoedges() const
-    {
-        return IGES_walkPartnerRing(m_coedge, [](const IGES_CoedgeTagHandle& c) {
-            const Coedge* coedge = c.get();
-            return coedge->getPartner();
-        });
-    }
-    template <class Coedge = IGES_CoedgeTag>
-    int getNumberOfCoedges() const
-    {
-        return getCoedges<Coedge>().Count();
-    }
+    /// The coedges of the partner ring (each coedge's partner, from the first coedge),
+    /// distinct, in walk order; empty without a first coedge.
+    ZEMODynamicArray<IGES_CoedgeTagHandle> getCoedges() const;
+    int getNumberOfCoedges() const;
     /// Coedge `i` of the ring (0 is the first coedge); empty outside 0 to count - 1.
-    template <class Coedge = IGES_CoedgeTag>
-    IGES_CoedgeTagHandle getCoedgeAt(int i) const
-    {
-        return IGES_ringEntry(getCoedges<Coedge>(), i);
-    }
+    IGES_CoedgeTagHandle getCoedgeAt(int i) const;
 
     /// The curve when it is usable, else an empty handle.
     ZEMOSequenceBaseCurveHandle getCurve() const;

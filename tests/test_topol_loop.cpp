@@ -18,6 +18,7 @@
 #include "IGES_ShellTag.h"
 #include "IGES_System.h"
 #include "IGES_VertexTag.h"
+#include "ZEMOEvent.h"
 #include "ZEMOOption.h"
 #include "ZEMOStreamFormatter.h"
 #include "entity_fixture.h"
@@ -810,6 +811,89 @@ TEST_F(LoopTag, TwoDCurveSequence)
         }
     }
     EXPECT_FALSE(patch.loop->is2dLoopCntdInSrf(CurveArray()));
+
+    // Without a surface to measure on, an open parameter loop is not taken for closed.
+    CurveArray open;
+    for (const iges_curveHandle& p : {line2(0, 0, 1, 0), line2(1, 0, 1, 1), line2(1, 1, 0, 1)})
+        open.Add(pcurveTag(p));
+    const IGES_LoopTagHandle faceless(new IGES_LoopTag());
+    double gap = 7.0;
+    EXPECT_FALSE(faceless->is2dLoopClosed(open, 0.01, gap));
+    EXPECT_EQ(gap, 7.0);
+    bool closed = true;
+    faceless->correctTwoDCurveSequence(open, closed);
+    EXPECT_FALSE(closed);
+}
+
+// With invalid faces screened out: loop curves must start within 125.0 of a B-spline face
+// surface, and no curve may be as short as the gap the ordering left; a file from sending
+// system 6 is not screened.
+TEST_F(LoopTag, ScreeningOfInvalidLoops)
+{
+    SurfaceFace patch({kUnitPatch});
+    IGES_OptionDoc::initialize();
+    IGES_OptionDoc::IgnoreInvalidfaces->SetValue(true);
+    const IGES_Def::SENDING_SYSTEM system = IGES_Def::sending_system_id;
+    auto lifted = [](double z) {
+        return composite({line(0, 0, z, 1, 0, z), line(1, 0, z, 1, 1, z), line(1, 1, z, 0, 1, z), line(0, 1, z, 0, 0, z)});
+    };
+    struct Case {
+        const char* name;
+        iges_curveHandle curve;
+        IGES_Def::SENDING_SYSTEM system;
+        bool valid;
+        bool warning;
+    };
+    const Case cases[] = {
+        {"on the surface", lifted(0.0), IGES_Def::SENDING_UNKNOWN, true, false},
+        {"125.0 away", lifted(125.0), IGES_Def::SENDING_UNKNOWN, true, false},
+        {"farther away", lifted(125.5), IGES_Def::SENDING_UNKNOWN, false, true},
+        {"farther away, system 6", lifted(125.5), static_cast<IGES_Def::SENDING_SYSTEM>(6), true, false},
+        // Two curves leaving a gap of 0.5: as long as the shorter one (gap / length 1.0) fails.
+        {"gap as long as a curve", composite({line(0, 0, 0, 1, 0, 0), line(1, 0, 0, 0.5, 0, 0)}),
+         IGES_Def::SENDING_UNKNOWN, false, false},
+        {"gap shorter than the curves", composite({line(0, 0, 0, 1, 0, 0), line(1, 0, 0, 0.2, 0, 0)}),
+         IGES_Def::SENDING_UNKNOWN, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        IGES_Def::sending_system_id = c.system;
+        std::vector<std::string> warnings;
+        const int token = ZEMOEventBus::GetEventBus().Subscribe([&](const ZEMOEvent& e) {
+            if (const auto* w = dynamic_cast<const ZEMOWarningEvent*>(&e))
+                warnings.push_back(w->GetText());
+        });
+        const IGES_LoopTagHandle loop = IGES_LoopTag::make(iges_entityHandle(c.curve), patch.face, true);
+        ZEMOEventBus::GetEventBus().Unsubscribe(token);
+        EXPECT_EQ(loop->isValidLoop(), c.valid);
+        EXPECT_EQ(loop->getNumberOfCoedges() > 0, c.valid);
+        EXPECT_EQ(warnings, c.warning ? std::vector<std::string>{"Face with loop curves not lying on the surface. Deleted."}
+                                      : std::vector<std::string>{});
+        loop->unHook();
+        TearDown();
+    }
+    IGES_Def::sending_system_id = system;
+    IGES_OptionDoc::IgnoreInvalidfaces->SetValue(false);
+}
+
+// A 142 pairs its ordered lists by position: the surplus of the longer one makes coedges with
+// one curve kind only.
+TEST_F(LoopTag, CurveListsPairedByPosition)
+{
+    SurfaceFace patch({kUnitPatch});
+    iges_crvparsurf_142* cos = new iges_crvparsurf_142();
+    const iges_entityHandle entity(cos);
+    cos->set3DCurve(composite({line(0, 0, 0, 1, 0, 0), line(1, 0, 0, 0, 1, 0), line(0, 1, 0, 0, 0, 0)}));
+    cos->set2DCurve(composite({line2(0, 0, 1, 0), line2(1, 0, 0, 1)}));
+    cos->setPreference(2);
+    const IGES_LoopTagHandle loop = IGES_LoopTag::make(entity, patch.face, true);
+    ASSERT_EQ(loop->getNumberOfCoedges(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(loop->getCoedgeAt(i)->getEdge()->getCurve().IsValid()) << i;
+        EXPECT_EQ(loop->getCoedgeAt(i)->getPCurve().IsValid(), i < 2) << i;
+    }
+    loop->unHook();
 }
 
 // The sense test: a parameter curve along the edge, against it, off the surface's box, or

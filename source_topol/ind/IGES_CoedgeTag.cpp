@@ -119,18 +119,26 @@ IGES_CoedgeTagHandle IGES_CoedgeTag::makeOnSurfaceBoundary(ZEMOSequenceBaseCurve
     return coedge;
 }
 
-IGES_CoedgeTagHandle IGES_CoedgeTag::makeFromEdgeUse(iges_curveHandle c2, const IGES_LoopTagHandle& loop,
-                                                     iges_edgelist_504Handle list, int index, int orientation,
-                                                     const IGES_CoedgeTagHandle& prev)
+IGES_CoedgeTagHandle IGES_CoedgeTag::makeUse(iges_curveHandle c2, const IGES_LoopTagHandle& loop, int orientation,
+                                             const std::function<IGES_EdgeTagHandle(IGES_CoedgeTag&)>& edgeOf)
 {
     IGES_CoedgeTagHandle coedge(new IGES_CoedgeTag(loop, true));
     try {
-        coedge->m_edge = coedge->get_IGES_EdgeTag(list, index);
+        coedge->m_edge = edgeOf(*coedge);
         coedge->m_pcurve = pcurveOf(c2, false);
     } catch (const kiges_Exception&) {
         // Go on with what was built.
     }
     coedge->m_sense = coedge->m_edge.IsValid() ? orientation != 0 : true;
+    return coedge;
+}
+
+IGES_CoedgeTagHandle IGES_CoedgeTag::makeFromEdgeUse(iges_curveHandle c2, const IGES_LoopTagHandle& loop,
+                                                     iges_edgelist_504Handle list, int index, int orientation,
+                                                     const IGES_CoedgeTagHandle& prev)
+{
+    const IGES_CoedgeTagHandle coedge =
+        makeUse(c2, loop, orientation, [&](IGES_CoedgeTag& c) { return c.get_IGES_EdgeTag(list, index); });
     const IGES_CoedgeTagHandle partner = coedge->m_partner;
     if (partner.IsValid() && partner->isForward() == coedge->isForward()) {
         IGES_System::getSink() << "Warning: Coedge and its partner have the same sense, EdgeList index " << index
@@ -145,15 +153,7 @@ IGES_CoedgeTagHandle IGES_CoedgeTag::makeFromVertexUse(iges_curveHandle c2, cons
                                                        iges_vertlist_502Handle list, int index, int orientation,
                                                        const IGES_CoedgeTagHandle&)
 {
-    IGES_CoedgeTagHandle coedge(new IGES_CoedgeTag(loop, true));
-    try {
-        coedge->m_edge = coedge->get_IGES_VertexTag(list, index);
-        coedge->m_pcurve = pcurveOf(c2, false);
-    } catch (const kiges_Exception&) {
-        // Go on with what was built.
-    }
-    coedge->m_sense = coedge->m_edge.IsValid() ? orientation != 0 : true;
-    return coedge;
+    return makeUse(c2, loop, orientation, [&](IGES_CoedgeTag& c) { return c.get_IGES_VertexTag(list, index); });
 }
 
 IGES_CoedgeTagHandle IGES_CoedgeTag::makeFromPoints(iges_genpoint3 a, iges_genpoint3 b, iges_genpoint2Handle qa,

@@ -99,6 +99,21 @@ IGES_CurveTag* IGES_EdgeTag::usableTag() const
     return tag && tag->getHbCurve().IsValid() ? tag : nullptr;
 }
 
+ZEMODynamicArray<IGES_CoedgeTagHandle> IGES_EdgeTag::getCoedges() const
+{
+    return IGES_walkPartnerRing(m_coedge, [](const IGES_CoedgeTagHandle& c) { return c->getPartner(); });
+}
+
+int IGES_EdgeTag::getNumberOfCoedges() const
+{
+    return getCoedges().Count();
+}
+
+IGES_CoedgeTagHandle IGES_EdgeTag::getCoedgeAt(int i) const
+{
+    return IGES_ringEntry(getCoedges(), i);
+}
+
 ZEMOSequenceBaseCurveHandle IGES_EdgeTag::getCurve() const
 {
     return usableTag() ? m_curve : ZEMOSequenceBaseCurveHandle();

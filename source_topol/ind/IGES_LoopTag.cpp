@@ -119,6 +119,20 @@ ZEMOPoint2D endOf(const IGES_PCurveTag& tag)
     return tag.eval(tag.getDomain().high());
 }
 
+// Calls joint(curve, next) for each curve of the ring and the one after it (the first after the
+// last), where both are tags of kind Tag.
+template <class Tag, class Joint>
+void forEachJoint(const CurveArray& curves, Joint joint)
+{
+    const int n = curves.Count();
+    for (int i = 0; i < n; ++i) {
+        const Tag* curve = Tag::getTagPointer(curves[i]);
+        const Tag* next = Tag::getTagPointer(curves[(i + 1) % n]);
+        if (curve && next)
+            joint(*curve, *next);
+    }
+}
+
 // The unit tangent of a parameter curve at t (left as it is when it has no length).
 ZEMOPoint2D unitTangent(const IGES_PCurveTag& tag, double t)
 {
@@ -542,20 +556,16 @@ bool IGES_LoopTag::is3dLoopClosed(CurveArray curves, double tolerance, double& m
     if (n == 0)
         return false;
     maxGap = -1.0;
-    for (int i = 0; i < n; ++i) {
-        const IGES_CurveTag* curve = IGES_CurveTag::getTagPointer(curves[i]);
-        const IGES_CurveTag* next = IGES_CurveTag::getTagPointer(curves[(i + 1) % n]);
-        if (!curve || !next)
-            continue;
-        const ZEMOPoint3D c = endOf(*curve);
-        const double d1 = (startOf(*next) - c).Length();
-        const double d2 = (endOf(*next) - c).Length();
+    forEachJoint<IGES_CurveTag>(curves, [&](const IGES_CurveTag& curve, const IGES_CurveTag& next) {
+        const ZEMOPoint3D c = endOf(curve);
+        const double d1 = (startOf(next) - c).Length();
+        const double d2 = (endOf(next) - c).Length();
         maxGap = std::max(maxGap, d1);
         // The end of curve i nearer the end of the next curve than its start: out of order,
         // unless the two distances agree within FuzzReal.
         if (d1 > d2 && d1 - d2 > Hb_Def::FuzzReal)
             inOrder = false;
-    }
+    });
     if (n == 1)
         inOrder = true;
     return maxGap <= tolerance + Hb_Def::FuzzReal;
@@ -576,18 +586,14 @@ bool IGES_LoopTag::is2dLoopClosed(CurveArray pcurves, double tolerance, double& 
         return false;
     maxGap = -1.0;
     const Hb_BiLinMap toHost = IGES_entityToHostMap(*surface);
-    for (int i = 0; i < n; ++i) {
-        const IGES_PCurveTag* pcurve = IGES_PCurveTag::getTagPointer(pcurves[i]);
-        const IGES_PCurveTag* next = IGES_PCurveTag::getTagPointer(pcurves[(i + 1) % n]);
-        if (!pcurve || !next)
-            continue;
-        const ZEMOPoint2D p = startOf(*next);
-        const ZEMOPoint2D q = endOf(*pcurve);
+    forEachJoint<IGES_PCurveTag>(pcurves, [&](const IGES_PCurveTag& pcurve, const IGES_PCurveTag& next) {
+        const ZEMOPoint2D p = startOf(next);
+        const ZEMOPoint2D q = endOf(pcurve);
         if (ZEMOPoint(p).IsWithinTolerance(ZEMOPoint(q), du * 1e-6, dv * 1e-6))
-            continue;
+            return;
         const double d = (surface->eval(toHost.apply(p)) - surface->eval(toHost.apply(q))).Length();
         maxGap = std::max(maxGap, d);
-    }
+    });
     return maxGap <= tolerance + Hb_Def::FuzzReal;
 }
 
