@@ -19,6 +19,7 @@
 #include "iges_pcurvetag.h"
 #include "scan_fixture.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,17 @@ bool isRing(const IGES_LoopTag& loop)
     }
     return c.Count() > 0;
 }
+
+/// A face of `e` that is unhooked when the holder goes, so that a face used for one query
+/// leaves nothing behind.
+struct BuiltFace {
+    explicit BuiltFace(const iges_entityHandle& e) : face(IGES_FaceTag::make(e)) {}
+    ~BuiltFace() { face->unHook(); }
+    BuiltFace(const BuiltFace&) = delete;
+    BuiltFace& operator=(const BuiltFace&) = delete;
+    IGES_FaceTag* operator->() const { return face.get(); }
+    IGES_FaceTagHandle face;
+};
 
 int countOf(const std::string& text, const std::string& what)
 {
@@ -289,6 +301,31 @@ TEST_F(FaceTag, FreeSurfaceLoopLeavesOutPoleSidesAndCloses)
     }
 }
 
+// A face over a ready surface tag gets the loop of the tag's parameter box, and is not cut at
+// the axis; faces on surfaces of revolution from SolidWorks run against them.
+TEST_F(FaceTag, FaceOverAReadySurfaceTag)
+{
+    IgesFileBuilder b;
+    const int de = addSpun(b, {-5, 0, 0}, {5, 0, 10}, kPi);
+    ReadFixture file(b);
+    const iges_entityHandle spun = file.at(de);
+    const IGES_SurfaceTagHandle tag(new IGES_SurfaceTag(iges_surfaceHandle(static_cast<iges_surface*>(spun.get())), true));
+    IGES_Def::sending_system_id = IGES_Def::SENDING_SOLIDWORKS;
+    IGES_Def::sending_system_version = 2010.0;
+    const IGES_FaceTagHandle face = IGES_FaceTag::makeOnSurface(tag, spun);
+    EXPECT_TRUE(face->isValidFace());
+    EXPECT_FALSE(face->IsFaceFree());
+    EXPECT_FALSE(face->isForward());
+    EXPECT_EQ(face->getSurface(), tag);
+    ASSERT_EQ(face->getNumberOfLoops(), 1);
+    EXPECT_EQ(face->getLoopAt(0)->getNumberOfCoedges(), 4);
+    EXPECT_EQ(face->getNumberOfEdges(), 4);
+    EXPECT_NEAR(face->getSpan().u().high(), 1.0, kTol);
+    for (const IGES_CoedgeTagHandle& c : coedgesOf(*face))
+        EXPECT_TRUE(runsAlongItsEdge(*face, *c));
+    face->unHook();
+}
+
 // A generatrix that crosses the axis is cut there, and the face keeps the side of its first
 // edge's start vertex (the generatrix start, u = 0); a generatrix off the axis is not cut.
 TEST_F(FaceTag, SurfaceOfRevolutionIsCutWhereItsGeneratrixCrossesTheAxis)
@@ -331,7 +368,7 @@ TEST_F(FaceTag, PlanesAreBoundedByTheirCurveOrByTheFreePlaneBound)
     iges_options::set_ir_read_UnboundPlnBnd(0.0);
     {
         ReadFixture file(b);
-        EXPECT_FALSE(IGES_FaceTag::make(file.at(unbounded))->isValidFace());
+        EXPECT_FALSE(BuiltFace(file.at(unbounded))->isValidFace());
         const IGES_FaceTagHandle face = IGES_FaceTag::make(file.at(bounded));
         EXPECT_TRUE(face->isValidFace());
         EXPECT_FALSE(face->IsFaceFree());
@@ -364,8 +401,8 @@ TEST_F(FaceTag, SurfaceChoiceAndSendingSystemSense)
     const int modelOnly = b.entity(144, "144," + std::to_string(surface) + ",1,0," + std::to_string(cps) + ";");
     const int spun = addSpun(b, {5, 0, 0}, {5, 0, 10}, kPi);
     ReadFixture file(b);
-    EXPECT_FALSE(IGES_FaceTag::make(file.at(withParameter))->getSurface()->simplifyFlag());
-    EXPECT_TRUE(IGES_FaceTag::make(file.at(modelOnly))->getSurface()->simplifyFlag());
+    EXPECT_FALSE(BuiltFace(file.at(withParameter))->getSurface()->simplifyFlag());
+    EXPECT_TRUE(BuiltFace(file.at(modelOnly))->getSurface()->simplifyFlag());
 
     struct Case {
         IGES_Def::SENDING_SYSTEM system;
@@ -382,7 +419,7 @@ TEST_F(FaceTag, SurfaceChoiceAndSendingSystemSense)
         EXPECT_EQ(face->wrappedSurface()->getSense(), k.sense);
         face->unHook();
         // Faces on other surfaces keep their sense.
-        EXPECT_TRUE(IGES_FaceTag::make(file.at(withParameter))->isForward());
+        EXPECT_TRUE(BuiltFace(file.at(withParameter))->isForward());
     }
 }
 
@@ -418,6 +455,63 @@ TEST_F(FaceTag, QueriesOfEmptyAndReleasedFaces)
     written->setIGESEnttity(file.at(de));
     EXPECT_TRUE(written->getSurface().IsValid());
     EXPECT_EQ(written->getNumberOfLoops(), 0);
+}
+
+// Circular edges of a face on a cylinder 192 are moved onto its axis; an arc already on it, and
+// the edges of a face on any other surface, stay as they are.
+TEST_F(FaceTag, CircularEdgesOfACylindricalFaceMoveOntoTheAxis)
+{
+    IgesFileBuilder b;
+    const int location = b.entity(116, "116,0.,0.,0.;", 0, "00010000");
+    const int axis = b.entity(123, "123,0.,0.,1.;", 0, "00010000");
+    const int cylinder = b.entity(192, "192," + std::to_string(location) + "," + std::to_string(axis) + ",5.;", 0, "00010000");
+    const int onAxis = b.entity(100, "100,0.,0.,0.,5.,0.,-5.,0.;", 0, "00010000");
+    const int up = addLine(b, {-5, 0, 0}, {-5, 0, 10});
+    const int offAxis = b.entity(100, "100,10.,0.5,0.,-4.5,0.,5.5,0.;", 0, "00010000");
+    const int down = addLine(b, {5, 0, 10}, {5, 0, 0});
+    const int model = b.entity(102, "102,4," + std::to_string(onAxis) + "," + std::to_string(up) + "," +
+                                        std::to_string(offAxis) + "," + std::to_string(down) + ";",
+                               0, "00010000");
+    const int cps = b.entity(142, "142,1," + std::to_string(cylinder) + ",0," + std::to_string(model) + ",2;", 0, "00010000");
+    const int de = b.entity(144, "144," + std::to_string(cylinder) + ",1,0," + std::to_string(cps) + ";");
+    const int flat = addSquareTrim(b, TrimBase::Flat128, {0, 1, 2, 3, 0}, {0, 1, 2, 3, 0}, 1);
+    ReadFixture file(b);
+
+    const IGES_FaceTagHandle face = IGES_FaceTag::make(file.at(de));
+    ASSERT_EQ(face->getSurface()->igesTypeId(), IGES_SurfaceTag::SURF_CYLINDER);
+    std::vector<ZEMOSequenceBaseCurveHandle> before;
+    for (const IGES_CoedgeTagHandle& c : coedgesOf(*face))
+        before.push_back(c->getEdge()->getCurve());
+    face->fixCylindricalFace();
+    int moved = 0;
+    const std::vector<IGES_CoedgeTagHandle> after = coedgesOf(*face);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        const IGES_EdgeTagHandle e = after[i]->getEdge();
+        if (e->getCurve() == before[i])
+            continue;
+        ++moved;
+        // The arc about (0.5, 0, 10) now runs about (0, 0, 10), with the same radius and span.
+        const IGES_CurveTag* arc = IGES_CurveTag::getTagPointer(e->getCurve());
+        ASSERT_NE(arc, nullptr);
+        const IGES_CurveTag* old = IGES_CurveTag::getTagPointer(before[i]);
+        EXPECT_TRUE(arc->getDomain().isSame(old->getDomain(), kTol));
+        for (double t : {arc->getDomain().low(), arc->getDomain().mid(), arc->getDomain().high()}) {
+            const ZEMOPoint3D p = arc->eval(t);
+            EXPECT_NEAR(std::hypot(p.x(), p.y()), 5.0, kTol);
+            EXPECT_NEAR(p.z(), 10.0, kTol);
+            EXPECT_TRUE(p.IsEqual(old->eval(t) - ZEMOPoint3D(0.5, 0, 0), kTol));
+        }
+        EXPECT_TRUE(e->getStartVertex()->getPoint().IsEqual(arc->eval(arc->getDomain().low()), kTol));
+    }
+    EXPECT_EQ(moved, 1);
+    face->unHook();
+
+    const IGES_FaceTagHandle other = IGES_FaceTag::make(file.at(flat));
+    const ZEMOSequenceBaseCurveHandle curve = other->getEdgeAt(0)->getCurve();
+    other->fixCylindricalFace();
+    EXPECT_EQ(other->getEdgeAt(0)->getCurve(), curve);
+    other->unHook();
 }
 
 // The face, its loop, coedges, edges and vertices refer to each other; after unHook each goes
