@@ -20,10 +20,12 @@
 #include "iges_bsplinecrv_126.h"
 #include "iges_copsdata_106.h"
 #include "iges_crvparsurf_142.h"
+#include "iges_entity_attribs.h"
 #include "iges_options.h"
 #include "iges_trimsurf_144.h"
 #include "scan_fixture.h"
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -191,6 +193,13 @@ TEST_F(Bodies, SecondSolidIsALumpAndTheBadSolidBecomesASheet)
     EXPECT_EQ(body->getNumberOfLumps(), 2);
     EXPECT_EQ(body->getNumberOfFaces(), 12);
     EXPECT_TRUE(body->isTopolBad()); // only the first 186 is tested
+    // Attributes go to the solid's first 186 only.
+    const int level = both[1]->level();
+    iges_entity_attribs attribs;
+    attribs.setLevel(level + 42);
+    body->setAttribs(attribs);
+    EXPECT_EQ(both[0]->level(), level + 42);
+    EXPECT_EQ(both[1]->level(), level);
     const IGES_BodyTagHandle sheet(new IGES_BodyTag());
     sheet->addTopolFaceasTrim(body);
     EXPECT_EQ(sheet->getIgesEntType(), IGES_BodyTag::SHEET);
@@ -327,6 +336,10 @@ TEST_F(Bodies, WiresAndDotVertices)
     const int twice = b.entity(102, "102,2," + std::to_string(pair) + "," + std::to_string(pair) + ";");
     const int dot = b.entity(116, "116,1.,2.,3.,0;");
     const int tiny = b.entity(106, "106,2,2,0.,0.,0.,0.0000001,0.,0.;", 12, "00010000");
+    const std::string terminal = ",0.,0.,0.,0.,0.,0.,0.,0.,0.,0.,0.,0.";
+    const int linear = b.entity(112, "112,1,0,3,2,0.,1.,2.,0.,1.,0.,0.,0.,0.,0.,0.,0.,0.,0.,0.,"
+                                     "1.,0.,0.,0.,0.,1.,0.,0.,0.,0.,0.,0." + terminal + ";");
+    const int cubic = b.entity(112, "112,3,2,3,1,0.,1.,0.,1.,0.,0.,0.,0.,1.,0.,0.,0.,0.,0." + terminal + ";");
     const int threeMember = addPolyline(b, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
     const int withTiny = b.entity(102, "102,2," + std::to_string(tiny) + "," + std::to_string(threeMember) + ";");
     // A root 142 is not kept by a read: the one bounding a trimmed surface stands in.
@@ -349,6 +362,8 @@ TEST_F(Bodies, WiresAndDotVertices)
         {"closed triangle", f.at(closed), 3, 3, 0, f.at(closed)},
         {"composite twice", f.at(twice), 4, 3, 0, f.at(twice)},
         {"point", f.at(dot), 0, 0, 1, f.at(dot)},
+        {"linear spline", f.at(linear), 2, 3, 0, f.at(linear)},
+        {"cubic spline", f.at(cubic), 1, 2, 0, f.at(cubic)},
         {"copious without length", f.at(withTiny), 3, 4, 0, f.at(withTiny)},
         {"curve on surface", iges_entityHandle(boundary.get()), 4, 4, 0,
          iges_entityHandle(boundary->get_3D_curve().get())},
@@ -375,6 +390,48 @@ TEST_F(Bodies, WiresAndDotVertices)
             EXPECT_TRUE(box.Contains(ZEMOPoint3D(1, 2, 3)) && box.Contains(ZEMOPoint3D(1, 2, 3 - 1e-9), 1e-6));
         else
             EXPECT_TRUE(box.Contains(ZEMOPoint3D(1, 0, 0), 1e-9));
+    }
+}
+
+TEST_F(Bodies, MorphMovesEveryFaceEdgeAndVertexOnce)
+{
+    IgesFileBuilder b;
+    const int solid = addSolid(b, BoxShell(b, {0, 0, 0}, 1).shell);
+    const int trim = kiges_test::addSquareTrim(b, kiges_test::TrimBase::Flat128, {0, 1, 2, 3, 0}, {0, 1, 2, 3, 0}, 1);
+    const int wire = rootPolyline(b, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+    const int dot = b.entity(116, "116,2.,2.,2.,0;");
+    const int freePoints = iges_options::get_ir_read_FreePoint();
+    iges_options::set_ir_read_FreePoint(1);
+    ReadFixture f(b);
+    iges_options::set_ir_read_FreePoint(freePoints);
+    const ZEMOMorph3D shift(ZEMOAffine3D(), ZEMOPoint3D(5, 0, 0));
+    for (const int de : {solid, trim, wire}) {
+        SCOPED_TRACE(de);
+        ZEMODynamicArray<iges_entityHandle> entities;
+        entities.Add(f.at(de));
+        if (de == wire)
+            entities.Add(f.at(dot));
+        const IGES_BodyTagHandle body(new IGES_BodyTag(entities));
+        const ZEMODynamicArray<IGES_EdgeTagHandle> edges =
+            de == solid ? body->getEdges() : de == trim ? body->getTrimFaceAt(0)->getEdges() : body->getWireEdges();
+        std::map<IGES_VertexTag*, ZEMOPoint3D> points;
+        for (const IGES_EdgeTagHandle& e : edges)
+            for (const IGES_VertexTagHandle& v : {e->getStartVertex(), e->getEndVertex()})
+                points[v.get()] = v->getPoint();
+        for (const IGES_VertexTagHandle& v : body->getDotVertices())
+            points[v.get()] = v->getPoint();
+        ASSERT_GE(points.size(), 3u);
+        ZEMOBox3D before, after;
+        body->GetBoundingBox(before);
+        body->apply(shift);
+        body->GetBoundingBox(after);
+        // Every vertex, however many edges share it, moved by the shift exactly once.
+        for (const auto& [vertex, p] : points) {
+            EXPECT_NEAR(vertex->getPoint().x(), p.x() + 5, 1e-9);
+            EXPECT_NEAR(vertex->getPoint().y(), p.y(), 1e-9);
+        }
+        EXPECT_NEAR(after.GetMin().x(), before.GetMin().x() + 5, 1e-9);
+        EXPECT_NEAR(after.GetMax().x(), before.GetMax().x() + 5, 1e-9);
     }
 }
 
