@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "iges_numparse.h"
+#include "iges_numparse_quick.h"
 #include "trax_mesg.h"
 
 #include <cstdint>
@@ -558,6 +559,8 @@ bool iges_ParamReader::getReal(int n, double& value)
         return true;
     // Only a text that is empty or starts with a blank or a point can be a default.
     if ((length == 0 || text[0] == ' ' || text[0] == '.') && isDefaultText(text, length))
+        return true;
+    if (iges_quickReal<true>(text, text + length, value, nullptr))
         return true;
     return iges_parseParamReal(text, text + length, value);
 }
