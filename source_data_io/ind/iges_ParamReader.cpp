@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "iges_bytescan.h"
 #include "iges_numparse.h"
 #include "iges_numparse_quick.h"
 #include "trax_mesg.h"
@@ -120,20 +121,14 @@ void giveSpare(Buffer& buffer)
         spare.push_back(std::move(buffer));
 }
 
-/// Appends to `positions` the position of every `c` in [text, text + length), in order. Eight
-/// bytes are looked at in one step: a byte equal to `c` becomes 0 in x, and exactly the zero
-/// bytes of x get their high bit in `found` (no carry crosses a byte).
+/// Appends to `positions` the position of every `c` in [text, text + length), in order, eight
+/// bytes at a step.
 void findAll(const char* text, std::size_t length, char c, std::vector<std::size_t>& positions)
 {
     std::size_t i = 0;
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-    const std::uint64_t pattern = 0x0101010101010101ULL * static_cast<unsigned char>(c);
+#if IGES_BYTESCAN_WORDS
     for (; i + 8 <= length; i += 8) {
-        std::uint64_t x = 0;
-        std::memcpy(&x, text + i, 8);
-        x ^= pattern;
-        std::uint64_t found = ~(((x & kLow7) + kLow7) | x) & ~kLow7;
+        std::uint64_t found = iges_byteMatches(iges_loadWord(text + i), c);
         while (found != 0) {
             positions.push_back(i + static_cast<std::size_t>(__builtin_ctzll(found)) / 8);
             found &= found - 1;

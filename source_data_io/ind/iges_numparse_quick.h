@@ -48,21 +48,31 @@ inline std::uint32_t eightDigitValue(const char* p)
     return static_cast<std::uint32_t>(v);
 }
 
-/// Adds the digits from `p` on to `mantissa` (eight at a time where it can); answers the
-/// first character that is not a digit.
-inline const char* takeDigits(const char* p, const char* end, std::uint64_t& mantissa)
+/// Adds the digits from `p` on to `mantissa`, one at a time; answers the first character that
+/// is not a digit.
+inline const char* takeDigitRun(const char* p, const char* end, std::uint64_t& mantissa)
 {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    while (end - p >= 8 && eightDigits(p)) {
-        mantissa = mantissa * 100000000 + eightDigitValue(p);
-        p += 8;
-    }
-#endif
     while (p < end && isDecimalDigit(*p)) {
         mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
         ++p;
     }
     return p;
+}
+
+/// Adds the digits from `p` on to `mantissa`, eight at a time where it can (at most `steps`
+/// times); answers the first character that is not a digit.
+inline const char* takeDigits(const char* p, const char* end, std::uint64_t& mantissa,
+                              int steps = 1 << 30)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    for (; steps > 0 && end - p >= 8 && eightDigits(p); --steps) {
+        mantissa = mantissa * 100000000 + eightDigitValue(p);
+        p += 8;
+    }
+#else
+    (void)steps;
+#endif
+    return takeDigitRun(p, end, mantissa);
 }
 
 /// Powers of ten that a double holds exactly.
@@ -106,13 +116,13 @@ inline bool iges_quickReal(const char* text, const char* end, double& value, con
     // The mantissa may wrap for more than 19 digits: such a text is left to the general parser.
     std::uint64_t mantissa = 0;
     const char* const integer = p;
-    p = takeDigits(p, end, mantissa);
+    p = takeDigitRun(p, end, mantissa);
     std::size_t digits = static_cast<std::size_t>(p - integer);
     std::size_t decimals = 0;
     if (p < end && *p == '.') {
         ++p;
         const char* const fraction = p;
-        p = takeDigits(p, end, mantissa);
+        p = takeDigits(p, end, mantissa, 1);
         decimals = static_cast<std::size_t>(p - fraction);
         digits += decimals;
     }

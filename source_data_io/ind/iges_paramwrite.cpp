@@ -4,8 +4,10 @@
 
 #include "Hb_ErrMgr.h"
 #include "IGES_System.h"
+#include "iges_bytescan.h"
 #include "iges_numparse.h"
 #include "iges_options.h"
+#include "iges_spill_stream.h"
 #include "trax_mesg.h"
 
 #include <algorithm>
@@ -313,8 +315,7 @@ public:
             }
             std::size_t n = 1;
             if (c != ',' && c != ';') {
-                while (i + n < length && text[i + n] != ',' && text[i + n] != ';')
-                    ++n;
+                n = iges_findEither(text, i + 1, length, ',', ';') - i;
                 if (i + n < length)
                     ++n;  // the delimiter belongs to the token
             }
@@ -769,11 +770,14 @@ iges_TempFile::~iges_TempFile()
 bool iges_TempFile::open()
 {
     closeRemove();
-    m_stream = iges_createTempFile(m_name);
-    if (!m_stream) {
+    FILE* file = iges_createTempFile(m_name);
+    if (!file) {
         trax_MesgMgr::PrintMesg(kMsgTempFile);
         return false;
     }
+    // The section's bytes stay in memory while they are not many, and go to the file beyond.
+    FILE* spill = iges_openSpillStream(file);
+    m_stream = spill ? spill : file;
     // A section of a large file passes through here twice: a large buffer keeps the number of
     // system calls small.
     m_buffer = static_cast<char*>(std::malloc(kTempBufferSize));
