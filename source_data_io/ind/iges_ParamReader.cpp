@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "iges_bytescan.h"
+#include "iges_entity.h"
+#include "iges_genpoint.h"
 #include "iges_numparse.h"
 #include "iges_numparse_quick.h"
 #include "trax_mesg.h"
@@ -544,6 +546,14 @@ bool isDefaultText(const char* text, std::size_t length)
 
 bool iges_ParamReader::getReal(int n, double& value)
 {
+    return readReal(n, value);
+}
+
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline bool iges_ParamReader::readReal(int n, double& value)
+{
     value = 0.0;
     const char* text = nullptr;
     std::size_t length = 0;
@@ -618,4 +628,48 @@ bool iges_ParamReader::getString(int n, std::string& text)
     }
     text.assign(m_text, begin, length);
     return true;
+}
+
+// ---- The real reads of the entities' parameter walks -----------------------------------------
+// They live beside getReal so that it is inlined into them: most of a file's parameters are
+// reals read here.
+
+void iges_paramIn::real(double& value)
+{
+    if (!m_reader.readReal(m_index++, value))
+        ++m_missing;
+}
+
+namespace {
+
+/// Reads `n` reals of a point into `c`.
+void readCoordinates(iges_paramIn& in, double* c, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        c[i] = 0.0;
+        in.real(c[i]);
+    }
+}
+
+}  // namespace
+
+void iges_paramIn::point(iges_genpoint3Handle& value)
+{
+    double c[3];
+    readCoordinates(*this, c, 3);
+    value = iges_genpoint3Handle(new iges_genpoint3(c[0], c[1], c[2]));
+}
+
+void iges_paramIn::point(iges_genpoint3& value)
+{
+    double c[3];
+    readCoordinates(*this, c, 3);
+    value.set_geometry(c[0], c[1], c[2]);
+}
+
+void iges_paramIn::point(iges_genpoint2Handle& value)
+{
+    double c[2];
+    readCoordinates(*this, c, 2);
+    value = iges_genpoint2Handle(new iges_genpoint2(c[0], c[1]));
 }

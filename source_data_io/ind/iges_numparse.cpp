@@ -1,5 +1,6 @@
 // Number and Hollerith parsing of IGES texts.
 #include "iges_numparse.h"
+#include "iges_bytescan.h"
 #include "iges_numparse_quick.h"
 
 #include <locale.h>
@@ -159,6 +160,19 @@ inline const char* numberStart(const char* text, const char*& end, bool& negativ
     if (!end)
         end = text + std::strlen(text);
     const char* p = text;
+#if IGES_BYTESCAN_WORDS
+    // Blanks eight at a time: the fields of a directory entry are right-aligned in 8 columns.
+    constexpr std::uint64_t kAll = 0x8080808080808080ULL;
+    while (end - p >= 8) {
+        const std::uint64_t word = iges_loadWord(p);
+        const std::uint64_t blanks = iges_byteMatches(word, ' ') | iges_byteMatches(word, '\t');
+        if (blanks != kAll) {
+            p += static_cast<std::size_t>(__builtin_ctzll(~blanks & kAll)) / 8;
+            break;
+        }
+        p += 8;
+    }
+#endif
     while (isBlank(peek(p, end)))
         ++p;
     negative = false;
