@@ -168,15 +168,31 @@ std::size_t readAt(FILE* stream, long position, char* buffer, std::size_t length
 std::size_t contributionLength(const char* line, std::size_t got, char paramDelim, char recordDelim)
 {
     const std::size_t end = got < static_cast<std::size_t>(kTextColumns) ? got : kTextColumns;
-    bool passedBlank = false;
-    for (std::size_t k = end; k-- > 0;) {
-        const char c = line[k];
+    // Up to the first blank: a delimiter stops the walk there.
+    std::size_t k = end;
+    for (; k > 0; --k) {
+        const char c = line[k - 1];
         if (c == paramDelim || c == recordDelim)
-            return k + 1;
+            return k;
         if (c == ' ')
-            passedBlank = true;
-        else if (passedBlank)
-            return k + 1;
+            break;
+    }
+    if (k == 0)
+        return end;
+    // A blank was passed: the walk stops at the next character that is not a blank, whatever
+    // it is (eight bytes are looked at in one step).
+    --k;
+#if IGES_BYTESCAN_WORDS
+    constexpr std::uint64_t kAll = 0x8080808080808080ULL;
+    for (; k >= 8; k -= 8) {
+        const std::uint64_t others = ~iges_byteMatches(iges_loadWord(line + k - 8), ' ') & kAll;
+        if (others != 0)
+            return k - 8 + static_cast<std::size_t>(63 - __builtin_clzll(others)) / 8 + 1;
+    }
+#endif
+    for (; k > 0; --k) {
+        if (line[k - 1] != ' ')
+            return k;
     }
     return end;
 }

@@ -2,8 +2,6 @@
 // attributes and the transformation and colour references.
 #include "iges_entity.h"
 
-#include "iges_bytescan.h"
-
 #include "IGES_System.h"
 #include "iges_genpoint.h"
 #include "iges_numparse.h"
@@ -51,52 +49,6 @@ int leadingInt(const char* text, int length)
     int value = 0;
     iges_parseInt(text, text + length, value);
     return value;
-}
-
-/// The usual directory-entry field read in one step: the eight bytes at `field` are blanks,
-/// then an optional sign, then digits up to the field's end (or blanks only, which read as 0).
-/// `value` becomes the number iges_parseInt reads there; false (nothing set) for any other
-/// field.
-bool alignedFieldInt(const char* field, int& value)
-{
-#if IGES_BYTESCAN_WORDS
-    constexpr std::uint64_t kAll = 0x8080808080808080ULL;
-    const std::uint64_t word = iges_loadWord(field);
-    const std::uint64_t blanks = iges_byteMatches(word, ' ') | iges_byteMatches(word, '\t');
-    if (blanks == kAll) {
-        value = 0;
-        return true;
-    }
-    // Blank bytes, then the first other one: the sign or the first digit.
-    std::size_t first = static_cast<std::size_t>(__builtin_ctzll(~blanks & kAll)) / 8;
-    const char lead = field[first];
-    const bool negative = lead == '-';
-    if (lead == '-' || lead == '+')
-        ++first;
-    if (first == 8)
-        return false;
-    // The bytes before `first` become "0" (leading zeros); then every byte must be a digit.
-    // A digit becomes its value (0 to 9) in x and keeps its high bit clear in `stops`; the
-    // first other byte gets it (a borrow or carry moves only towards the later bytes).
-    constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
-    const std::uint64_t kept = ~std::uint64_t(0) << (8 * first);
-    const std::uint64_t x = ((word & kept) | (kZeros & ~kept)) - kZeros;
-    const std::uint64_t stops = (x | (x + 0x7676767676767676ULL)) & kAll;
-    if (stops != 0)
-        return false;
-    std::uint64_t v = x;
-    v = (v * 10) + (v >> 8);
-    v = (((v & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
-         (((v >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
-        32;
-    const int magnitude = static_cast<int>(v);
-    value = negative ? -magnitude : magnitude;
-    return true;
-#else
-    (void)field;
-    (void)value;
-    return false;
-#endif
 }
 
 /// The start of field n (1 to 20) of the two directory-entry lines at `lines` (lines of 80
@@ -236,19 +188,16 @@ iges_base_entity::iges_base_entity(int DE, iges_scan& scan)
 
     char field[kFieldWidth + 1];
     // The decimal number at the start of field n, read in place (the field's text ends at a
-    // NUL of the line): 0 when there is none.
+    // NUL of the line, if any): 0 when there is none.
     int eol = scan.eol_char_len();
     if (eol < 0 || eol > kMaxEol)
         eol = 0;
     auto number = [&](int n) {
         const char* start = deField(lines, eol, n);
         const std::size_t width = (n - 1) % 10 == 9 ? kFieldWidth - 1 : kFieldWidth;
+        // A number cannot run over a NUL (no blank, sign or digit), so the whole width is read.
         int value = 0;
-        if (width == kFieldWidth && alignedFieldInt(start, value))
-            return value;
-        const void* nul = std::memchr(start, '\0', width);
-        const char* end = nul ? static_cast<const char*>(nul) : start + width;
-        iges_parseInt(start, end, value);
+        iges_parseInt(start, start + width, value);
         return value;
     };
 

@@ -266,8 +266,67 @@ bool iges_parseParamReal(const char* text, const char* end, double& value, const
     return parseReal<true>(text, end, value, stop);
 }
 
+namespace {
+
+/// The usual fixed field of eight columns read in one step: blanks, then an optional sign, then
+/// digits up to the field's end. `value` becomes the number; false (nothing set) for any other
+/// field (blanks only included).
+bool alignedFieldInt(const char* field, int& value)
+{
+#if IGES_BYTESCAN_WORDS
+    constexpr std::uint64_t kAll = 0x8080808080808080ULL;
+    const std::uint64_t word = iges_loadWord(field);
+    const std::uint64_t blanks = iges_byteMatches(word, ' ') | iges_byteMatches(word, '\t');
+    if (blanks == kAll)
+        return false;
+    // Blank bytes, then the first other one: the sign or the first digit.
+    std::size_t first = static_cast<std::size_t>(__builtin_ctzll(~blanks & kAll)) / 8;
+    const char lead = field[first];
+    const bool negative = lead == '-';
+    if (lead == '-' || lead == '+')
+        ++first;
+    if (first == 8)
+        return false;
+    // The bytes before `first` become "0" (leading zeros); then every byte must be a digit.
+    // A digit becomes its value (0 to 9) in x and keeps its high bit clear in `stops`; the
+    // first other byte gets it (a borrow or carry moves only towards the later bytes).
+    constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
+    const std::uint64_t kept = ~std::uint64_t(0) << (8 * first);
+    const std::uint64_t x = ((word & kept) | (kZeros & ~kept)) - kZeros;
+    const std::uint64_t stops = (x | (x + 0x7676767676767676ULL)) & kAll;
+    if (stops != 0)
+        return false;
+    std::uint64_t v = x;
+    v = (v * 10) + (v >> 8);
+    v = (((v & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+         (((v >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
+        32;
+    const int magnitude = static_cast<int>(v);
+    value = negative ? -magnitude : magnitude;
+    return true;
+#else
+    (void)field;
+    (void)value;
+    return false;
+#endif
+}
+
+}  // namespace
+
 bool iges_parseInt(const char* text, const char* end, int& value, const char** stop)
 {
+    // The fields of a directory entry: two status digits, or eight right-aligned columns.
+    if (text && end && end - text == 2 && isDigit(text[0]) && isDigit(text[1])) {
+        value = (text[0] - '0') * 10 + (text[1] - '0');
+        if (stop)
+            *stop = end;
+        return true;
+    }
+    if (text && end && end - text == 8 && alignedFieldInt(text, value)) {
+        if (stop)
+            *stop = end;
+        return true;
+    }
     value = 0;
     if (stop)
         *stop = text;
