@@ -105,18 +105,37 @@ constexpr int kRealBufferSize = 400;
 
 __extension__ typedef unsigned __int128 Wide;
 
-/// Writes `value` (below 10^7) as exactly seven digits at `at`.
-void putSevenDigits(char* at, std::uint32_t value)
+/// The eight decimal digits of `value` (below 10^8, leading zeros included) as the text of
+/// one word, the first digit in the lowest byte. The value is split into two halves of four
+/// digits, each half into two pairs and each pair into two digits, side by side in the lanes
+/// of the word (every quotient by a multiplication and a shift, exact for the lane's range,
+/// and no lane's product reaches the next lane).
+std::uint64_t eightDigitText(std::uint32_t value)
 {
-    static const char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                 "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                 "8081828384858687888990919293949596979899";
-    at[6] = static_cast<char>('0' + value % 10);
-    value /= 10;
-    for (int k = 4; k >= 0; k -= 2) {
-        std::memcpy(at + k, kPairs + 2 * (value % 100), 2);
-        value /= 100;
+    const std::uint64_t halves = (value / 10000) | (static_cast<std::uint64_t>(value % 10000) << 32);
+    const std::uint64_t hundreds = ((halves * 5243) >> 19) & 0x0000007F0000007FULL;
+    const std::uint64_t pairs = hundreds | ((halves - hundreds * 100) << 16);
+    const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000FULL;
+    const std::uint64_t digits = tens | ((pairs - tens * 10) << 8);
+    return digits + 0x3030303030303030ULL;
+}
+
+/// Writes `value` (below 10^14) as exactly fourteen digits at `at`.
+void putFourteenDigits(char* at, std::uint64_t value)
+{
+#if !IGES_BYTESCAN_WORDS
+    for (int k = 13; k >= 0; --k) {
+        at[k] = static_cast<char>('0' + value % 10);
+        value /= 10;
     }
+    return;
+#endif
+    char text[16];
+    const std::uint64_t high = eightDigitText(static_cast<std::uint32_t>(value / 100000000));
+    const std::uint64_t low = eightDigitText(static_cast<std::uint32_t>(value % 100000000));
+    std::memcpy(text, &high, 8);
+    std::memcpy(text + 8, &low, 8);
+    std::memcpy(at, text + 2, 14);
 }
 
 /// The text of a finite `value` in fixed notation with 14 decimals, as std::to_chars gives it
@@ -162,8 +181,7 @@ char* fixed14(double value, char* text, char*& significantEnd)
         std::memset(at, '0', 14);
         significantEnd = at;
     } else {
-        putSevenDigits(at, static_cast<std::uint32_t>(decimals / 10000000));
-        putSevenDigits(at + 7, static_cast<std::uint32_t>(decimals % 10000000));
+        putFourteenDigits(at, decimals);
         significantEnd = at + 14;
         while (significantEnd[-1] == '0')
             --significantEnd;
