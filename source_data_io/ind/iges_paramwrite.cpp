@@ -590,6 +590,19 @@ int iges_paramPrintf(char*& cursor, const char* format, ...)
     if (offset < 0)
         return -1;
 
+    // The type number and the end of every record are appended without the formatter.
+    if (format[0] == '%' && format[1] == 'd' && format[2] == '\0') {
+        va_list args;
+        va_start(args, format);
+        const int value = va_arg(args, int);
+        va_end(args);
+        char text[16];
+        const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
+        return appendAt(offset, text, static_cast<std::size_t>(r.ptr - text), cursor);
+    }
+    if (!std::strchr(format, '%'))
+        return appendAt(offset, format, std::strlen(format), cursor);
+
     // Numbers are formatted with the decimal point ".", whatever locale the host set.
     const iges_ClassicLocaleScope classic;
     WriteState& s = state();
