@@ -104,6 +104,11 @@ public:
     static int countRecordLines(iges_scan& scan, int pd, int lines, int de);
 
 private:
+    // The entities' parameter walk reads reals through readReal directly.
+    friend class iges_paramIn;
+
+    /// getReal, inlined where reals are read by the million.
+    bool readReal(int n, double& value);
     /// Loads `lines` P lines from `pd` and finds the record delimiter; false when none ends
     /// the loaded text.
     bool load(int pd, int lines);

@@ -5,6 +5,9 @@
 // small reference-counted objects that entities hold through handles, and they write
 // themselves as real parameters of a parameter-data record.
 //
+// Points made with new come from a pool of equal blocks that keeps released blocks for the
+// next points (a read makes them by the hundred thousand); see iges_block_pool.h.
+//
 // Unset point: -11111.0 in every coordinate marks a point that nothing has set; the default
 // constructors give it.
 //
@@ -19,6 +22,7 @@
 #include "ZEMOReferenceCount.h"
 #include "iges_entityHandle.h"
 
+#include <cstddef>
 #include <cstdio>
 
 /// Coordinate value of a point that was never set.
@@ -93,6 +97,14 @@ public:
     iges_genpoint2& operator=(const iges_genpoint2& other);
     ~iges_genpoint2() override;
 
+    /// One point's memory from the pool of points (another size, as of a derived class,
+    /// from the heap).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
+    /// Construction in place, as arrays of points do it.
+    static void* operator new(std::size_t, void* place) noexcept { return place; }
+    static void operator delete(void*, void*) noexcept {}
+
     double x() const override { return m_x; }
     double y() const override { return m_y; }
     /// sqrt(x^2 + y^2).
@@ -137,6 +149,14 @@ public:
     /// Copies x, y and z.
     iges_genpoint3& operator=(const iges_genpoint3& other);
     ~iges_genpoint3() override;
+
+    /// One point's memory from the pool of points (another size, as of a derived class,
+    /// from the heap).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
+    /// Construction in place, as arrays of points do it.
+    static void* operator new(std::size_t, void* place) noexcept { return place; }
+    static void operator delete(void*, void*) noexcept {}
 
     /// Sets all three coordinates.
     void set_geometry(double x, double y, double z);

@@ -175,7 +175,9 @@ FILE* iges_openTempFile();
 void iges_closeRemoveTempFile(FILE* stream);
 
 /// A temporary file of a write that removes itself when the object goes away, on every way
-/// out of the code that uses it (exceptions included).
+/// out of the code that uses it (exceptions included). The file is created in the temporary
+/// folder; its stream keeps the bytes in memory while they are few (up to 64 MB) and moves
+/// them into the file when they grow beyond.
 class iges_TempFile {
 public:
     iges_TempFile() = default;

@@ -338,6 +338,12 @@ TEST(EntityDirectoryEntry, ReadsEveryField)
          0, 0, 0, 1, "   ABCDE"},
         {"non-numeric fields", Entity(110, "110;").level("ABC").line_font("  12X").form("x"), 0, 0,
          12, 0, 0, 0, 0, 0, 0, 0, 1, ""},
+        {"signs and zeros filling the field",
+         Entity(110, "110;").level("+0000012").line_font("-0000003").form("12      "), 12, 12, -3,
+         0, 0, 0, 0, 0, 0, 0, 1, ""},
+        {"a lone sign, eight digits, a blank after the number",
+         Entity(110, "110;").level("       -").line_font("00000009").form("     7 1"), 7, 0, 9, 0,
+         0, 0, 0, 0, 0, 0, 1, ""},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);

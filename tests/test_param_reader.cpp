@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -493,12 +494,38 @@ TEST(NumberParsing, AgreesWithTheGeneralConversion)
         const std::from_chars_result r =
             std::from_chars(normal.data(), normal.data() + normal.size(), expected);
         ASSERT_EQ(r.ec, std::errc());
+        // Terminated, and bounded in both forms (the bounded ones take the quick way first).
+        const char* end = t + std::strlen(t);
+        for (int form = 0; form < 3; ++form) {
+            SCOPED_TRACE(form);
+            double v = -1;
+            const char* stop = nullptr;
+            const bool read = form == 0   ? iges_parseReal(t, nullptr, v, &stop)
+                              : form == 1 ? iges_parseReal(t, end, v, &stop)
+                                          : iges_parseParamReal(t, end, v, &stop);
+            ASSERT_TRUE(read);
+            EXPECT_EQ(v, expected);
+            EXPECT_EQ(std::signbit(v), std::signbit(expected));
+            EXPECT_EQ(stop, end);
+        }
+    }
+    // Where the number stops: an exponent mark without digits is not part of it; exponents of
+    // four digits and of more (leading zeros) give the same value.
+    const struct {
+        const char* text;
+        double value;
+        std::size_t length;
+    } stops[] = {{"1.E", 1.0, 2},        {"-2.5E+", -2.5, 4},      {"+.5E1,", 5.0, 5},
+                 {"5.E-1x", 0.5, 5},     {"1.5E0022", 1.5e22, 8},  {"1.5E00022", 1.5e22, 9},
+                 {"-0.E99999", -0.0, 9}, {"12 3", 12.0, 2}};
+    for (const auto& c : stops) {
+        SCOPED_TRACE(c.text);
         double v = -1;
         const char* stop = nullptr;
-        ASSERT_TRUE(iges_parseReal(t, nullptr, v, &stop));
-        EXPECT_EQ(v, expected);
-        EXPECT_EQ(std::signbit(v), std::signbit(expected));
-        EXPECT_EQ(*stop, '\0');
+        ASSERT_TRUE(iges_parseParamReal(c.text, c.text + std::strlen(c.text), v, &stop));
+        EXPECT_EQ(v, c.value);
+        EXPECT_EQ(std::signbit(v), std::signbit(c.value));
+        EXPECT_EQ(static_cast<std::size_t>(stop - c.text), c.length);
     }
     // In a parameter any letter marks the exponent; in iges_parseReal only E and D do.
     double v = 0;

@@ -10,8 +10,10 @@
 #include "iges_numparse.h"
 #include "iges_options.h"
 #include "iges_scan.h"
+#include "iges_spill_stream.h"
 #include "message_recorder.h"
 #include "temp_files.h"
+#include "writer_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -688,6 +690,69 @@ TEST(ParamWrite, TemporaryFilesAreFreshPrivateAndRemoved)
     }
     EXPECT_FALSE(exists(held));
     EXPECT_TRUE(entries(dir.path()).empty());
+}
+
+// A temporary stream keeps its bytes in memory up to its limit and then in its file; either
+// way it answers writes, seeks and reads as a plain file does. The same steps run on both.
+TEST(ParamWrite, SpillStreamBehavesAsItsFileBeforeAndAfterSpilling)
+{
+    kiges_test::TempDir dir;
+    ScopedTempPath folder(dir.path());
+    char* name = nullptr;
+    FILE* file = iges_createTempFile(name);
+    ASSERT_NE(file, nullptr);
+    FILE* spill = iges_openSpillStream(file, 100);
+    if (!spill) {
+        std::fclose(file);
+        std::remove(name);
+        delete[] name;
+        GTEST_SKIP() << "no spill streams on this system";
+    }
+    FILE* plain = std::tmpfile();
+    ASSERT_NE(plain, nullptr);
+
+    auto onDisk = [&] {
+        struct stat st {};
+        return ::stat(name, &st) == 0 ? static_cast<long>(st.st_size) : -1L;
+    };
+    auto both = [&](auto step) {
+        const std::string a = step(spill);
+        const std::string b = step(plain);
+        EXPECT_EQ(a, b);
+        return a;
+    };
+    auto readAll = [](FILE* s) { return kiges_test::streamText(s); };
+    both([](FILE* s) { return std::to_string(std::fputs("110,0.,0.,0.,1.,1.,1.;", s)); });
+    EXPECT_EQ(readAll(spill), "110,0.,0.,0.,1.,1.,1.;");
+    EXPECT_EQ(onDisk(), 0) << "a few bytes stay in memory";
+    // Overwrite in the middle, write past the end (the gap reads as zeros), then grow beyond
+    // the limit.
+    both([](FILE* s) {
+        std::fseek(s, 4, SEEK_SET);
+        std::fputs("9.", s);
+        std::fseek(s, 30, SEEK_SET);
+        std::fputs("tail", s);
+        return std::to_string(std::ftell(s));
+    });
+    EXPECT_EQ(both(readAll).size(), 34u);
+    both([](FILE* s) {
+        std::fseek(s, 0, SEEK_END);
+        for (int i = 0; i < 40; ++i)
+            std::fprintf(s, "%d,", i);
+        return std::to_string(std::ftell(s));
+    });
+    const std::string whole = both(readAll);
+    EXPECT_EQ(whole.size(), 34u + 110u);
+    EXPECT_EQ(onDisk(), static_cast<long>(whole.size())) << "beyond the limit the file holds them";
+    both([](FILE* s) {
+        std::fseek(s, -3, SEEK_END);
+        char end[4] = {};
+        return std::to_string(std::fread(end, 1, 3, s)) + end;
+    });
+    std::fclose(plain);
+    std::fclose(spill);
+    std::remove(name);
+    delete[] name;
 }
 
 TEST(ParamWrite, TemporaryFileInAMissingFolderFailsWithMessage825)

@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <limits>
 #include <map>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "iges_genpoint.h"
 #include "iges_xform_124.h"
@@ -189,6 +192,66 @@ TEST(Points, HandlesShareAndReleasePoints)
     flat = iges_genpoint2(-2.0, 3.0);
     EXPECT_EQ(flat.x(), -2.0);
     EXPECT_EQ(flat.y(), 3.0);
+}
+
+// Points come from a pool: more points than one chunk holds, released and made again, take
+// the same memory back and keep their own coordinates; points made on one thread may be
+// released on another, and the blocks of a thread that ended serve the threads after it.
+TEST(Points, PooledPointsAreReusedAndKeepTheirCoordinates)
+{
+    constexpr int kCount = 5000;
+    std::vector<iges_genpoint3*> points;
+    std::vector<iges_genpoint2*> flats;
+    for (int i = 0; i < kCount; ++i) {
+        points.push_back(new iges_genpoint3(i, -i, 0.5 * i));
+        flats.push_back(new iges_genpoint2(i, 2.0 * i));
+    }
+    std::set<const void*> used(points.begin(), points.end());
+    used.insert(flats.begin(), flats.end());
+    ASSERT_EQ(used.size(), 2u * kCount) << "no two live points share memory";
+    for (int i = 0; i < kCount; ++i) {
+        ASSERT_EQ(points[i]->x(), i);
+        ASSERT_EQ(points[i]->z(), 0.5 * i);
+        ASSERT_EQ(flats[i]->y(), 2.0 * i);
+    }
+    for (iges_genpoint3* p : points)
+        delete p;
+    for (iges_genpoint2* p : flats)
+        delete p;
+
+    std::vector<iges_genpoint3Handle> again;
+    for (int i = 0; i < kCount; ++i) {
+        again.emplace_back(new iges_genpoint3(-i, i, 1.0));
+        EXPECT_EQ(used.count(again.back().get()), 1u) << "point " << i << " took new memory";
+    }
+    for (int i = 0; i < kCount; ++i)
+        ASSERT_EQ(again[i]->x(), -i);
+}
+
+TEST(Points, PointsCrossThreadsAndOutliveTheThreadThatMadeThem)
+{
+    std::vector<iges_genpoint3Handle> made;
+    std::thread maker([&made] {
+        for (int i = 0; i < 3000; ++i)
+            made.emplace_back(new iges_genpoint3(i, i, i));
+        delete new iges_genpoint3(); // a block released on the thread, left behind at its end
+    });
+    maker.join();
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_EQ(made[i]->y(), i);
+
+    // Another thread releases them and makes points from what the first one left.
+    std::thread taker([&made] {
+        made.clear();
+        std::vector<iges_genpoint3Handle> own;
+        for (int i = 0; i < 5000; ++i)
+            own.emplace_back(new iges_genpoint3(i, 0, 0));
+        for (int i = 0; i < 5000; ++i)
+            ASSERT_EQ(own[i]->x(), i);
+    });
+    taker.join();
+    iges_genpoint3Handle last(new iges_genpoint3(7, 8, 9));
+    EXPECT_EQ(last->z(), 9);
 }
 
 TEST(Points, ArithmeticLengthAndScale)

@@ -3,7 +3,11 @@
 
 #include <algorithm>
 
+#include "iges_bytescan.h"
+#include "iges_entity.h"
+#include "iges_genpoint.h"
 #include "iges_numparse.h"
+#include "iges_numparse_quick.h"
 #include "trax_mesg.h"
 
 #include <cstdint>
@@ -119,20 +123,14 @@ void giveSpare(Buffer& buffer)
         spare.push_back(std::move(buffer));
 }
 
-/// Appends to `positions` the position of every `c` in [text, text + length), in order. Eight
-/// bytes are looked at in one step: a byte equal to `c` becomes 0 in x, and exactly the zero
-/// bytes of x get their high bit in `found` (no carry crosses a byte).
+/// Appends to `positions` the position of every `c` in [text, text + length), in order, eight
+/// bytes at a step.
 void findAll(const char* text, std::size_t length, char c, std::vector<std::size_t>& positions)
 {
     std::size_t i = 0;
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-    const std::uint64_t pattern = 0x0101010101010101ULL * static_cast<unsigned char>(c);
+#if IGES_BYTESCAN_WORDS
     for (; i + 8 <= length; i += 8) {
-        std::uint64_t x = 0;
-        std::memcpy(&x, text + i, 8);
-        x ^= pattern;
-        std::uint64_t found = ~(((x & kLow7) + kLow7) | x) & ~kLow7;
+        std::uint64_t found = iges_byteMatches(iges_loadWord(text + i), c);
         while (found != 0) {
             positions.push_back(i + static_cast<std::size_t>(__builtin_ctzll(found)) / 8);
             found &= found - 1;
@@ -170,15 +168,31 @@ std::size_t readAt(FILE* stream, long position, char* buffer, std::size_t length
 std::size_t contributionLength(const char* line, std::size_t got, char paramDelim, char recordDelim)
 {
     const std::size_t end = got < static_cast<std::size_t>(kTextColumns) ? got : kTextColumns;
-    bool passedBlank = false;
-    for (std::size_t k = end; k-- > 0;) {
-        const char c = line[k];
+    // Up to the first blank: a delimiter stops the walk there.
+    std::size_t k = end;
+    for (; k > 0; --k) {
+        const char c = line[k - 1];
         if (c == paramDelim || c == recordDelim)
-            return k + 1;
+            return k;
         if (c == ' ')
-            passedBlank = true;
-        else if (passedBlank)
-            return k + 1;
+            break;
+    }
+    if (k == 0)
+        return end;
+    // A blank was passed: the walk stops at the next character that is not a blank, whatever
+    // it is (eight bytes are looked at in one step).
+    --k;
+#if IGES_BYTESCAN_WORDS
+    constexpr std::uint64_t kAll = 0x8080808080808080ULL;
+    for (; k >= 8; k -= 8) {
+        const std::uint64_t others = ~iges_byteMatches(iges_loadWord(line + k - 8), ' ') & kAll;
+        if (others != 0)
+            return k - 8 + static_cast<std::size_t>(63 - __builtin_clzll(others)) / 8 + 1;
+    }
+#endif
+    for (; k > 0; --k) {
+        if (line[k - 1] != ' ')
+            return k;
     }
     return end;
 }
@@ -548,6 +562,14 @@ bool isDefaultText(const char* text, std::size_t length)
 
 bool iges_ParamReader::getReal(int n, double& value)
 {
+    return readReal(n, value);
+}
+
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline bool iges_ParamReader::readReal(int n, double& value)
+{
     value = 0.0;
     const char* text = nullptr;
     std::size_t length = 0;
@@ -558,6 +580,8 @@ bool iges_ParamReader::getReal(int n, double& value)
         return true;
     // Only a text that is empty or starts with a blank or a point can be a default.
     if ((length == 0 || text[0] == ' ' || text[0] == '.') && isDefaultText(text, length))
+        return true;
+    if (iges_quickReal<true>(text, text + length, value, nullptr))
         return true;
     return iges_parseParamReal(text, text + length, value);
 }
@@ -620,4 +644,48 @@ bool iges_ParamReader::getString(int n, std::string& text)
     }
     text.assign(m_text, begin, length);
     return true;
+}
+
+// ---- The real reads of the entities' parameter walks -----------------------------------------
+// They live beside getReal so that it is inlined into them: most of a file's parameters are
+// reals read here.
+
+void iges_paramIn::real(double& value)
+{
+    if (!m_reader.readReal(m_index++, value))
+        ++m_missing;
+}
+
+namespace {
+
+/// Reads `n` reals of a point into `c`.
+void readCoordinates(iges_paramIn& in, double* c, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        c[i] = 0.0;
+        in.real(c[i]);
+    }
+}
+
+}  // namespace
+
+void iges_paramIn::point(iges_genpoint3Handle& value)
+{
+    double c[3];
+    readCoordinates(*this, c, 3);
+    value = iges_genpoint3Handle(new iges_genpoint3(c[0], c[1], c[2]));
+}
+
+void iges_paramIn::point(iges_genpoint3& value)
+{
+    double c[3];
+    readCoordinates(*this, c, 3);
+    value.set_geometry(c[0], c[1], c[2]);
+}
+
+void iges_paramIn::point(iges_genpoint2Handle& value)
+{
+    double c[2];
+    readCoordinates(*this, c, 2);
+    value = iges_genpoint2Handle(new iges_genpoint2(c[0], c[1]));
 }

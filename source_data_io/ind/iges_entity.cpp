@@ -51,13 +51,16 @@ int leadingInt(const char* text, int length)
     return value;
 }
 
-/// The decimal number at the start of a terminated field text: 0 when there is none.
-int fieldInt(const char* text)
+/// The start of field n (1 to 20) of the two directory-entry lines at `lines` (lines of 80
+/// columns and `eol` line-end bytes): eight columns each, the last field of a line (its
+/// sequence number) without the section letter.
+const char* deField(const char* lines, int eol, int n)
 {
-    int value = 0;
-    iges_parseInt(text, nullptr, value);
-    return value;
+    const char* line = n <= 10 ? lines : lines + kColumns + eol;
+    const int field = (n - 1) % 10;
+    return line + kFieldWidth * field + (field == 9 ? 1 : 0);
 }
+
 
 short clampShort(int value)
 {
@@ -184,9 +187,18 @@ iges_base_entity::iges_base_entity(int DE, iges_scan& scan)
         return;
 
     char field[kFieldWidth + 1];
+    // The decimal number at the start of field n, read in place (the field's text ends at a
+    // NUL of the line, if any): 0 when there is none.
+    int eol = scan.eol_char_len();
+    if (eol < 0 || eol > kMaxEol)
+        eol = 0;
     auto number = [&](int n) {
-        ir_get_DE_parameter(n, lines, field, scan);
-        return fieldInt(field);
+        const char* start = deField(lines, eol, n);
+        const std::size_t width = (n - 1) % 10 == 9 ? kFieldWidth - 1 : kFieldWidth;
+        // A number cannot run over a NUL (no blank, sign or digit), so the whole width is read.
+        int value = 0;
+        iges_parseInt(start, start + width, value);
+        return value;
     };
 
     m_de = firstDELine(DE);
@@ -295,14 +307,8 @@ void iges_base_entity::ir_get_DE_parameter(int n, char* lines, char* out, iges_s
     int eol = scan.eol_char_len();
     if (eol < 0 || eol > kMaxEol)
         eol = 0;
-    const char* line = n <= 10 ? lines : lines + kColumns + eol;
-    const int field = (n - 1) % 10;
-    const char* start = line + kFieldWidth * field;
-    int length = kFieldWidth;
-    if (field == 9) {
-        ++start;
-        --length;
-    }
+    const char* start = deField(lines, eol, n);
+    const int length = (n - 1) % 10 == 9 ? kFieldWidth - 1 : kFieldWidth;
     std::memcpy(out, start, static_cast<std::size_t>(length));
     out[length] = '\0';
 }
@@ -520,47 +526,10 @@ void iges_paramIn::integer(short& value)
     value = clampShort(read);
 }
 
-void iges_paramIn::real(double& value)
-{
-    if (!m_reader.getReal(m_index++, value))
-        ++m_missing;
-}
-
 void iges_paramIn::string(std::string& value)
 {
     if (!m_reader.getString(m_index++, value))
         ++m_missing;
-}
-
-void iges_paramIn::point(iges_genpoint3Handle& value)
-{
-    double x = 0.0;
-    double y = 0.0;
-    double z = 0.0;
-    real(x);
-    real(y);
-    real(z);
-    value = iges_genpoint3Handle(new iges_genpoint3(x, y, z));
-}
-
-void iges_paramIn::point(iges_genpoint3& value)
-{
-    double x = 0.0;
-    double y = 0.0;
-    double z = 0.0;
-    real(x);
-    real(y);
-    real(z);
-    value.set_geometry(x, y, z);
-}
-
-void iges_paramIn::point(iges_genpoint2Handle& value)
-{
-    double x = 0.0;
-    double y = 0.0;
-    real(x);
-    real(y);
-    value = iges_genpoint2Handle(new iges_genpoint2(x, y));
 }
 
 bool iges_paramIn::fits(long long items, int perItem) const

@@ -2,6 +2,7 @@
 
 #include "iges_xform_124.h"
 
+#include "iges_block_pool.h"
 #include "iges_paramwrite.h"
 
 #include <cmath>
@@ -21,7 +22,44 @@ bool tolerantLess(const double* a, const double* b, int count, double tolerance,
     return false;
 }
 
+/// The memory of one object of class T from the pool of its size; another size (a class
+/// derived from T) from the heap.
+template <class T>
+void* pooledNew(std::size_t size)
+{
+    return size == sizeof(T) ? iges_blockPool<sizeof(T), alignof(T)>::allocate() : ::operator new(size);
+}
+
+template <class T>
+void pooledDelete(void* block, std::size_t size) noexcept
+{
+    if (size == sizeof(T))
+        iges_blockPool<sizeof(T), alignof(T)>::release(block);
+    else
+        ::operator delete(block);
+}
+
 } // namespace
+
+void* iges_genpoint2::operator new(std::size_t size)
+{
+    return pooledNew<iges_genpoint2>(size);
+}
+
+void iges_genpoint2::operator delete(void* block, std::size_t size) noexcept
+{
+    pooledDelete<iges_genpoint2>(block, size);
+}
+
+void* iges_genpoint3::operator new(std::size_t size)
+{
+    return pooledNew<iges_genpoint3>(size);
+}
+
+void iges_genpoint3::operator delete(void* block, std::size_t size) noexcept
+{
+    pooledDelete<iges_genpoint3>(block, size);
+}
 
 // ---- iges_genpoint -------------------------------------------------------------------------
 

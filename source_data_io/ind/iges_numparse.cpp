@@ -1,5 +1,7 @@
 // Number and Hollerith parsing of IGES texts.
 #include "iges_numparse.h"
+#include "iges_bytescan.h"
+#include "iges_numparse_quick.h"
 
 #include <locale.h>
 
@@ -48,14 +50,9 @@ std::size_t iges_boundedLength(const char* text, const char* end)
 
 namespace {
 
-/// True for a character that introduces an exponent: E, e, D, d, or, with `anyLetter`, any
-/// ASCII letter.
-inline bool isExponentMark(char c, bool anyLetter)
-{
-    if (anyLetter)
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    return c == 'E' || c == 'e' || c == 'D' || c == 'd';
-}
+using iges_numparse_detail::exactValue;
+using iges_numparse_detail::takeDigits;
+using iges_numparse_detail::isExponentLetter;
 
 /// The general conversion: the number is normalised into the form std::from_chars takes.
 #if defined(__GNUC__)
@@ -116,7 +113,7 @@ bool parseRealExact(const char* text, const char* end, bool anyLetter, double& v
         return false;
 
     const char c = at(p, end);
-    if (isExponentMark(c, anyLetter)) {
+    if (isExponentLetter(c, anyLetter)) {
         const char* q = p + 1;
         std::string exponent = "e";
         bool expNegative = false;
@@ -163,6 +160,19 @@ inline const char* numberStart(const char* text, const char*& end, bool& negativ
     if (!end)
         end = text + std::strlen(text);
     const char* p = text;
+#if IGES_BYTESCAN_WORDS
+    // Blanks eight at a time: the fields of a directory entry are right-aligned in 8 columns.
+    constexpr std::uint64_t kAll = 0x8080808080808080ULL;
+    while (end - p >= 8) {
+        const std::uint64_t word = iges_loadWord(p);
+        const std::uint64_t blanks = iges_byteMatches(word, ' ') | iges_byteMatches(word, '\t');
+        if (blanks != kAll) {
+            p += static_cast<std::size_t>(__builtin_ctzll(~blanks & kAll)) / 8;
+            break;
+        }
+        p += 8;
+    }
+#endif
     while (isBlank(peek(p, end)))
         ++p;
     negative = false;
@@ -173,51 +183,6 @@ inline const char* numberStart(const char* text, const char*& end, bool& negativ
     return p;
 }
 
-/// True when the 8 bytes at `p` are all decimal digits.
-inline bool eightDigits(const char* p)
-{
-    std::uint64_t v = 0;
-    std::memcpy(&v, p, 8);
-    return ((v & 0xF0F0F0F0F0F0F0F0ULL) == 0x3030303030303030ULL) &&
-           (((v + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL) == 0x3030303030303030ULL);
-}
-
-/// The value of the 8 decimal digits at `p` (first digit most significant): the digit pairs,
-/// then the pairs of pairs are combined by multiplication (the bytes are read little-endian).
-inline std::uint32_t eightDigitValue(const char* p)
-{
-    std::uint64_t v = 0;
-    std::memcpy(&v, p, 8);
-    v -= 0x3030303030303030ULL;
-    v = (v * 10) + (v >> 8);
-    v = (((v & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
-         (((v >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
-        32;
-    return static_cast<std::uint32_t>(v);
-}
-
-/// Adds the digits from `p` on to `mantissa` (eight at a time where it can); answers the
-/// first character that is not a digit.
-inline const char* takeDigits(const char* p, const char* end, std::uint64_t& mantissa)
-{
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    while (end - p >= 8 && eightDigits(p)) {
-        mantissa = mantissa * 100000000 + eightDigitValue(p);
-        p += 8;
-    }
-#endif
-    while (p < end && isDigit(*p)) {
-        mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
-        ++p;
-    }
-    return p;
-}
-
-/// Powers of ten that a double holds exactly.
-constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 /// The usual number: at most 19 significant digits whose value a double holds exactly
 /// (below 2^53) and a decimal exponent within the exact powers of ten. One multiplication or
 /// division of two exact doubles is then correctly rounded, the same value the general
@@ -225,6 +190,8 @@ constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
 template <bool anyLetter>
 bool parseReal(const char* text, const char* end, double& value, const char** stop)
 {
+    if (text && end && iges_quickReal<anyLetter>(text, end, value, stop))
+        return true;
     value = 0.0;
     if (stop)
         *stop = text;
@@ -261,7 +228,7 @@ bool parseReal(const char* text, const char* end, double& value, const char** st
         return false;
     if (significant > 19)
         return parseRealExact(text, end, anyLetter, value, stop);
-    if (isExponentMark(peek(p, end), anyLetter)) {
+    if (isExponentLetter(peek(p, end), anyLetter)) {
         const char* q = p + 1;
         bool expNegative = false;
         if (peek(q, end) == '+' || peek(q, end) == '-') {
@@ -280,17 +247,8 @@ bool parseReal(const char* text, const char* end, double& value, const char** st
             p = q;
         }
     }
-    if (mantissa > (std::uint64_t(1) << 53) || exponent < -22 || exponent > 22) {
-        if (mantissa != 0)
-            return parseRealExact(text, end, anyLetter, value, stop);
-        exponent = 0;
-    }
-    double result = static_cast<double>(mantissa);
-    if (exponent > 0)
-        result *= kExactPowers[exponent];
-    else if (exponent < 0)
-        result /= kExactPowers[-exponent];
-    value = negative ? -result : result;
+    if (!exactValue(mantissa, exponent, negative, value))
+        return parseRealExact(text, end, anyLetter, value, stop);
     if (stop)
         *stop = p;
     return true;
@@ -308,8 +266,67 @@ bool iges_parseParamReal(const char* text, const char* end, double& value, const
     return parseReal<true>(text, end, value, stop);
 }
 
+namespace {
+
+/// The usual fixed field of eight columns read in one step: blanks, then an optional sign, then
+/// digits up to the field's end. `value` becomes the number; false (nothing set) for any other
+/// field (blanks only included).
+bool alignedFieldInt(const char* field, int& value)
+{
+#if IGES_BYTESCAN_WORDS
+    constexpr std::uint64_t kAll = 0x8080808080808080ULL;
+    const std::uint64_t word = iges_loadWord(field);
+    const std::uint64_t blanks = iges_byteMatches(word, ' ') | iges_byteMatches(word, '\t');
+    if (blanks == kAll)
+        return false;
+    // Blank bytes, then the first other one: the sign or the first digit.
+    std::size_t first = static_cast<std::size_t>(__builtin_ctzll(~blanks & kAll)) / 8;
+    const char lead = field[first];
+    const bool negative = lead == '-';
+    if (lead == '-' || lead == '+')
+        ++first;
+    if (first == 8)
+        return false;
+    // The bytes before `first` become "0" (leading zeros); then every byte must be a digit.
+    // A digit becomes its value (0 to 9) in x and keeps its high bit clear in `stops`; the
+    // first other byte gets it (a borrow or carry moves only towards the later bytes).
+    constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
+    const std::uint64_t kept = ~std::uint64_t(0) << (8 * first);
+    const std::uint64_t x = ((word & kept) | (kZeros & ~kept)) - kZeros;
+    const std::uint64_t stops = (x | (x + 0x7676767676767676ULL)) & kAll;
+    if (stops != 0)
+        return false;
+    std::uint64_t v = x;
+    v = (v * 10) + (v >> 8);
+    v = (((v & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+         (((v >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
+        32;
+    const int magnitude = static_cast<int>(v);
+    value = negative ? -magnitude : magnitude;
+    return true;
+#else
+    (void)field;
+    (void)value;
+    return false;
+#endif
+}
+
+}  // namespace
+
 bool iges_parseInt(const char* text, const char* end, int& value, const char** stop)
 {
+    // The fields of a directory entry: two status digits, or eight right-aligned columns.
+    if (text && end && end - text == 2 && isDigit(text[0]) && isDigit(text[1])) {
+        value = (text[0] - '0') * 10 + (text[1] - '0');
+        if (stop)
+            *stop = end;
+        return true;
+    }
+    if (text && end && end - text == 8 && alignedFieldInt(text, value)) {
+        if (stop)
+            *stop = end;
+        return true;
+    }
     value = 0;
     if (stop)
         *stop = text;

@@ -4,8 +4,10 @@
 
 #include "Hb_ErrMgr.h"
 #include "IGES_System.h"
+#include "iges_bytescan.h"
 #include "iges_numparse.h"
 #include "iges_options.h"
+#include "iges_spill_stream.h"
 #include "trax_mesg.h"
 
 #include <algorithm>
@@ -103,18 +105,37 @@ constexpr int kRealBufferSize = 400;
 
 __extension__ typedef unsigned __int128 Wide;
 
-/// Writes `value` (below 10^7) as exactly seven digits at `at`.
-void putSevenDigits(char* at, std::uint32_t value)
+/// The eight decimal digits of `value` (below 10^8, leading zeros included) as the text of
+/// one word, the first digit in the lowest byte. The value is split into two halves of four
+/// digits, each half into two pairs and each pair into two digits, side by side in the lanes
+/// of the word (every quotient by a multiplication and a shift, exact for the lane's range,
+/// and no lane's product reaches the next lane).
+std::uint64_t eightDigitText(std::uint32_t value)
 {
-    static const char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                 "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                 "8081828384858687888990919293949596979899";
-    at[6] = static_cast<char>('0' + value % 10);
-    value /= 10;
-    for (int k = 4; k >= 0; k -= 2) {
-        std::memcpy(at + k, kPairs + 2 * (value % 100), 2);
-        value /= 100;
+    const std::uint64_t halves = (value / 10000) | (static_cast<std::uint64_t>(value % 10000) << 32);
+    const std::uint64_t hundreds = ((halves * 5243) >> 19) & 0x0000007F0000007FULL;
+    const std::uint64_t pairs = hundreds | ((halves - hundreds * 100) << 16);
+    const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000FULL;
+    const std::uint64_t digits = tens | ((pairs - tens * 10) << 8);
+    return digits + 0x3030303030303030ULL;
+}
+
+/// Writes `value` (below 10^14) as exactly fourteen digits at `at`.
+void putFourteenDigits(char* at, std::uint64_t value)
+{
+#if !IGES_BYTESCAN_WORDS
+    for (int k = 13; k >= 0; --k) {
+        at[k] = static_cast<char>('0' + value % 10);
+        value /= 10;
     }
+    return;
+#endif
+    char text[16];
+    const std::uint64_t high = eightDigitText(static_cast<std::uint32_t>(value / 100000000));
+    const std::uint64_t low = eightDigitText(static_cast<std::uint32_t>(value % 100000000));
+    std::memcpy(text, &high, 8);
+    std::memcpy(text + 8, &low, 8);
+    std::memcpy(at, text + 2, 14);
 }
 
 /// The text of a finite `value` in fixed notation with 14 decimals, as std::to_chars gives it
@@ -160,8 +181,7 @@ char* fixed14(double value, char* text, char*& significantEnd)
         std::memset(at, '0', 14);
         significantEnd = at;
     } else {
-        putSevenDigits(at, static_cast<std::uint32_t>(decimals / 10000000));
-        putSevenDigits(at + 7, static_cast<std::uint32_t>(decimals % 10000000));
+        putFourteenDigits(at, decimals);
         significantEnd = at + 14;
         while (significantEnd[-1] == '0')
             --significantEnd;
@@ -313,8 +333,7 @@ public:
             }
             std::size_t n = 1;
             if (c != ',' && c != ';') {
-                while (i + n < length && text[i + n] != ',' && text[i + n] != ';')
-                    ++n;
+                n = iges_findEither(text, i + 1, length, ',', ';') - i;
                 if (i + n < length)
                     ++n;  // the delimiter belongs to the token
             }
@@ -571,6 +590,19 @@ int iges_paramPrintf(char*& cursor, const char* format, ...)
     if (offset < 0)
         return -1;
 
+    // The type number and the end of every record are appended without the formatter.
+    if (format[0] == '%' && format[1] == 'd' && format[2] == '\0') {
+        va_list args;
+        va_start(args, format);
+        const int value = va_arg(args, int);
+        va_end(args);
+        char text[16];
+        const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
+        return appendAt(offset, text, static_cast<std::size_t>(r.ptr - text), cursor);
+    }
+    if (!std::strchr(format, '%'))
+        return appendAt(offset, format, std::strlen(format), cursor);
+
     // Numbers are formatted with the decimal point ".", whatever locale the host set.
     const iges_ClassicLocaleScope classic;
     WriteState& s = state();
@@ -769,11 +801,14 @@ iges_TempFile::~iges_TempFile()
 bool iges_TempFile::open()
 {
     closeRemove();
-    m_stream = iges_createTempFile(m_name);
-    if (!m_stream) {
+    FILE* file = iges_createTempFile(m_name);
+    if (!file) {
         trax_MesgMgr::PrintMesg(kMsgTempFile);
         return false;
     }
+    // The section's bytes stay in memory while they are not many, and go to the file beyond.
+    FILE* spill = iges_openSpillStream(file);
+    m_stream = spill ? spill : file;
     // A section of a large file passes through here twice: a large buffer keeps the number of
     // system calls small.
     m_buffer = static_cast<char*>(std::malloc(kTempBufferSize));

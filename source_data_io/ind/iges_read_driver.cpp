@@ -250,7 +250,12 @@ void iges_takeUnclaimedGroupMembers(iges_scan& scan, int& roots,
                                     ZEMODynamicArray<iges_entityHandle>& out)
 {
     for (int i = 0; i < out.Count();) {
-        auto* group = dynamic_cast<iges_associate_402*>(out[i].get());
+        // Only an entity of type 402 can be a group: the type is asked first, as the cast is
+        // slow for the many roots of other types.
+        iges_entity* root = out[i].get();
+        auto* group = root && root->entity_id() == iges_associate_402::kType
+                          ? dynamic_cast<iges_associate_402*>(root)
+                          : nullptr;
         if (group && group->takeUnclaimedMembers(scan) < 1) {
             // A group whose members were all set aside and then claimed, or refused, holds
             // nothing: it is no root.

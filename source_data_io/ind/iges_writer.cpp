@@ -23,6 +23,7 @@
 #include <ctime>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <string>
 
 #include <locale.h>
@@ -638,10 +639,15 @@ bool appendStream(FILE* out, FILE* source)
     if (std::fflush(source) != 0)
         return false;
     std::rewind(source);
-    char chunk[1 << 16];
+    // Pieces larger than the streams' buffers pass them by: each byte is copied once here.
+    constexpr std::size_t kChunk = std::size_t(1) << 20;
+    std::unique_ptr<char[]> chunk(new (std::nothrow) char[kChunk]);
+    char small[1 << 16];
+    char* const piece = chunk ? chunk.get() : small;
+    const std::size_t size = chunk ? kChunk : sizeof small;
     std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, source)) > 0) {
-        if (std::fwrite(chunk, 1, got, out) != got)
+    while ((got = std::fread(piece, 1, size, source)) > 0) {
+        if (std::fwrite(piece, 1, got, out) != got)
             return false;
     }
     return std::ferror(source) == 0;
