@@ -11,6 +11,7 @@
 #include "IGES_InstanceTag.h"
 #include "IGES_Loader.h"
 #include "ZEMOBox.h"
+#include "iges_entity_attribs.h"
 #include "body_fixture.h"
 #include "samples.h"
 #include "scan_fixture.h"
@@ -223,6 +224,41 @@ void expectSame(const ZEMOPoint3D& a, const ZEMOPoint3D& b)
     EXPECT_NEAR(a.x(), b.x(), 1e-12);
     EXPECT_NEAR(a.y(), b.y(), 1e-12);
     EXPECT_NEAR(a.z(), b.z(), 1e-12);
+}
+
+TEST_F(Assemblies, WriteOccurrencesColourAndMovingAnAssembly)
+{
+    // A definition made by a program, placed once at the root by addInstance.
+    iges_subfigdef_308Handle def(new iges_subfigdef_308());
+    iges_entityHandle line(new iges_line_110());
+    def->addEntity(line);
+    const IGES_AssemblyTagHandle a = IGES_AssemblyTag::make(def, IGES_InstanceTagHandle());
+    ASSERT_EQ(a->GetPlacements().Count(), 1);
+    EXPECT_TRUE(a->GetInstances().IsEmpty());
+    a->addInstance();
+    ASSERT_EQ(a->GetInstances().Count(), 1);
+    const IGES_InstanceTagHandle occurrence = a->GetInstances()[0];
+    EXPECT_EQ(occurrence->getDefinition(), a);
+    EXPECT_TRUE(occurrence->isRoot());
+    EXPECT_TRUE(a->isRoot());
+    ASSERT_TRUE(occurrence->getSubFigInst().IsValid());
+    EXPECT_EQ(occurrence->getSubFigInst()->get_subfigdef(), def);
+    EXPECT_TRUE(occurrence->getMorph().isIdentity());
+    EXPECT_EQ(a->getEnt()[0].get(), occurrence->getSubFigInst().get());
+
+    // The 408's colour goes to the definition and on to its members.
+    occurrence->getSubFigInst()->set_color(iges_entity_attribs::IGES_RED);
+    occurrence->transmitColortoDefnition();
+    EXPECT_EQ(def->color(), iges_entity_attribs::IGES_RED);
+    EXPECT_EQ(line->color(), iges_entity_attribs::IGES_RED);
+
+    // Moving the assembly moves its placements; the identity changes nothing.
+    const ZEMOMorph3D shift(ZEMOAffine3D(), ZEMOPoint3D(0, 0, 4), 1);
+    a->apply(ZEMOMorph3D());
+    EXPECT_TRUE(a->GetPlacements()[0]->getMorph().isIdentity());
+    a->apply(shift);
+    expectSame(a->GetPlacements()[0]->getMorph().Apply(ZEMOPoint3D(1, 1, 1)), ZEMOPoint3D(1, 1, 5));
+    a->release();
 }
 
 TEST_F(Assemblies, InstanceMorphsPlacePointsByTheInstanceThenItsTransformation)
