@@ -55,6 +55,8 @@ public:
     /// The label of the display attributes of the tag's entity, answering 0; 0x1000001 and
     /// `name` unchanged without attributes (always, since the tag has no entity).
     ZEMIResult GetName(ZEMOString& name);
+    /// The host base's name of the reference count (kept visible beside the label).
+    using ZEMOReferenceCount::GetName;
     /// Places `m` after the instance: the morph becomes m * morph, translation and scale
     /// included. A 408 takes m's scale as a unit change (iges_subfiginst_408::applyUnit).
     void apply(const ZEMOMorph3D& m);

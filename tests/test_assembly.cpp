@@ -404,6 +404,14 @@ TEST_F(Assemblies, SampleDiscHoldsANestedDefinitionWithEveryCurvePlaced)
     for (int i = 0; i < bodies.Count(); ++i)
         wires += bodies[i]->getNumberOfWireEdges() > 0 ? 1 : 0;
     EXPECT_EQ(wires, 46);
+    // Every member of either definition that is not an instance is placed once.
+    for (const IGES_AssemblyTagHandle& a : {outer, inner[0]}) {
+        int curves = 0;
+        for (int i = 0; i < a->getSubFigDef()->count(); ++i)
+            curves += a->getSubFigDef()->get_entity(i)->entity_id() != 408 ? 1 : 0;
+        EXPECT_EQ(a->GetPlacements().Count(), curves);
+    }
+    EXPECT_EQ(outer->GetSubReferences().Count(), 1);
 }
 
 TEST_F(Assemblies, EverySampleInstanceBuildsItsTags)
