@@ -39,6 +39,8 @@ protected:
     }
     void TearDown() override
     {
+        Hb_ErrMgr::requestAbortAfterPolls(-1);
+        Hb_ErrMgr::setAbortRequested(false);
         IGES_DocumentTag::cleanAssemblyMaps();
         IGES_Def::current_status = m_status;
     }
@@ -377,6 +379,37 @@ TEST_F(Assemblies, ReleasingATreeLeavesOnlyTheCallersHandles)
     EXPECT_EQ(top->GetReferenceCount(), 1);
     for (int i = 0; i < bodies.Count(); ++i)
         EXPECT_EQ(bodies[i]->GetReferenceCount(), 1) << i;  // the placements let their bodies go
+}
+
+TEST_F(Assemblies, AbortWhileATreeBuildsPassesOnAndLeavesNothingBehind)
+{
+    // The host's abort is raised at every poll in turn; each stopped build must let go of what
+    // it made (the sanitizer build checks for leaks).
+    IgesFileBuilder b;
+    const int part = addDefinition(b, "PART", {addMemberLine(b, 1)});
+    const int group = addDefinition(b, "GROUP", {addInstance(b, part, 0, 0, 0, 1), addMemberLine(b, 2)});
+    const int root = addInstance(b, group, 0, 0, 0, 1, true);
+    ReadFixture f(b);
+    int stopped = 0;
+    for (long polls = 0; polls < 1000; ++polls) {
+        Hb_ErrMgr::requestAbortAfterPolls(polls);
+        bool aborted = false;
+        try {
+            readInstance(f, root);
+        } catch (const ZEMOAbortException&) {
+            aborted = true;
+        }
+        Hb_ErrMgr::requestAbortAfterPolls(-1);
+        Hb_ErrMgr::setAbortRequested(false);
+        IGES_DocumentTag::cleanAssemblyMaps();
+        if (!aborted)
+            break;
+        ++stopped;
+    }
+    EXPECT_GE(stopped, 2);  // at least one poll per definition
+    const IGES_InstanceTagHandle inst = readInstance(f, root);
+    ASSERT_TRUE(inst->getDefinition().IsValid());
+    EXPECT_EQ(inst->getDefinition()->GetNumberOfComponents(), 2);
 }
 
 TEST_F(Assemblies, SampleDiscHoldsANestedDefinitionWithEveryCurvePlaced)
