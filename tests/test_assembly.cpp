@@ -11,6 +11,7 @@
 #include "IGES_InstanceTag.h"
 #include "IGES_Loader.h"
 #include "ZEMOBox.h"
+#include "iges_color_314.h"
 #include "iges_entity_attribs.h"
 #include "body_fixture.h"
 #include "samples.h"
@@ -253,6 +254,11 @@ TEST_F(Assemblies, WriteOccurrencesColourAndMovingAnAssembly)
     occurrence->transmitColortoDefnition();
     EXPECT_EQ(def->color(), iges_entity_attribs::IGES_RED);
     EXPECT_EQ(line->color(), iges_entity_attribs::IGES_RED);
+    const iges_color_314Handle rgb(new iges_color_314());
+    occurrence->getSubFigInst()->setColorEnt(rgb);
+    occurrence->transmitColortoDefnition();
+    EXPECT_EQ(def->color(), iges_entity_attribs::IGES_RGB_COLOR);
+    EXPECT_EQ(def->get_colorEnt(), rgb);
 
     // Moving the assembly moves its placements; the identity changes nothing.
     const ZEMOMorph3D shift(ZEMOAffine3D(), ZEMOPoint3D(0, 0, 4), 1);
