@@ -5,7 +5,10 @@
 // read one.
 #pragma once
 
+#include "IGES_AssemblyHandles.h"
 #include "ZEMODocument.h"
+#include "ZEMOHashMap.h"
+#include "iges_subfigdef_308.h"
 #include "iges_entityHandle.h"
 
 struct IGES_FILE_INFO;
@@ -29,6 +32,13 @@ public:
     int getIGEntNum() const { return m_rootCount; }
     /// The Global-section record of the document's file; null before a load.
     IGES_FILE_INFO* getFileHeader() const { return m_fileHeader; }
+
+    // Assembly tags shared across a read. assemMap holds the assembly tag of every 308 met
+    // (one tag per 308, keyed by the definition object); it lives for the whole process.
+    static ZEMOHashMap<iges_subfigdef_308Handle, IGES_AssemblyTagHandle> assemMap;
+    /// Releases every assembly tag held in assemMap (IGES_AssemblyTag::release), then empties
+    /// the map.
+    static void cleanAssemblyMaps();
 
 private:
     int m_rootCount = 0;
