@@ -4,10 +4,10 @@
 // sending-system recognition and every pass of the read driver through the entity classes.
 // Free points and hidden entities are read too, so that every class is reached. The roots are
 // then walked through their common accessors, every curve and every surface reachable from
-// them is made into a host curve or host surface as a document read would, a face is built of
-// each root of a face kind (and of the faces reached through root groups, shells and solids),
-// then unhooked; last a body is built of each root (of each member of a root group) and
-// released.
+// them is made into a host curve or host surface as a document read would, and a face is built
+// of each root of a face kind (and of the faces reached through root groups, shells and
+// solids), then unhooked; last a body is built of each root (of each member of a root group)
+// and released.
 #include "IGES_Def.h"
 #include "IGES_FaceTag.h"
 #include "IGES_Loader.h"
