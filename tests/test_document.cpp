@@ -9,6 +9,9 @@
 #include "IGES_OptionDoc.h"
 #include "ZEMODate.h"
 #include "ZEMOError.h"
+#include "ZEMOEvent.h"
+#include "ZEMOIGESFuncCallBacks.h"
+#include "ZEMOUtlControlPanel.h"
 #include "ZEMOFileHandle.h"
 #include "body_fixture.h"
 #include "iges_file_info.h"
@@ -19,6 +22,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -113,9 +117,78 @@ TEST_F(Document, AFileWithoutRootsHasNothingToTranslate)
     b.entity(110, "110,0.,0.,0.,1.,0.,0.;", 0, "00010000"); // dependent: no root
     TestDocument doc;
     doc.attachPath(b.write(dir, "noroots.igs"));
+    std::vector<int> summaries;
+    const int token = ZEMOEventBus::GetEventBus().Subscribe([&](const ZEMOEvent& e) {
+        if (const auto* summary = dynamic_cast<const ZEMOConversionSummaryEvent*>(&e))
+            summaries.push_back(summary->GetCount());
+    });
     EXPECT_EQ(doc.preProcess().code(), 2);
+    ZEMOEventBus::GetEventBus().Unsubscribe(token);
     EXPECT_TRUE(reported("No Entity to Translate"));
+    EXPECT_EQ(summaries, std::vector<int>{0});
     EXPECT_EQ(doc.getIGEntNum(), 0);
+}
+
+TEST_F(Document, ABadSolidBecomesASheetAndGroupMembersBecomeBodies)
+{
+    IgesFileBuilder b;
+    const int bad = addSolid(b, BoxShell(b, {0, 0, 0}, 1, 3).shell);
+    const int line = b.entity(110, "110,0.,0.,0.,1.,1.,1.;", 0, "00020000");
+    b.entity(kiges_test::Entity(402, "402,1," + std::to_string(line) + ";").form(7));
+    TestDocument doc;
+    doc.attachPath(b.write(dir, "bad.igs"));
+    ASSERT_EQ(doc.preProcess().code(), 0);
+    // The line, a member of the group, gives a wire body.
+    ASSERT_EQ(doc.GetNumberOfSolids(), 2);
+    int sheets = 0;
+    int lineWires = 0;
+    for (int i = 0; i < 2; ++i) {
+        const auto* body = static_cast<IGES_BodyTag*>(doc.GetSolidAt(i));
+        if (body->getIgesEntType() == IGES_BodyTag::SHEET && body->getNumberOfTrimFaces() == 6)
+            ++sheets;
+        if (body->getIgesEntType() == IGES_BodyTag::WIRE && body->getIGESEntity()->DE_line() == line)
+            ++lineWires;
+    }
+    EXPECT_EQ(sheets, 1);
+    EXPECT_EQ(lineWires, 1);
+    ASSERT_EQ(doc.getBadTopologyBodies().Count(), 1);
+    EXPECT_TRUE(doc.getBadTopologyBodies()[0]->isTopolBad());
+    EXPECT_EQ(doc.getBadTopologyBodies()[0]->getIGESEntity()->DE_line(), bad);
+}
+
+TEST_F(Document, LoadWithAFileReadsOnlyTheHeader)
+{
+    IgesFileBuilder b;
+    b.entity(110, "110,0.,0.,0.,1.,0.,0.;");
+    const std::string path = b.write(dir, "header.igs");
+    {
+        TestDocument doc;
+        EXPECT_EQ(doc.Load(ZEMOFileHandle(ZEMOFilePath(path)), ZEMODocument::FileTypeNative).code(), 0);
+        ASSERT_NE(doc.getFileHeader(), nullptr);
+        EXPECT_STREQ(doc.getFileHeader()->author, "tester");
+        EXPECT_EQ(doc.GetNumberOfSolids(), 0);
+        EXPECT_EQ(doc.GetFilePath().str(), path);
+        // A record held already is kept, and the file is not opened again.
+        EXPECT_EQ(doc.Load(ZEMOFileHandle(ZEMOFilePath(dir.path() + "/absent.igs")), ZEMODocument::FileTypeNative).code(),
+                  0);
+    }
+    TestDocument missing;
+    EXPECT_EQ(missing.Load(ZEMOFileHandle(ZEMOFilePath(dir.path() + "/absent.igs")), ZEMODocument::FileTypeNative).code(),
+              0x100000d);
+    TestDocument none;
+    EXPECT_EQ(none.Load(ZEMOFileHandle(), ZEMODocument::FileTypeNative).code(), kFailed);
+
+    FILE* stream = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(stream, nullptr);
+    TestDocument streamed;
+    EXPECT_EQ(streamed.Load(ZEMOFileHandle(stream), ZEMODocument::FileTypeStream).code(), 0);
+    ASSERT_NE(streamed.getFileHeader(), nullptr);
+    EXPECT_STREQ(streamed.getFileHeader()->organization, "kiges");
+    std::rewind(stream);
+    // A stream the host gave is read and stays open.
+    EXPECT_EQ(streamed.preProcess().code(), 0);
+    EXPECT_EQ(streamed.GetNumberOfSolids(), 1);
+    EXPECT_EQ(std::fclose(stream), 0);
 }
 
 TEST_F(Document, RootsBecomeBodiesAndASecondPreProcessReadsNothing)
@@ -169,8 +242,17 @@ TEST_F(Document, TheFileUnitBecomesTheDocumentUnit)
     IgesFileBuilder b;
     b.global_parameter(14, "1").global_parameter(15, "4HINCH");
     b.entity(110, "110,0.,0.,0.,1.,0.,0.;");
+    static double metres = 0;
+    static ZEMOUnit hostUnit = ZEMOUnitUnknown;
+    ZEMOIGESFuncCallBacks::unitCallBack = [](double m) { return metres = m, true; };
+    ZEMOUtlControlPanel::readUnitCallback = [](ZEMOUnit u) { hostUnit = u; };
     IGES_DocumentTag doc(true, false);
-    ASSERT_TRUE(doc.read(b.write(dir, "inch.igs").c_str()));
+    const bool read = doc.read(b.write(dir, "inch.igs").c_str());
+    ZEMOIGESFuncCallBacks::unitCallBack = nullptr;
+    ZEMOUtlControlPanel::readUnitCallback = nullptr;
+    ASSERT_TRUE(read);
+    EXPECT_DOUBLE_EQ(metres, 0.0254);
+    EXPECT_EQ(hostUnit, ZEMOUnitInch);
     EXPECT_DOUBLE_EQ(doc.getUnit().getScale(), 25.4);
     EXPECT_STREQ(doc.getUnit().getName(), "INCH");
     EXPECT_FALSE(doc.read((dir.path() + "/absent.igs").c_str()));
@@ -301,6 +383,21 @@ TEST_F(Document, TheCubeSampleGivesItsDate)
     EXPECT_EQ(doc.GetFileInformation("Modification Date", value).code(), 0);
     EXPECT_EQ(value, "April 26, 2022");
     EXPECT_GT(doc.GetNumberOfSolids(), 0);
+}
+
+TEST_F(Document, EverySampleReadsThroughTheDocument)
+{
+    KIGES_SKIP_WITHOUT_SAMPLES();
+    for (const std::string& path : kiges_test::sample_files()) {
+        SCOPED_TRACE(path);
+        TestDocument doc;
+        doc.attachPath(path);
+        const int result = doc.preProcess().code();
+        EXPECT_TRUE(result == 0 || result == 2 || result == kFailed) << result;
+        EXPECT_EQ(result == 0, doc.GetNumberOfSolids() > 0);
+        std::string units;
+        EXPECT_EQ(doc.GetFileInformation("Units", units).code(), 0);
+    }
 }
 
 TEST_F(Document, TheWriteHeaderIsHandedOutOnlyOnceDefined)
