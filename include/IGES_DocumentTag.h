@@ -15,12 +15,15 @@
 
 #include "Hb_String.h"
 #include "Hb_Unit.h"
+#include "IGES_AssemblyHandles.h"
 #include "IGES_BodyTag.h"
 #include "ZEMIResult.h"
 #include "ZEMODocument.h"
 #include "ZEMODynamicArray.h"
 #include "ZEMOFileHandle.h"
+#include "ZEMOHashMap.h"
 #include "ZEMORepType.h"
+#include "iges_subfigdef_308.h"
 #include "iges_entityHandle.h"
 
 #include <cstdio>
@@ -173,6 +176,13 @@ public:
     /// digits before a '.' or the end) written through the host's date format. False, with
     /// `value` unchanged, when the layout is neither or the month lies outside 1 to 12.
     static bool formatFileDate(const char* fileDate, std::string& value);
+
+    // Assembly tags shared across a read. assemMap holds the assembly tag of every 308 met
+    // (one tag per 308, keyed by the definition object); it lives for the whole process.
+    static ZEMOHashMap<iges_subfigdef_308Handle, IGES_AssemblyTagHandle> assemMap;
+    /// Releases every assembly tag held in assemMap (IGES_AssemblyTag::release), then empties
+    /// the map.
+    static void cleanAssemblyMaps();
 
 private:
     /// Turns the root `entity` into the bodies it gives.

@@ -1,6 +1,7 @@
 #include "IGES_DocumentTag.h"
 
 #include "Hb_Def.h"
+#include "IGES_AssemblyTag.h"
 #include "IGES_Def.h"
 #include "IGES_DocTraits.h"
 #include "IGES_ObserverUtil.h"
@@ -46,9 +47,25 @@ IGES_DocumentTag::IGES_DocumentTag(bool reader, bool writer)
 
 IGES_DocumentTag::~IGES_DocumentTag()
 {
+    cleanAssemblyMaps();
     delete m_fileHeader;
     m_badTopologyBodies.Clear();
     m_bodies.Clear();
+}
+
+ZEMOHashMap<iges_subfigdef_308Handle, IGES_AssemblyTagHandle> IGES_DocumentTag::assemMap;
+
+void IGES_DocumentTag::cleanAssemblyMaps()
+{
+    // Take the tags out first: releasing one drops handles that the map's own entries may
+    // be the last holders of.
+    ZEMODynamicArray<IGES_AssemblyTagHandle> tags;
+    for (auto& entry : assemMap)
+        tags.Add(entry.value);
+    for (int i = 0; i < tags.Count(); ++i)
+        if (tags[i].IsValid())
+            tags[i]->release();
+    assemMap.Clear();
 }
 
 namespace {
