@@ -25,6 +25,7 @@
 #include "ZEMORepType.h"
 #include "iges_subfigdef_308.h"
 #include "iges_entityHandle.h"
+#include "iges_surfacetag.h"
 
 #include <cstdio>
 #include <string>
@@ -83,6 +84,19 @@ public:
     /// Read masks by entity type and by directory-entry pointer; answer 1.
     int mask_Entities(int count, int* types);
     int mask_By_DE(int count, int* list);
+
+    // ---- Splitting of free surfaces ----------------------------------------------------------
+
+    /// A root 118 or 122 whose rails are composite curves becomes one sheet body of one face
+    /// per piece. Answers true when the entity needs no further work (split into a body of
+    /// its own, or an empty handle); otherwise false, with `split` left as passed for any
+    /// other type. A 120 is never split here: its body is built whole.
+    bool preprocessFreeSurfaces(iges_entityHandle entity, bool& split);
+    /// A 118 with composite rails into one sheet body; true when made, and for an empty handle.
+    bool splitRuledWithCompstCrvs(iges_entityHandle entity);
+    /// A 122 with a composite directrix into one sheet body; true when made, and for an empty
+    /// handle.
+    bool splitSweepsWithCompstCrvs(iges_entityHandle entity);
 
     // ---- What a read gave ----------------------------------------------------------------------
 
@@ -195,6 +209,9 @@ private:
     static void keep(ZEMODynamicArray<IGES_BodyTagHandle>& bodies, const IGES_BodyTagHandle& body);
     /// A body of `entity`: kept when not empty, else logged.
     void keepOrLog(const IGES_BodyTagHandle& body, const iges_entityHandle& entity, ZEMOStreamFormatter& log);
+    /// One sheet body of one face per piece `tags` of `entity`, kept; false when there is no
+    /// piece.
+    bool keepPieces(const ZEMODynamicArray<IGES_SurfaceTagHandle>& tags, const iges_entityHandle& entity);
     /// Allocates the header record with the defaults of every field when there is none.
     void ensureHeader();
 

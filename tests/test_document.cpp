@@ -156,6 +156,36 @@ TEST_F(Document, ABadSolidBecomesASheetAndGroupMembersBecomeBodies)
     EXPECT_EQ(doc.getBadTopologyBodies()[0]->getIGESEntity()->DE_line(), bad);
 }
 
+TEST_F(Document, SurfacesWithCompositeRailsGiveOneFacePerPiece)
+{
+    IgesFileBuilder b;
+    const int a = b.entity(110, "110,0.,0.,0.,1.,0.,0.;", 0, "00010000");
+    const int c = b.entity(110, "110,1.,0.,0.,1.,1.,0.;", 0, "00010000");
+    const int composite = b.entity(102, "102,2," + std::to_string(a) + "," + std::to_string(c) + ";", 0, "00010000");
+    const int swept = b.entity(122, "122," + std::to_string(composite) + ",0.,0.,2.;");
+    const int r1 = b.entity(110, "110,0.,0.,0.,1.,0.,0.;", 0, "00010000");
+    const int r2 = b.entity(110, "110,0.,1.,1.,1.,1.,1.;", 0, "00010000");
+    const int ruled = b.entity(118, "118," + std::to_string(r1) + "," + std::to_string(r2) + ",0,0;");
+    TestDocument doc;
+    doc.attachPath(b.write(dir, "rails.igs"));
+    ASSERT_EQ(doc.preProcess().code(), 0);
+    ASSERT_EQ(doc.GetNumberOfSolids(), 2);
+    int pieces = -1;
+    int whole = -1;
+    for (int i = 0; i < 2; ++i) {
+        const auto* body = static_cast<IGES_BodyTag*>(doc.GetSolidAt(i));
+        ASSERT_EQ(body->getIgesEntType(), IGES_BodyTag::SHEET);
+        const int de = body->getIGESEntity()->DE_line();
+        (de == swept ? pieces : whole) = body->getNumberOfTrimFaces();
+        EXPECT_TRUE(de == swept || de == ruled) << de;
+    }
+    EXPECT_EQ(pieces, 2);
+    EXPECT_EQ(whole, 1);
+    bool split = true;
+    EXPECT_TRUE(doc.preprocessFreeSurfaces(iges_entityHandle(), split));
+    EXPECT_TRUE(split);
+}
+
 TEST_F(Document, LoadWithAFileReadsOnlyTheHeader)
 {
     IgesFileBuilder b;

@@ -4,6 +4,7 @@
 #include "IGES_AssemblyTag.h"
 #include "IGES_Def.h"
 #include "IGES_DocTraits.h"
+#include "IGES_FaceTag.h"
 #include "IGES_ObserverUtil.h"
 #include "IGES_OptionDoc.h"
 #include "IGES_System.h"
@@ -23,6 +24,7 @@
 #include "iges_mask.h"
 #include "iges_options.h"
 #include "iges_scan.h"
+#include "iges_surfacetagutil.h"
 #include "trax_mesg.h"
 
 #include <algorithm>
@@ -273,6 +275,9 @@ void IGES_DocumentTag::dispatchRoot(const iges_entityHandle& entity, ZEMOStreamF
     default:
         break;
     }
+    bool split = false;
+    if (preprocessFreeSurfaces(entity, split))
+        return;
     keepOrLog(IGES_BodyTagHandle(new IGES_BodyTag(entity)), entity, log);
 }
 
@@ -294,6 +299,56 @@ bool IGES_DocumentTag::CreatePartsFromAssociativity(const iges_associate_402Hand
             keep(m_bodies, body);
     }
     return true;
+}
+
+bool IGES_DocumentTag::keepPieces(const ZEMODynamicArray<IGES_SurfaceTagHandle>& tags,
+                                  const iges_entityHandle& entity)
+{
+    if (tags.IsEmpty())
+        return false;
+    const IGES_BodyTagHandle body(new IGES_BodyTag());
+    for (int i = 0; i < tags.Count(); ++i)
+        body->addFace(IGES_FaceTagHandle(new IGES_FaceTag(tags[i], entity)), entity);
+    keep(m_bodies, body);
+    return true;
+}
+
+bool IGES_DocumentTag::splitRuledWithCompstCrvs(iges_entityHandle entity)
+{
+    if (!entity.IsValid())
+        return true;
+    ZEMODynamicArray<IGES_SurfaceTagHandle> tags;
+    return entity->entity_id() == 118 && IGES_SurfaceTagUtil::splitRuledWithCompstCurves(entity, tags) &&
+           keepPieces(tags, entity);
+}
+
+bool IGES_DocumentTag::splitSweepsWithCompstCrvs(iges_entityHandle entity)
+{
+    if (!entity.IsValid())
+        return true;
+    ZEMODynamicArray<IGES_SurfaceTagHandle> tags;
+    return entity->entity_id() == 122 && IGES_SurfaceTagUtil::splitSweepsWithCompstCurves(entity, tags) &&
+           keepPieces(tags, entity);
+}
+
+bool IGES_DocumentTag::preprocessFreeSurfaces(iges_entityHandle entity, bool& split)
+{
+    if (!entity.IsValid())
+        return true;
+    switch (entity->entity_id()) {
+    case 118:
+        split = splitRuledWithCompstCrvs(entity);
+        break;
+    case 122:
+        split = splitSweepsWithCompstCrvs(entity);
+        break;
+    case 120:
+        split = false;
+        break;
+    default:
+        break;
+    }
+    return split;
 }
 
 ZEMIResult IGES_DocumentTag::preProcess()
