@@ -87,11 +87,15 @@ public:
 
     // ---- Splitting of free surfaces ----------------------------------------------------------
 
-    /// A root 118 or 122 whose rails are composite curves becomes one sheet body of one face
-    /// per piece. Answers true when the entity needs no further work (split into a body of
+    /// A root 118 or 122 whose rails are composite curves, or a 120 whose generatrix meets its
+    /// axis, becomes one sheet body of one face per piece. Answers true when the entity needs no further work (split into a body of
     /// its own, or an empty handle); otherwise false, with `split` left as passed for any
-    /// other type. A 120 is never split here: its body is built whole.
+    /// other type.
     bool preprocessFreeSurfaces(iges_entityHandle entity, bool& split);
+    /// A 120 whose generatrix (an arc 100 or a B-spline 126) meets its axis into one sheet
+    /// body of one face per piece between the crossings; a closed spline generatrix that
+    /// crosses nothing is cut in two. The entities are left as they were. True when made.
+    bool splitSpunWithIntxtingAxisDirectrix(iges_entityHandle entity);
     /// A 118 with composite rails into one sheet body; true when made, and for an empty handle.
     bool splitRuledWithCompstCrvs(iges_entityHandle entity);
     /// A 122 with a composite directrix into one sheet body; true when made, and for an empty

@@ -15,10 +15,15 @@
 #include "ZEMOFileHandle.h"
 #include "body_fixture.h"
 #include "iges_file_info.h"
+#include "iges_revsurf_120.h"
+#include "iges_surfacetag.h"
+#include "IGES_FaceTag.h"
+#include "Hb_BaseSurface3.h"
 #include "iges_options.h"
 #include "samples.h"
 #include "support/temp_files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -184,6 +189,49 @@ TEST_F(Document, SurfacesWithCompositeRailsGiveOneFacePerPiece)
     bool split = true;
     EXPECT_TRUE(doc.preprocessFreeSurfaces(iges_entityHandle(), split));
     EXPECT_TRUE(split);
+}
+
+TEST_F(Document, ASurfaceOfRevolutionCutByItsAxisGivesAFacePerPieceAndStaysAsRead)
+{
+    IgesFileBuilder b;
+    const int axis = b.entity(110, "110,0.,0.,0.,0.,0.,1.;", 0, "00010000");
+    // A straight spline generatrix from (-1, 0, 0) to (1, 0, 1): it crosses the axis at t 0.5.
+    const int generatrix =
+        b.entity(126, "126,1,1,0,0,1,0,0.,0.,1.,1.,1.,1.,-1.,0.,0.,1.,0.,1.,0.,1.,0.,0.,0.;", 0, "00010000");
+    const int spun = b.entity(120, "120," + std::to_string(axis) + "," + std::to_string(generatrix) + ",0.,6.283185307179586;");
+    TestDocument doc;
+    doc.attachPath(b.write(dir, "spun.igs"));
+    ASSERT_EQ(doc.preProcess().code(), 0);
+    ASSERT_EQ(doc.GetNumberOfSolids(), 1);
+    const auto* body = static_cast<IGES_BodyTag*>(doc.GetSolidAt(0));
+    EXPECT_EQ(body->getIGESEntity()->DE_line(), spun);
+    ASSERT_EQ(body->getNumberOfTrimFaces(), 2);
+    // The pieces meet at the crossing and together cover the generatrix's range.
+    const Hb_Span first = body->getTrimFaceAt(0)->getSurface()->getSpan();
+    const Hb_Span second = body->getTrimFaceAt(1)->getSurface()->getSpan();
+    const double lowEnd = std::min(first.u().low(), second.u().low());
+    const double highEnd = std::max(first.u().high(), second.u().high());
+    EXPECT_NEAR(lowEnd, 0.0, 1e-9);
+    EXPECT_NEAR(highEnd, 1.0, 1e-9);
+    EXPECT_NEAR(std::min(first.u().high(), second.u().high()), 0.5, 1e-6);
+    EXPECT_NEAR(std::max(first.u().low(), second.u().low()), 0.5, 1e-6);
+    // Each face's surface is the whole surface over its piece: sampled, the points agree.
+    const auto* surface = static_cast<const iges_revsurf_120*>(body->getIGESEntity().get());
+    const IGES_SurfaceTag whole(iges_surfaceHandle(const_cast<iges_revsurf_120*>(surface)), true);
+    for (const Hb_Span& span : {first, second})
+        for (double f : {0.1, 0.5, 0.9})
+            for (double v : {0.3, 2.0, 5.0}) {
+                const double u = span.u().low() + f * (span.u().high() - span.u().low());
+                const IGES_FaceTagHandle& face = body->getTrimFaceAt(&span == &first ? 0 : 1);
+                const ZEMOPoint3D piece = face->getSurface()->getHbSurface()->eval(ZEMOPoint2D(u, v));
+                const ZEMOPoint3D all = whole.getHbSurface()->eval(ZEMOPoint2D(u, v));
+                EXPECT_LT((piece - all).Length(), 1e-9) << u << " " << v;
+            }
+    // The entities keep the values they were read with.
+    EXPECT_DOUBLE_EQ(surface->getStartAngle(), 0.0);
+    EXPECT_DOUBLE_EQ(surface->getEndAngle(), 6.283185307179586);
+    EXPECT_DOUBLE_EQ(surface->get_directrix()->getStartParam(), 0.0);
+    EXPECT_DOUBLE_EQ(surface->get_directrix()->getEndParam(), 1.0);
 }
 
 TEST_F(Document, LoadWithAFileReadsOnlyTheHeader)

@@ -1,6 +1,8 @@
 #include "IGES_DocumentTag.h"
 
 #include "Hb_Def.h"
+#include "Hb_DerivedSurfaces3.h"
+#include "Hb_SpunSurface3Sanity.h"
 #include "IGES_AssemblyTag.h"
 #include "IGES_Def.h"
 #include "IGES_DocTraits.h"
@@ -23,6 +25,7 @@
 #include "iges_file_info.h"
 #include "iges_mask.h"
 #include "iges_options.h"
+#include "iges_revsurf_120.h"
 #include "iges_scan.h"
 #include "iges_surfacetagutil.h"
 #include "trax_mesg.h"
@@ -331,6 +334,102 @@ bool IGES_DocumentTag::splitSweepsWithCompstCrvs(iges_entityHandle entity)
            keepPieces(tags, entity);
 }
 
+namespace {
+
+/// The pieces of a surface of revolution whose generatrix meets its axis, in the generatrix's
+/// parameter; empty when nothing cuts it. `halveEndAngle` is set when a spline's first and
+/// last crossings are the same point.
+ZEMODynamicArray<Hb_Span> spunPieces(const Hb_SpunSurface3Def& def, const Hb_Span& span, int generatrixType,
+                                     bool& halveEndAngle)
+{
+    ZEMODynamicArray<Hb_Span> pieces;
+    const ZEMOCurve3DHandle generatrix = ZEMOCurve3D::Make(def.spinCurve(), Hb_LinMap());
+    if (!generatrix)
+        return pieces;
+    // The reference point is the generatrix's start in the space of the host surface, so that
+    // every transformation the surface carries applies to it too.
+    const ZEMOPoint3D start = generatrix->eval(span.u().low());
+    Hb_SpunSurface3Sanity sanity(generatrix, def.getAxis(), def.getSpinCurveDomain(), span, start);
+    generatrix->traverse(&sanity);
+    if (generatrixType == 100) {
+        if (sanity.getFirstSpan().u().isSame(span.u(), -1.0))
+            return pieces;
+        pieces.Add(sanity.getFirstSpan());
+        pieces.Add(sanity.getSecondSpan());
+        return pieces;
+    }
+    pieces = sanity.getSplitSpans();
+    if (!pieces.IsEmpty()) {
+        halveEndAngle = sanity.closedCrossing;
+        return pieces;
+    }
+    // A closed spline is split in two: at half its upper end, or at the middle when its range
+    // starts above that.
+    const double low = span.u().low();
+    const double high = span.u().high();
+    if ((generatrix->eval(high) - start).Length() > Hb_Def::FuzzReal)
+        return pieces;
+    double middle = high * 0.5;
+    if (middle <= low)
+        middle = 0.5 * (low + high);
+    pieces.Add(Hb_Span(Hb_Domain(low, middle, Hb_Def::FuzzKnot), span.v()));
+    pieces.Add(Hb_Span(Hb_Domain(middle, high, Hb_Def::FuzzKnot), span.v()));
+    return pieces;
+}
+
+} // namespace
+
+bool IGES_DocumentTag::splitSpunWithIntxtingAxisDirectrix(iges_entityHandle entity)
+{
+    if (!entity.IsValid() || entity->entity_id() != 120)
+        return false;
+    auto* revolution = static_cast<iges_revsurf_120*>(entity.get());
+    const iges_curveHandle generatrix = revolution->get_directrix();
+    if (!generatrix.IsValid() || (generatrix->entity_id() != 100 && generatrix->entity_id() != 126))
+        return false;
+    const IGES_SurfaceTag whole(iges_surfaceHandle(revolution), true);
+    const auto* spun = dynamic_cast<const Hb_SpunSurface3*>(whole.getHbSurface().get());
+    if (!spun)
+        return false;
+    const Hb_SpunSurface3Def& def = spun->getDef();
+    bool halveEndAngle = false;
+    const ZEMODynamicArray<Hb_Span> pieces = spunPieces(def, whole.getSpan(), generatrix->entity_id(), halveEndAngle);
+    if (pieces.IsEmpty())
+        return false;
+
+    // The faces read their bounds from the entities: set them for each piece, build the face,
+    // and give the entities back their own values afterwards.
+    const double startParam = generatrix->getStartParam();
+    const double endParam = generatrix->getEndParam();
+    const double endAngle = revolution->getEndAngle();
+    if (halveEndAngle && revolution->getStartAngle() == 0.0 && endAngle - 2 * M_PI < Hb_Def::FuzzReal)
+        revolution->setEndAngle(endAngle * 0.5);
+    const IGES_BodyTagHandle body(new IGES_BodyTag());
+    try {
+        for (int i = 0; i < pieces.Count(); ++i) {
+            const Hb_Span& piece = pieces[i];
+            const IGES_SurfaceTagHandle tag(new IGES_SurfaceTag());
+            tag->setSpan(piece);
+            tag->setHbSurface(Hb_SpunSurface3::Make(
+                Hb_SpunSurface3Def(def.spinCurve(), def.getAxisPoint(), def.getAxisVector(), piece.u())));
+            tag->setSrfId(Hb_SurfaceType3::Spun);
+            generatrix->setStartPoint(piece.u().low());
+            generatrix->setEndPoint(piece.u().high());
+            body->addFace(IGES_FaceTagHandle(new IGES_FaceTag(tag, entity)), entity);
+        }
+    } catch (...) {
+        generatrix->setStartPoint(startParam);
+        generatrix->setEndPoint(endParam);
+        revolution->setEndAngle(endAngle);
+        throw;
+    }
+    generatrix->setStartPoint(startParam);
+    generatrix->setEndPoint(endParam);
+    revolution->setEndAngle(endAngle);
+    keep(m_bodies, body);
+    return true;
+}
+
 bool IGES_DocumentTag::preprocessFreeSurfaces(iges_entityHandle entity, bool& split)
 {
     if (!entity.IsValid())
@@ -343,7 +442,7 @@ bool IGES_DocumentTag::preprocessFreeSurfaces(iges_entityHandle entity, bool& sp
         split = splitSweepsWithCompstCrvs(entity);
         break;
     case 120:
-        split = false;
+        split = splitSpunWithIntxtingAxisDirectrix(entity);
         break;
     default:
         break;
