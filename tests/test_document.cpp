@@ -234,6 +234,38 @@ TEST_F(Document, ASurfaceOfRevolutionCutByItsAxisGivesAFacePerPieceAndStaysAsRea
     EXPECT_DOUBLE_EQ(surface->get_directrix()->getEndParam(), 1.0);
 }
 
+TEST_F(Document, AnArcGeneratrixIsCutWhereItCrossesTheAxisWithItsStartOnTheFirstFace)
+{
+    IgesFileBuilder b;
+    const int axis = b.entity(110, "110,0.,0.,0.,0.,0.,1.;", 0, "00010000");
+    // A full circle of radius 1 about (0.5, 0) turned into the xz plane and lifted by 5: it
+    // crosses the z axis twice, and its start lies in model space at (1.5, 0, 5), not at its
+    // definition point (1.5, 0, 0).
+    const int turn = b.entity(124, "124,1.,0.,0.,0.,0.,0.,-1.,0.,0.,1.,0.,5.;", 0, "00010000");
+    const int arc = b.entity(kiges_test::Entity(100, "100,0.,0.5,0.,1.5,0.,1.5,0.;")
+                                 .transformation(turn)
+                                 .status("00010000"));
+    b.entity(120, "120," + std::to_string(axis) + "," + std::to_string(arc) + ",0.,6.283185307179586;");
+    TestDocument doc;
+    doc.attachPath(b.write(dir, "arc.igs"));
+    ASSERT_EQ(doc.preProcess().code(), 0);
+    ASSERT_EQ(doc.GetNumberOfSolids(), 1);
+    const auto* body = static_cast<IGES_BodyTag*>(doc.GetSolidAt(0));
+    ASSERT_EQ(body->getNumberOfTrimFaces(), 2);
+    const Hb_Span first = body->getTrimFaceAt(0)->getSurface()->getSpan();
+    const Hb_Span second = body->getTrimFaceAt(1)->getSurface()->getSpan();
+    const auto* surface = static_cast<const iges_revsurf_120*>(body->getIGESEntity().get());
+    const double start = surface->get_directrix()->getStartParam();
+    EXPECT_LE(first.u().low(), start + 1e-9);
+    EXPECT_GE(first.u().high(), start - 1e-9);
+    EXPECT_GT(first.u().length(), 1e-6);
+    EXPECT_GT(second.u().length(), 1e-6);
+    // The faces end on the axis: their generatrix points at the crossings have x = 0.
+    const ZEMOPoint3D cut = body->getTrimFaceAt(0)->getSurface()->getHbSurface()->eval(ZEMOPoint2D(first.u().high(), 0.0));
+    EXPECT_NEAR(std::hypot(cut.x(), cut.y()), 0.0, 1e-6);
+    EXPECT_DOUBLE_EQ(surface->get_directrix()->getEndParam() - start, 2 * M_PI);
+}
+
 TEST_F(Document, LoadWithAFileReadsOnlyTheHeader)
 {
     IgesFileBuilder b;
