@@ -367,6 +367,7 @@ TEST_F(OptionBridgeTest, WriterOptionsReachTheirSettings)
     Doc::getTempDirectory(folder);
     ASSERT_NE(folder, nullptr);
     EXPECT_STREQ(folder, "/tmp/kiges-bridge");
+    delete[] folder; // the caller's copy
     EXPECT_EQ(Doc::IgesDate, 2);
     value = false;
     Doc::getWriteWireAsCopious(value);

@@ -45,22 +45,28 @@ public:
     virtual ZEMIResult AddDefaultOptions(ZEMOOptions* options);
     ZEMOOptions& GetOptions() { return m_options; }
     const ZEMOOptions& GetOptions() const { return m_options; }
-    /// Gives option `name` the value, adding it when missing; answers 0.
-    ZEMIResult SetOption(const char* name, bool value);
-    ZEMIResult SetOption(const char* name, int value);
-    ZEMIResult SetOption(const char* name, double value);
-    ZEMIResult SetOption(const char* name, const char* text);
+    /// Gives option `name` the value (a bool, int, double or text), adding it when missing;
+    /// answers 0.
+    template <class Value>
+    ZEMIResult SetOption(const char* name, Value value)
+    {
+        m_options.AddOption(name, value);
+        return 0;
+    }
     /// Option `name`, null when the representation has none of that name.
     ZEMOOption* GetOption(const char* name);
     const ZEMOOption* GetOption(const char* name) const;
     /// Copies the options into `options` (added by name); answers 0.
     ZEMIResult GetRequiredOptions(ZEMOOptions& options) const;
 
-    /// The user's value of option `name`, set by the host before the translation.
-    ZEMIResult SetUserOption(const char* name, bool value);
-    ZEMIResult SetUserOption(const char* name, int value);
-    ZEMIResult SetUserOption(const char* name, double value);
-    ZEMIResult SetUserOption(const char* name, const char* text);
+    /// The user's value (a bool, int, double or text) of option `name`, set by the host
+    /// before the translation; answers 0.
+    template <class Value>
+    ZEMIResult SetUserOption(const char* name, Value value)
+    {
+        m_userOptions.AddOption(name, value);
+        return 0;
+    }
     /// The user option `name` into `option`: 0 with the option, or 0x1000001 with null when
     /// the user gave none of that name (or `name` is null).
     ZEMIResult GetUserOption(const char* name, const ZEMOOption*& option) const;

@@ -40,30 +40,6 @@ ZEMIResult ZEMORepresentation::AddDefaultOptions(ZEMOOptions*)
     return 0;
 }
 
-ZEMIResult ZEMORepresentation::SetOption(const char* name, bool value)
-{
-    m_options.AddOption(name, value);
-    return 0;
-}
-
-ZEMIResult ZEMORepresentation::SetOption(const char* name, int value)
-{
-    m_options.AddOption(name, value);
-    return 0;
-}
-
-ZEMIResult ZEMORepresentation::SetOption(const char* name, double value)
-{
-    m_options.AddOption(name, value);
-    return 0;
-}
-
-ZEMIResult ZEMORepresentation::SetOption(const char* name, const char* text)
-{
-    m_options.AddOption(name, text);
-    return 0;
-}
-
 ZEMOOption* ZEMORepresentation::GetOption(const char* name)
 {
     return m_options.GetOption(name);
@@ -78,30 +54,6 @@ ZEMIResult ZEMORepresentation::GetRequiredOptions(ZEMOOptions& options) const
 {
     for (int i = 0; i < m_options.GetCount(); ++i)
         options.AddOption(*m_options.GetOptionAt(i));
-    return 0;
-}
-
-ZEMIResult ZEMORepresentation::SetUserOption(const char* name, bool value)
-{
-    m_userOptions.AddOption(name, value);
-    return 0;
-}
-
-ZEMIResult ZEMORepresentation::SetUserOption(const char* name, int value)
-{
-    m_userOptions.AddOption(name, value);
-    return 0;
-}
-
-ZEMIResult ZEMORepresentation::SetUserOption(const char* name, double value)
-{
-    m_userOptions.AddOption(name, value);
-    return 0;
-}
-
-ZEMIResult ZEMORepresentation::SetUserOption(const char* name, const char* text)
-{
-    m_userOptions.AddOption(name, text);
     return 0;
 }
 
