@@ -1,17 +1,42 @@
 // The IGES document the host holds for one translation: a reader or a writer.
 //
 // The host gets a document from the factories of IGES_Loader.h and owns it through its
-// reference count. A document owns the Global-section record of its file once a load has
-// read one.
+// reference count. A reader document drives the whole read: it opens the attached file, has
+// the file core read the entities, takes the file's unit and turns every root entity into body
+// tags, which it keeps for the reading representations. A document owns the Global-section
+// record of its file once a load has allocated one; that record always starts from the
+// defaults of every field, so a read that stops before the Global section leaves a defined
+// record.
+//
+// Result codes: 0 success, 2 a read that succeeded and gave nothing to translate, 0x1000001 a
+// unit that is not an IGES unit, 0x1000002 a failed read, 0x1000004 an unknown key or
+// representation type, 0x100000d a file that cannot be opened for its header.
 #pragma once
 
+#include "Hb_String.h"
+#include "Hb_Unit.h"
 #include "IGES_AssemblyHandles.h"
+#include "IGES_BodyTag.h"
+#include "ZEMIResult.h"
 #include "ZEMODocument.h"
+#include "ZEMODynamicArray.h"
+#include "ZEMOFileHandle.h"
 #include "ZEMOHashMap.h"
+#include "ZEMORepType.h"
 #include "iges_subfigdef_308.h"
 #include "iges_entityHandle.h"
+#include "iges_surfacetag.h"
+
+#include <cstdio>
+#include <string>
 
 struct IGES_FILE_INFO;
+class iges_associate_402Handle;
+struct TRAX_CallbackStr;
+class ZEMOFilePath;
+class ZEMOStreamFormatter;
+class ZEMOExportRepresentation;
+class ZEMOImportRepresentation;
 
 class IGES_DocumentTag : public ZEMODocument {
 public:
@@ -20,18 +45,155 @@ public:
     IGES_DocumentTag();
     /// A reader document (reader true, writer false) or a writer document (false, true).
     IGES_DocumentTag(bool reader, bool writer);
-    /// Frees the header record.
+    /// Releases the bodies (the replaced solids included) and frees the header record.
     ~IGES_DocumentTag() override;
     IGES_DocumentTag(const IGES_DocumentTag&) = delete;
     IGES_DocumentTag& operator=(const IGES_DocumentTag&) = delete;
 
-    /// Number of root assemblies the document holds: those of a read, or those added for a
-    /// write. The document reads and collects no assemblies yet, so this is 0.
+    // ---- Reading -------------------------------------------------------------------------------
+
+    /// Reads the file the host attached (its path, else its stream; a stream the host gave
+    /// stays open). Answers 0 after a read that succeeded, 0x1000002 when there is no file,
+    /// it cannot be opened or the read fails. A read that succeeded with nothing kept answers 2.
+    ZEMIResult Load();
+    /// Attaches `file` and reads only its header (no entity is built); the type is not used.
+    /// A path answers 0, or 0x100000d when it cannot be opened; a stream answers 0; no file
+    /// answers 0x1000002. A document that has a header record already keeps it and answers 0.
+    ZEMIResult Load(const ZEMOFileHandle& file, FileType type) override;
+    /// Answers 0: the read starts with preProcess.
+    ZEMIResult PreProcess() override { return 0; }
+    /// The full read of an open stream: entities, unit and the bodies of every root. `read`
+    /// false reads nothing and answers false. Answers whether the file was read; a read that
+    /// fails keeps the bodies the document had.
+    bool load(FILE* stream, bool read, const char* fileName);
+    /// The read on first use. A document that already holds bodies answers 0 and reads nothing.
+    /// Otherwise it reads (every exception caught: 0x1000002), fires the conversion summary
+    /// with the bodies, and answers Load's result; a read that succeeded with nothing kept
+    /// reports "No Entity to Translate" and answers 2. A read that failed answers 0x1000002
+    /// and a later call reads again.
+    ZEMIResult preProcess();
+    /// The read of the file at `path` without a host: attaches it, reads it, answers whether
+    /// the read succeeded; a path that cannot be opened prints message 822 and answers false.
+    bool read(const char* path, bool unused = false);
+    /// Diagnostic: writes the entity summary of the file at `path` to the message log `log`
+    /// (no entity is built); the log stream stays open.
+    static void scanfile(const ZEMOFilePath& path, FILE* log);
+    /// Initialises the message manager with the callback of `callbacks` (only the first
+    /// initialisation in a process counts); answers true.
+    static bool init(TRAX_CallbackStr& callbacks);
+    /// Read masks by entity type and by directory-entry pointer; answer 1.
+    int mask_Entities(int count, int* types);
+    int mask_By_DE(int count, int* list);
+
+    // ---- Splitting of free surfaces ----------------------------------------------------------
+
+    /// A root 118 or 122 whose rails are composite curves, or a 120 whose generatrix meets its
+    /// axis, becomes one sheet body of one face per piece. Answers true when the entity needs no further work (split into a body of
+    /// its own, or an empty handle); otherwise false, with `split` left as passed for any
+    /// other type.
+    bool preprocessFreeSurfaces(iges_entityHandle entity, bool& split);
+    /// A 120 whose generatrix (an arc 100 or a B-spline 126) meets its axis into one sheet
+    /// body of one face per piece between the crossings; a closed spline generatrix that
+    /// crosses nothing is cut in two. The entities are left as they were. True when made.
+    bool splitSpunWithIntxtingAxisDirectrix(iges_entityHandle entity);
+    /// A 118 with composite rails into one sheet body; true when made, and for an empty handle.
+    bool splitRuledWithCompstCrvs(iges_entityHandle entity);
+    /// A 122 with a composite directrix into one sheet body; true when made, and for an empty
+    /// handle.
+    bool splitSweepsWithCompstCrvs(iges_entityHandle entity);
+
+    // ---- What a read gave ----------------------------------------------------------------------
+
+    int GetNumberOfSolids() const { return m_bodies.Count(); }
+    /// The body at `i`; null outside 0 to GetNumberOfSolids() - 1.
+    void* GetSolidAt(int i) const;
+    ZEMODynamicArray<IGES_BodyTagHandle> getSolids() const { return m_bodies; }
+    /// The solids first built with a bad topology, each replaced in the bodies by a sheet of
+    /// its faces; kept alive, never handed to the host.
+    const ZEMODynamicArray<IGES_BodyTagHandle>& getBadTopologyBodies() const { return m_badTopologyBodies; }
+    /// Number of root assemblies the document holds. The document reads and collects no
+    /// assemblies yet, so this is 0.
     int getAssemblyCount() const { return 0; }
     /// Number of root entities the last read reported; 0 before a read.
     int getIGEntNum() const { return m_rootCount; }
+
+    // ---- Reader and writer options (the option document's values) ----------------------------
+
+    bool getReadCurvesFromFile();
+    bool getReadFacesFromFile();
+    bool getReadGroupEntFromFile();
+    bool getReadSolidsFromFile();
+    bool getReadUntrimmedSurfacesFromFile();
+    /// Each setter answers 1.
+    int setReadCurvesFromFile(bool value);
+    int setReadFacesFromFile(bool value);
+    int setReadGroupEntFromFile(bool value);
+    int setReadSolidsFromFile(bool value);
+    int setReadSubfigEntFromFile(bool value);
+    int setReadUntrimmedSurfacesFromFile(bool value);
+    int setReadMaskInclusive(bool value);
+    bool getEOLcharLenForWrite(int& value);
+    bool getIGESUnitForWrite(char*& name);
+    /// Answers true.
+    bool setEOLcharLenForWrite(int value);
+    bool setIGESUnitForWrite(char* name);
+
+    // ---- Identity, units and header ------------------------------------------------------------
+
+    /// The engine's short name, "Kiges".
+    const char* GetDocumentType() const override;
+    /// "IGES"; answers 0.
+    ZEMIResult GetCADSystemAndToolkit(ZEMOString& name) const override;
+    /// "BRep" for a document without assemblies, "NewAssembly" otherwise; answers 0.
+    ZEMIResult GetPreferredExportRepTypes(ZEMORepTypeList& list) override;
+    /// The reading representations. No representation type is served by this document yet:
+    /// every type answers 0x1000004 with null.
+    ZEMIResult GetGridalExportRep(ZEMORepType& type, ZEMOExportRepresentation*& rep) override;
+    /// The writing representations; every type answers 0x1000004 with null for now.
+    ZEMIResult GetGridalImportRep(ZEMORepType& type, ZEMOImportRepresentation*& rep) override;
+    /// The document's unit: the file's after a read, else the one SetUnit took (millimetres
+    /// at construction).
+    Hb_Unit getUnit() const;
+    /// Takes `unit` when its scale is an IGES unit (answer 0); otherwise answers 0x1000001 and
+    /// keeps the unit it had.
+    ZEMIResult SetUnit(const Hb_Unit& unit) override;
+    /// Passes the IGES name of the document unit to the writer options; nothing when the unit
+    /// is not an IGES unit.
+    void SetUnitString() const;
+    /// The host unit for the option DefaultWriteScaleFactor (millimetres per unit): the named
+    /// unit within 1e-6 of it, millimetres for any other value.
+    Hb_Unit getDefaultUnit() const;
+    ZEMIResult GetDefaultUnit(Hb_Unit& unit) const override;
+
     /// The Global-section record of the document's file; null before a load.
     IGES_FILE_INFO* getFileHeader() const { return m_fileHeader; }
+    /// The header of the file at `path` in a new record the caller owns (delete); null when it
+    /// cannot be read.
+    static IGES_FILE_INFO* getFileHeader(const char* path);
+    /// Defines the header of the next write and answers what the definition answered (1).
+    int setheader(const char* author, const char* organisation, const char* sendingId, const char* receivingId);
+    /// The defined header's texts; answers 0 and leaves the arguments before setheader.
+    int getNewheader(char*& author, char*& organisation, char*& sendingId, char*& receivingId);
+
+    /// One key of the file header into `value`: "File Name", "Author", "Organization",
+    /// "Source System", "Version", "Units", "Modification Date", "Comment", "Tolerance".
+    /// Without a header record the header of the attached file is read; when there is none,
+    /// the answer is 0 with `value` unchanged. An unknown key answers 0x1000004.
+    ZEMIResult GetFileInformation(const std::string& key, std::string& value);
+    /// The same with the host's texts; the integer is not used.
+    ZEMIResult GetFileInformation(ZEMOString& key, ZEMOString& value, int) override;
+
+    /// The IGES unit name of a scale in millimetres per unit ("MM", "IN", ...), compared in
+    /// metres per unit within 1e-9; null when the scale is not an IGES unit.
+    static const char* igesUnitName(double millimetresPerUnit);
+    /// The normalised form of a unit name: upper-cased, "INCH" and "IN" kept, "FEET" "FT",
+    /// "METER" "M", the other IGES names themselves; anything else (null and empty included)
+    /// "Unspecified".
+    static const char* normalisedUnitName(const char* name);
+    /// "Modification Date" of a file date: the date of "yyyymmdd..." or "yymmdd..." (the
+    /// digits before a '.' or the end) written through the host's date format. False, with
+    /// `value` unchanged, when the layout is neither or the month lies outside 1 to 12.
+    static bool formatFileDate(const char* fileDate, std::string& value);
 
     // Assembly tags shared across a read. assemMap holds the assembly tag of every 308 met
     // (one tag per 308, keyed by the definition object); it lives for the whole process.
@@ -41,7 +203,26 @@ public:
     static void cleanAssemblyMaps();
 
 private:
+    /// Turns the root `entity` into the bodies it gives.
+    void dispatchRoot(const iges_entityHandle& entity, ZEMOStreamFormatter& log);
+    /// The bodies of the members of a root group: every member taken by the read options
+    /// (hidden ones only when those are read, never a dependent one) except instances and
+    /// groups, each body kept when not empty and dropped silently otherwise. Answers true.
+    bool CreatePartsFromAssociativity(const iges_associate_402Handle& group);
+    /// Appends `body` to `bodies` unless it is there already.
+    static void keep(ZEMODynamicArray<IGES_BodyTagHandle>& bodies, const IGES_BodyTagHandle& body);
+    /// A body of `entity`: kept when not empty, else logged.
+    void keepOrLog(const IGES_BodyTagHandle& body, const iges_entityHandle& entity, ZEMOStreamFormatter& log);
+    /// One sheet body of one face per piece `tags` of `entity`, kept; false when there is no
+    /// piece.
+    bool keepPieces(const ZEMODynamicArray<IGES_SurfaceTagHandle>& tags, const iges_entityHandle& entity);
+    /// Allocates the header record with the defaults of every field when there is none.
+    void ensureHeader();
+
+    ZEMODynamicArray<IGES_BodyTagHandle> m_bodies;
+    ZEMODynamicArray<IGES_BodyTagHandle> m_badTopologyBodies;
     int m_rootCount = 0;
+    bool m_headerDefined = false;
     IGES_FILE_INFO* m_fileHeader = nullptr;
 };
 
