@@ -15,6 +15,8 @@
 //
 // Prints one line per file and a closing count; exits 0 when every file passed, 1 when one did
 // not, 2 on bad usage. Built only by tests/interop/run.sh, never part of the library.
+#include "occt_check_table.h"
+
 #include <IFSelect_ReturnStatus.hxx>
 #include <IGESControl_Reader.hxx>
 #include <IGESData_IGESEntity.hxx>
@@ -38,6 +40,9 @@
 #include <vector>
 
 namespace {
+
+using kiges_interop::baseName;
+using kiges_interop::readTable;
 
 /// One face of our report.
 struct OurFace {
@@ -70,29 +75,6 @@ std::vector<OurFace> readReport(const std::string& path)
         faces.push_back(f);
     }
     return faces;
-}
-
-std::string baseName(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-/// The excused faces: file name -> DE numbers (0 for every face of the file).
-std::map<std::string, std::set<int>> readTable(const std::string& path)
-{
-    std::map<std::string, std::set<int>> table;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream words(line);
-        std::string file, de;
-        if (words >> file >> de)
-            table[file].insert(de == "*" ? 0 : std::atoi(de.c_str()));
-    }
-    return table;
 }
 
 } // namespace
