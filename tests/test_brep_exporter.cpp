@@ -1,0 +1,368 @@
+// The B-rep exporter's walk of a solid box, a sheet, a wire and a point through the host's rows
+// and kept operations, its geometry sampled against the tags, and the attribute exporter's
+// answers against the entities' display attributes.
+#include <gtest/gtest.h>
+
+#include "Hb_Def.h"
+#include "Hb_ErrMgr.h"
+#include "IGES_BodyTag.h"
+#include "IGES_Def.h"
+#include "IGES_DocumentTag.h"
+#include "IGES_EdgeTag.h"
+#include "IGES_FaceTag.h"
+#include "IGES_Loader.h"
+#include "IGES_OptionDoc.h"
+#include "IGES_VertexTag.h"
+#include "ZEMOIgesAttributeExporter.h"
+#include "ZEMOIgesBRepExporter.h"
+#include "body_fixture.h"
+#include "iges_options.h"
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kiges_test::addPolyline;
+using kiges_test::addSolid;
+using kiges_test::BoxShell;
+using kiges_test::IgesFileBuilder;
+using kiges_test::ReadFixture;
+
+class BRepExporter : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ZEMOIgesLoader();
+        m_status = IGES_Def::current_status;
+        IGES_Def::current_status = IGES_Def::STATUS_READING;
+    }
+    void TearDown() override { IGES_Def::current_status = m_status; }
+
+private:
+    IGES_Def::STATUS m_status = IGES_Def::STATUS_IDLE;
+};
+
+/// A reader document holding the bodies of `entities`, and its exporter.
+struct Walk {
+    explicit Walk(const std::vector<iges_entityHandle>& entities)
+    {
+        for (const iges_entityHandle& e : entities) {
+            IGES_BodyTagHandle body(new IGES_BodyTag(e));
+            bodies.push_back(body);
+            document.appendSolid(body);
+        }
+    }
+    ~Walk()
+    {
+        for (IGES_BodyTagHandle& b : bodies)
+            b->release();
+    }
+    std::vector<IGES_BodyTagHandle> bodies;
+    IGES_DocumentTag document{true, false};
+    ZEMOIgesBRepExporter exporter{document};
+};
+
+bool near(const ZEMOPoint3D& a, const ZEMOPoint3D& b, double tol = 1e-6) { return (a - b).Length() <= tol; }
+
+/// Samples the edge's curve over its range: the ends are the edge's vertices (in the sense the
+/// kept operation reports) and every sample lies where `onEdge` says.
+template <class OnEdge>
+void checkEdgeGeometry(ZEMODefaultBRepExporter& x, void* edge, OnEdge onEdge)
+{
+    const ZEMOCurve3DHandle curve = x.CurveOfEdge(edge);
+    ASSERT_TRUE(curve.IsValid());
+    const Hb_Domain range = x.EdgeRange(edge);
+    const ZEMOPoint3D start = x.PointOfVertex(x.EdgeStartVertex(edge));
+    const ZEMOPoint3D end = x.PointOfVertex(x.EdgeEndVertex(edge));
+    const bool same = x.HasCurveSameSense(edge);
+    EXPECT_TRUE(near(curve->eval(range.low()), same ? start : end));
+    EXPECT_TRUE(near(curve->eval(range.high()), same ? end : start));
+    for (int k = 0; k <= 4; ++k) {
+        const ZEMOPoint3D p = curve->eval(range.low() + (range.high() - range.low()) * k / 4.0);
+        EXPECT_TRUE(onEdge(p, start, end)) << p.x() << " " << p.y() << " " << p.z();
+    }
+}
+
+/// On the straight segment from `a` to `b`.
+bool onSegment(const ZEMOPoint3D& p, const ZEMOPoint3D& a, const ZEMOPoint3D& b)
+{
+    const ZEMOPoint3D d = b - a;
+    const double t = (p - a).ScalarProduct(d) / d.ScalarProduct(d);
+    return t > -1e-9 && t < 1 + 1e-9 && near(a + d * t, p);
+}
+
+/// The coedge's parameter curve, mapped by its face's surface, runs along its edge's curve.
+void checkCoedgeGeometry(ZEMODefaultBRepExporter& x, void* coedge)
+{
+    void* face = x.FaceOfLoop(x.LoopOfCoedge(coedge));
+    const Hb_Surface3Handle surface = x.SurfaceOfFace(face);
+    const ZEMOCurve2DHandle pcurve = x.PCurveOfCoedge(coedge);
+    const ZEMOCurve3DHandle curve = x.CurveOfEdge(x.EdgeOfCoedge(coedge));
+    ASSERT_TRUE(surface.IsValid() && pcurve.IsValid() && curve.IsValid());
+    const Hb_Domain range = x.CoedgeRange(coedge);
+    const Hb_Span box = x.ParameterBoxOfFace(face);
+    for (int k = 0; k <= 4; ++k) {
+        const ZEMOPoint2D uv = pcurve->eval(range.low() + (range.high() - range.low()) * k / 4.0);
+        EXPECT_TRUE(box.isInside(uv));
+        const ZEMOPoint3D p = surface->eval(uv);
+        EXPECT_TRUE(near(curve->eval(curve->invert(p)), p, 1e-5));
+    }
+    // The coedge's ends, in its sense, are the kept start and end vertices.
+    const ZEMOPoint2D first = pcurve->eval(range.low());
+    const ZEMOPoint2D last = pcurve->eval(range.high());
+    EXPECT_TRUE(near(surface->eval(first), x.PointOfVertex(x.GetCoedgeStartVertex(coedge)), 1e-5));
+    EXPECT_TRUE(near(surface->eval(last), x.PointOfVertex(x.GetCoedgeEndVertex(coedge)), 1e-5));
+}
+
+TEST_F(BRepExporter, BoxWalksThroughEveryRowWithSharedVerticesOnce)
+{
+    IgesFileBuilder b;
+    const int solid = addSolid(b, BoxShell(b, {0, 0, 0}, 10).shell);
+    ReadFixture f(b);
+    Walk w({f.at(solid)});
+    ZEMODefaultBRepExporter& x = w.exporter;
+
+    int count = -1;
+    EXPECT_EQ(x.GetNumberOfBodies(count).code(), 0);
+    EXPECT_EQ(count, 1);
+    void* body = x.BodyAt(0);
+    ASSERT_EQ(body, static_cast<IGES_EntityTag*>(w.bodies[0].get()));
+    EXPECT_EQ(x.BodyAt(1), nullptr);
+    EXPECT_EQ(x.BodyAt(-1), nullptr);
+    EXPECT_EQ(x.CopyBody(body), nullptr);
+    EXPECT_TRUE(x.IsSolidBody(body));
+    EXPECT_FALSE(x.IsSheetBody(body) || x.IsWireBody(body) || x.IsPointBody(body));
+    EXPECT_EQ(x.BodyIdentifier(body), 0);
+    EXPECT_EQ(x.PreProcess().code(), 0);
+
+    ASSERT_EQ(x.NumberOfLumps(body), 1);
+    void* lump = x.LumpAt(body, 0);
+    EXPECT_TRUE(x.IsLump(lump));
+    ASSERT_EQ(x.NumberOfShellsOfLump(lump), 1);
+    void* shell = x.ShellOfLumpAt(lump, 0);
+    ASSERT_EQ(x.NumberOfFacesOfShell(shell), 6);
+    EXPECT_EQ(x.NumberOfFacesOfBody(body), 6);
+    EXPECT_EQ(x.NumberOfEdgesOfBody(body), 12);
+    EXPECT_EQ(x.GetNumberOfEdgesFromShell(shell), 12);
+    // Eight corners, each once, each at three edges.
+    ASSERT_EQ(x.GetNumberOfVerticesFromBody(body), 8);
+    std::set<void*> corners;
+    for (int i = 0; i < 8; ++i) {
+        void* v = x.GetVertexFromBodyAt(body, i);
+        corners.insert(v);
+        EXPECT_EQ(x.NumberOfEdgesAtVertex(v), 3);
+        const ZEMOPoint3D p = x.PointOfVertex(v);
+        for (int a = 0; a < 3; ++a)
+            EXPECT_TRUE(std::fabs(p[a]) < 1e-9 || std::fabs(p[a] - 10) < 1e-9);
+    }
+    EXPECT_EQ(corners.size(), 8u);
+    EXPECT_EQ(x.GetVertexFromBodyAt(body, 8), nullptr);
+    EXPECT_EQ(x.GetNumberOfIsolatedLoopsFromBody(body), 0);
+
+    ZEMOBox3D box;
+    ASSERT_EQ(x.GetBoundingBox(body, box).code(), 0);
+    EXPECT_TRUE(near(box.GetMin(), ZEMOPoint3D(0, 0, 0)) && near(box.GetMax(), ZEMOPoint3D(10, 10, 10)));
+    ZEMOBox3D lumpBox;
+    ASSERT_EQ(x.GetBoundingBoxOfLump(lump, lumpBox).code(), 0);
+    EXPECT_TRUE(near(lumpBox.GetMax(), ZEMOPoint3D(10, 10, 10)));
+
+    std::set<void*> edges;
+    for (int i = 0; i < 6; ++i) {
+        void* face = x.FaceOfShellAt(shell, i);
+        EXPECT_EQ(face, x.FaceOfBodyAt(body, i));
+        EXPECT_FALSE(x.IsFaceFree(face));
+        EXPECT_EQ(x.GetNumberOfVerticesFromFace(face), 4);
+        // The face's corners lie on its surface, and so does the surface point over their
+        // middle, on one side of the box.
+        Hb_Span span;
+        const Hb_Surface3Handle surface = x.GetWrappedSurface2(face, span);
+        ASSERT_TRUE(surface.IsValid());
+        ZEMOPoint3D middle;
+        for (int k = 0; k < 4; ++k) {
+            const ZEMOPoint3D p = x.PointOfVertex(x.GetVertexFromFaceAt(face, k));
+            EXPECT_TRUE(near(surface->eval(surface->invert(p)), p));
+            middle = middle + p * 0.25;
+        }
+        const ZEMOPoint3D mid = surface->eval(surface->invert(middle));
+        EXPECT_TRUE(near(mid, middle));
+        int onSides = 0;
+        for (int a = 0; a < 3; ++a)
+            onSides += std::fabs(mid[a]) < 1e-9 || std::fabs(mid[a] - 10) < 1e-9;
+        EXPECT_EQ(onSides, 1);
+        ASSERT_EQ(x.NumberOfLoopsOfFace(face), 1);
+        void* loop = x.LoopOfFaceAt(face, 0);
+        EXPECT_TRUE(x.IsOuterLoop(loop));
+        EXPECT_FALSE(x.IsLoopDegenerate(loop));
+        EXPECT_EQ(x.FaceOfLoop(loop), face);
+        ASSERT_EQ(x.NumberOfCoedgesOfLoop(loop), 4);
+        EXPECT_EQ(x.GetNumberOfTrimCoedgesFromLoop(loop), 4);
+        for (int c = 0; c < 4; ++c) {
+            SCOPED_TRACE("face " + std::to_string(i) + " coedge " + std::to_string(c));
+            void* coedge = x.CoedgeOfLoopAt(loop, c);
+            EXPECT_EQ(x.GetTrimCoedgeFromLoopAt(loop, c), coedge);
+            EXPECT_EQ(x.LoopOfCoedge(coedge), loop);
+            void* next = x.NextCoedge(coedge);
+            EXPECT_EQ(x.PreviousCoedge(next), coedge);
+            EXPECT_EQ(x.GetCoedgeEndVertex(coedge), x.GetCoedgeStartVertex(next));
+            void* partner = x.PartnerCoedge(coedge);
+            ASSERT_NE(partner, nullptr);
+            EXPECT_EQ(x.EdgeOfCoedge(partner), x.EdgeOfCoedge(coedge));
+            EXPECT_NE(x.CoedgeSense(partner), x.CoedgeSense(coedge));
+            void* edge = x.EdgeOfCoedge(coedge);
+            edges.insert(edge);
+            EXPECT_EQ(x.NumberOfCoedgesOfEdge(edge), 2);
+            EXPECT_TRUE(x.CoedgeOfEdgeAt(edge, 0) == coedge || x.CoedgeOfEdgeAt(edge, 1) == coedge);
+            checkEdgeGeometry(x, edge, onSegment);
+            // The box's loops give no parameter curves.
+            EXPECT_FALSE(x.PCurveOfCoedge(coedge).IsValid());
+            EXPECT_EQ(x.IsMaterialOnLeft(coedge), x.FaceSense(face));
+        }
+    }
+    EXPECT_EQ(edges.size(), 12u);
+
+    // The walk by identifier gives the same objects.
+    void* got = nullptr;
+    EXPECT_EQ(x.GetBody(0, got).code(), 0);
+    EXPECT_EQ(got, body);
+    EXPECT_EQ(x.GetBody(1, got).code(), ZEMOBRepExporter::kBRepNotGiven);
+    EXPECT_EQ(x.GetLump(body, 0, got).code(), 0);
+    EXPECT_EQ(got, lump);
+    EXPECT_EQ(x.GetNumberOfFaces(shell, count).code(), 0);
+    EXPECT_EQ(count, 6);
+    void* start = nullptr;
+    void* end = nullptr;
+    void* edge = *edges.begin();
+    EXPECT_EQ(x.GetEdgeVertices(edge, start, end).code(), 0);
+    EXPECT_EQ(start, x.EdgeStartVertex(edge));
+    EXPECT_EQ(end, x.EdgeEndVertex(edge));
+    EXPECT_EQ(x.GetNumberLayerFilters() + x.GetNumberOfLocalCoordinateSystems(), 0);
+
+    // A morph moves the whole body once.
+    ZEMOMorph3D shift;
+    shift.SetTranslation(ZEMOPoint3D(1, 2, 3));
+    x.TransformBody(body, shift);
+    ZEMOBox3D moved;
+    x.GetBoundingBox(body, moved);
+    EXPECT_TRUE(near(moved.GetMin(), ZEMOPoint3D(1, 2, 3)) && near(moved.GetMax(), ZEMOPoint3D(11, 12, 13)));
+}
+
+TEST_F(BRepExporter, SheetWireAndPointBodies)
+{
+    IgesFileBuilder b;
+    const int trim = kiges_test::addSquareTrim(b, kiges_test::TrimBase::Flat128, {0, 1, 2, 3, 0}, {0, 1, 2, 3, 0}, 1);
+    const int wire = b.entity(102, "102,1," + std::to_string(addPolyline(b, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}})) + ";");
+    const int dot = b.entity(116, "116,1.,2.,3.,0;");
+    const int freePoints = iges_options::get_ir_read_FreePoint();
+    iges_options::set_ir_read_FreePoint(1);
+    ReadFixture f(b);
+    iges_options::set_ir_read_FreePoint(freePoints);
+    Walk w({f.at(trim), f.at(wire), f.at(dot)});
+    ZEMODefaultBRepExporter& x = w.exporter;
+    ASSERT_EQ(x.NumberOfBodies(), 3);
+
+    void* sheet = x.BodyAt(0);
+    EXPECT_TRUE(x.IsSheetBody(sheet));
+    EXPECT_FALSE(x.IsSolidBody(sheet));
+    EXPECT_EQ(x.BodyIdentifier(sheet), trim);
+    EXPECT_EQ(x.NumberOfLumps(sheet), 0);
+    ASSERT_EQ(x.NumberOfTrimFaces(sheet), 1);
+    void* face = x.TrimFaceAt(sheet, 0);
+    EXPECT_EQ(x.TrimFaceAt(sheet, 1), nullptr);
+    ASSERT_EQ(x.NumberOfLoopsOfTrimFace(face), x.NumberOfLoopsOfFace(face));
+    EXPECT_EQ(x.LoopOfTrimFaceAt(face, 0), x.LoopOfFaceAt(face, 0));
+    EXPECT_EQ(x.TrimCurvePreference(face), static_cast<IGES_FaceTag*>(static_cast<IGES_EntityTag*>(face))->getTrimCrvPref());
+    EXPECT_EQ(x.GetNumberOfVerticesFromBody(sheet), 4);
+    void* loop = x.LoopOfFaceAt(face, 0);
+    ASSERT_EQ(x.NumberOfCoedgesOfLoop(loop), 4);
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
+        void* coedge = x.CoedgeOfLoopAt(loop, c);
+        checkCoedgeGeometry(x, coedge);
+        checkEdgeGeometry(x, x.EdgeOfCoedge(coedge), onSegment);
+    }
+
+    void* polyline = x.BodyAt(1);
+    EXPECT_TRUE(x.IsWireBody(polyline));
+    EXPECT_EQ(x.BodyIdentifier(polyline), 0);
+    ASSERT_EQ(x.NumberOfWireEdges(polyline), 3);
+    ASSERT_EQ(x.NumberOfWireVertices(polyline), 4);
+    EXPECT_EQ(x.GetNumberOfVerticesFromBody(polyline), 4);
+    const ZEMOPoint3D corners[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    for (int i = 0; i < 3; ++i) {
+        void* edge = x.WireEdgeAt(polyline, i);
+        EXPECT_TRUE(x.GetWrappedCurveFromWireEdge(edge).IsValid());
+        checkEdgeGeometry(x, edge, onSegment);
+        const ZEMOPoint3D a = x.GetPointFromWireVertex(x.GetWireEdgeStartVertex(edge));
+        const ZEMOPoint3D c = x.GetPointFromWireVertex(x.GetWireEdgeEndVertex(edge));
+        EXPECT_TRUE(near(a, corners[i]) && near(c, corners[i + 1]));
+    }
+    // The inner corners join two edges.
+    for (int i = 0; i < 4; ++i) {
+        void* v = x.WireVertexAt(polyline, i);
+        EXPECT_EQ(x.GetNumberOfEdgesFromWireVertex(v), near(x.PointOfVertex(v), corners[0]) || near(x.PointOfVertex(v), corners[3]) ? 1 : 2);
+    }
+
+    void* point = x.BodyAt(2);
+    EXPECT_TRUE(x.IsPointBody(point));
+    ASSERT_EQ(x.NumberOfDotVertices(point), 1);
+    EXPECT_TRUE(near(x.PointOfVertex(x.DotVertexAt(point, 0)), ZEMOPoint3D(1, 2, 3)));
+    EXPECT_EQ(x.GetNumberOfVerticesFromBody(point), 1);
+    ZEMOBox3D box;
+    EXPECT_EQ(x.GetBoundingBox(point, box).code(), 0);
+}
+
+TEST_F(BRepExporter, NullPointersGiveTheNullAnswers)
+{
+    IGES_DocumentTag document(true, false);
+    ZEMOIgesBRepExporter x(document);
+    EXPECT_EQ(x.NumberOfBodies(), 0);
+    EXPECT_EQ(x.BodyAt(0), nullptr);
+    EXPECT_EQ(x.PreProcess().code(), 2);
+    EXPECT_TRUE(x.FaceSense(nullptr));
+    EXPECT_TRUE(x.IsLoopDegenerate(nullptr));
+    EXPECT_EQ(x.TrimCurvePreference(nullptr), 2);
+    EXPECT_FALSE(x.IsLump(nullptr) || x.IsSolidBody(nullptr) || x.IsSheetBody(nullptr) || x.IsWireBody(nullptr) ||
+                 x.IsPointBody(nullptr) || x.IsFaceFree(nullptr) || x.IsOuterLoop(nullptr) || x.CoedgeSense(nullptr));
+    for (const Hb_Domain& d : {x.CoedgeRange(nullptr), x.EdgeRange(nullptr)}) {
+        EXPECT_EQ(d.low(), 0.0);
+        EXPECT_EQ(d.high(), 0.0);
+        EXPECT_EQ(d.tolerance(), Hb_Def::FuzzKnot);
+    }
+    EXPECT_FALSE(x.SurfaceOfFace(nullptr).IsValid() || x.CurveOfEdge(nullptr).IsValid() || x.PCurveOfCoedge(nullptr).IsValid());
+    EXPECT_TRUE(x.ParameterBoxOfFace(nullptr).isEmpty());
+    EXPECT_EQ(x.PointOfVertex(nullptr), ZEMOPoint3D());
+    const std::vector<void*> nulls = {x.LumpAt(nullptr, 0), x.FaceOfBodyAt(nullptr, 0), x.EdgeOfBodyAt(nullptr, 0),
+                                      x.ShellOfLumpAt(nullptr, 0), x.FaceOfShellAt(nullptr, 0), x.LoopOfFaceAt(nullptr, 0),
+                                      x.EdgeOfFaceAt(nullptr, 0), x.CoedgeOfLoopAt(nullptr, 0), x.VertexOfDegenerateLoop(nullptr),
+                                      x.FaceOfLoop(nullptr), x.EdgeOfCoedge(nullptr), x.LoopOfCoedge(nullptr),
+                                      x.PartnerCoedge(nullptr), x.NextCoedge(nullptr), x.PreviousCoedge(nullptr),
+                                      x.CoedgeOfEdgeAt(nullptr, 0), x.EdgeStartVertex(nullptr), x.EdgeEndVertex(nullptr),
+                                      x.EdgeAtVertex(nullptr, 0), x.TrimFaceAt(nullptr, 0), x.LoopOfTrimFaceAt(nullptr, 0),
+                                      x.WireEdgeAt(nullptr, 0), x.WireVertexAt(nullptr, 0), x.DotVertexAt(nullptr, 0),
+                                      x.CopyBody(nullptr), x.GetCoedgeStartVertex(nullptr), x.GetVertexFromBodyAt(nullptr, 0),
+                                      x.GetEdgeFromShellAt(nullptr, 0), x.GetIsolatedLoopFromBodyAt(nullptr, 0)};
+    for (void* p : nulls)
+        EXPECT_EQ(p, nullptr);
+    EXPECT_EQ(x.NumberOfLumps(nullptr) + x.NumberOfFacesOfBody(nullptr) + x.NumberOfEdgesOfBody(nullptr) +
+                  x.NumberOfShellsOfLump(nullptr) + x.NumberOfFacesOfShell(nullptr) + x.NumberOfLoopsOfFace(nullptr) +
+                  x.NumberOfEdgesOfFace(nullptr) + x.NumberOfCoedgesOfLoop(nullptr) + x.NumberOfCoedgesOfEdge(nullptr) +
+                  x.NumberOfEdgesAtVertex(nullptr) + x.NumberOfTrimFaces(nullptr) + x.NumberOfLoopsOfTrimFace(nullptr) +
+                  x.NumberOfWireEdges(nullptr) + x.NumberOfWireVertices(nullptr) + x.NumberOfDotVertices(nullptr) +
+                  x.BodyIdentifier(nullptr) + x.GetNumberOfVerticesFromBody(nullptr),
+              0);
+    ZEMOBox3D box;
+    EXPECT_EQ(x.GetBoundingBox(nullptr, box).code(), ZEMOBRepExporter::kBRepNotGiven);
+    EXPECT_TRUE(box.IsEmpty());
+    x.TransformBody(nullptr, ZEMOMorph3D());
+    bool flag = false;
+    EXPECT_EQ(x.GetCoedgeDirection(nullptr, flag).code(), ZEMOBRepExporter::kBRepNotGiven);
+    EXPECT_EQ(x.NotSupported().code(), ZEMOBRepExporter::kBRepNotGiven);
+    ZEMOAttributeExporter* attributes = nullptr;
+    EXPECT_EQ(x.GetAttributeExporter(attributes).code(), 0);
+    EXPECT_NE(attributes, nullptr);
+}
+
+} // namespace
