@@ -77,11 +77,14 @@ std::set<const IGES_VertexTag*> verticesOf(const ZEMODynamicArray<IGES_EdgeTagHa
 /// A file of one solid: a box with `voids` small boxes inside, face `turned` of the outer box
 /// running the other way and face `flagged` against its plane (-1: none).
 struct SolidFile {
-    explicit SolidFile(int voids = 0, int turned = -1, int flagged = -1) : file(build(voids, turned, flagged)) {}
-    IgesFileBuilder build(int voids, int turned, int flagged)
+    explicit SolidFile(int voids = 0, int turned = -1, int flagged = -1, bool lone = false)
+        : file(build(voids, turned, flagged, lone))
+    {
+    }
+    IgesFileBuilder build(int voids, int turned, int flagged, bool lone)
     {
         IgesFileBuilder b;
-        const int outer = BoxShell(b, {0, 0, 0}, 10, turned, flagged).shell;
+        const int outer = BoxShell(b, {0, 0, 0}, 10, turned, flagged, lone).shell;
         std::vector<int> inner;
         for (int k = 0; k < voids; ++k)
             inner.push_back(BoxShell(b, {1.0 + 4 * k, 1, 1}, 2).shell);
@@ -147,23 +150,28 @@ TEST_F(Bodies, BadTopologyAndVoidShells)
     struct Case {
         const char* name;
         int voids, turned, flagged;
-        bool bad;
+        bool lone, bad;
         int shells, faces, edges;
     };
     const Case cases[] = {
-        {"sound box", 0, -1, -1, false, 1, 6, 12},
-        {"bottom turned", 0, 0, -1, true, 1, 6, 12},
-        {"side turned", 0, 3, -1, true, 1, 6, 12},
-        {"side against its plane", 0, -1, 3, true, 1, 6, 12},
-        {"side turned and against its plane", 0, 3, 3, false, 1, 6, 12},
-        {"two voids", 2, -1, -1, false, 3, 18, 36},
+        {"sound box", 0, -1, -1, false, false, 1, 6, 12},
+        {"bottom turned", 0, 0, -1, false, true, 1, 6, 12},
+        {"side turned", 0, 3, -1, false, true, 1, 6, 12},
+        {"side against its plane", 0, -1, 3, false, true, 1, 6, 12},
+        {"side turned and against its plane", 0, 3, 3, false, false, 1, 6, 12},
+        {"lone vertex loop", 0, -1, -1, true, false, 1, 6, 13}, // the vertex use is an edge too
+        {"two voids", 2, -1, -1, false, false, 3, 18, 36},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SolidFile f(c.voids, c.turned, c.flagged);
+        SolidFile f(c.voids, c.turned, c.flagged, c.lone);
         const IGES_BodyTagHandle body(new IGES_BodyTag(f.file.at(f.solid)));
         EXPECT_EQ(body->isTopolBad(), c.bad);
         ASSERT_EQ(body->getNumberOfLumps(), 1);
+        if (c.lone) {
+            ASSERT_EQ(body->getFaceAt(1)->getNumberOfLoops(), 2);
+            EXPECT_TRUE(body->getFaceAt(1)->getLoopAt(1)->getIsolated());
+        }
         if (c.flagged >= 0) {
             EXPECT_FALSE(body->getFaceAt(c.flagged)->isForward());
         }
@@ -248,6 +256,30 @@ TEST_F(Bodies, ReleaseFreesEverythingBelowTheBody)
     EXPECT_EQ(edge->getStartVertex()->getNumberOfEdges(), 0);
 }
 
+TEST_F(Bodies, FaceThatFailsIsLeftOutOfItsShell)
+{
+    IgesFileBuilder b;
+    const int solid = addSolid(b, BoxShell(b, {0, 0, 0}, 1, -1, -1, false, 2).shell);
+    ReadFixture f(b);
+    IGES_VertexTagHandle corner;
+    {
+        const IGES_BodyTagHandle body(new IGES_BodyTag(f.at(solid)));
+        const IGES_ShellTagHandle shell = body->getLumpAt(0)->getShellAt(0);
+        ASSERT_EQ(shell->getNumberOfFaces(), 5);
+        // Faces 0, 1, 3, 4 and 5 of the shell, in order.
+        const int kept[5] = {0, 1, 3, 4, 5};
+        const iges_shell_514Handle entity = static_cast<iges_msbo_186*>(f.at(solid).get())->getShell();
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(shell->getFaceAt(i)->getIGESEntity().get(), entity->get_face(kept[i]).get()) << i;
+        // The open box: the 4 edges of the missing face have one coedge each.
+        EXPECT_TRUE(body->isTopolBad());
+        corner = body->getEdgeAt(0)->getStartVertex();
+    }
+    // Released with the rest: nothing keeps the vertex's edges.
+    EXPECT_EQ(corner->getNumberOfEdges(), 0);
+    EXPECT_EQ(corner->GetReferenceCount(), 1);
+}
+
 TEST_F(Bodies, AbortWhileTheShellsBuildLeavesNothingBehind)
 {
     // The host's abort is raised at every poll in turn, from the outer shell's first face on;
@@ -294,6 +326,15 @@ TEST_F(Bodies, SheetAndWireInOneBody)
     EXPECT_EQ(body->GetNumberOfWireVertices(), 2);
     EXPECT_EQ(body->getNumberOfFaces(), 0); // faces are the solid's
     ASSERT_TRUE(body->getIGESInfo(1).IsValid());
+    EXPECT_EQ(body->getIGESInfo(1)->DE_line(), trim);
+    EXPECT_FALSE(body->getIGESInfo(2).IsValid());
+    // A second face of the sheet builds edges of its own, listed after the first face's.
+    body->addEnt(f.at(trim));
+    ASSERT_EQ(body->getNumberOfTrimFaces(), 2);
+    const ZEMODynamicArray<IGES_EdgeTagHandle> edges = body->getSheet()->getEdges();
+    ASSERT_EQ(edges.Count(), 8);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(edges[i], body->getTrimFaceAt(i / 4)->getEdgeAt(i % 4)) << i;
     // The box takes the sheet's edges and the wire's vertices.
     ZEMOBox3D box;
     body->GetBoundingBox(box);

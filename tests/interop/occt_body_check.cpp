@@ -42,7 +42,6 @@
 namespace {
 
 using kiges_interop::baseName;
-using kiges_interop::readTable;
 
 /// Lumps (solids), shells, faces, edges, vertices.
 using Counts = std::array<int, 5>;
@@ -93,14 +92,8 @@ int main(int argc, char** argv)
 {
     std::map<std::string, std::set<int>> excused;
     int first = 1;
-    if (argc > 2 && std::string(argv[1]) == "--differences") {
-        excused = readTable(argv[2]);
-        first = 3;
-    }
-    if ((argc - first) < 2 || (argc - first) % 2 != 0) {
-        std::cerr << "usage: occt_body_check [--differences TABLE] FILE REPORT [FILE REPORT ...]\n";
+    if (!kiges_interop::readArguments(argc, argv, "occt_body_check", excused, first))
         return 2;
-    }
     Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_Printer));
     const TopAbs_ShapeEnum kinds[5] = {TopAbs_SOLID, TopAbs_SHELL, TopAbs_FACE, TopAbs_EDGE, TopAbs_VERTEX};
     int failedFiles = 0;

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -34,6 +35,24 @@ inline std::map<std::string, std::set<int>> readTable(const std::string& path)
             table[file].insert(de == "*" ? 0 : std::atoi(de.c_str()));
     }
     return table;
+}
+
+/// The command line `NAME [--differences TABLE] FILE REPORT [FILE REPORT ...]`: fills `excused`
+/// from the table and `first` with the index of the first FILE; false (after the usage line)
+/// when the pairs are missing.
+inline bool readArguments(int argc, char** argv, const char* name, std::map<std::string, std::set<int>>& excused,
+                          int& first)
+{
+    first = 1;
+    if (argc > 2 && std::string(argv[1]) == "--differences") {
+        excused = readTable(argv[2]);
+        first = 3;
+    }
+    if ((argc - first) < 2 || (argc - first) % 2 != 0) {
+        std::cerr << "usage: " << name << " [--differences TABLE] FILE REPORT [FILE REPORT ...]\n";
+        return false;
+    }
+    return true;
 }
 
 } // namespace kiges_interop
