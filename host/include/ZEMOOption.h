@@ -77,13 +77,22 @@ public:
 };
 
 /// A list of named option values that a component hands the host (such as the default reader
-/// options of a translator). Adding a name that is there already replaces its value.
+/// options of a translator) or that the host hands a representation (the user's options).
+/// Adding a name that is there already replaces its value. Pointers to the options stay valid
+/// until the next addition of a new name or Clear().
 class ZEMOOptions {
 public:
     void AddOption(const char* name, bool value);
+    void AddOption(const char* name, int value);
     void AddOption(const char* name, double value);
+    void AddOption(const char* name, const char* text);
+    /// Adds a copy of `option` (its name and value).
+    void AddOption(const ZEMOOption& option);
     /// The option named `name`, null when none was added.
     const ZEMOOption* GetOption(const char* name) const;
+    ZEMOOption* GetOption(const char* name);
+    /// Removes every option.
+    void Clear() { m_options.clear(); }
     int GetCount() const { return static_cast<int>(m_options.size()); }
     /// Option `index` in the order of first addition; null outside 0 to count - 1.
     const ZEMOOption* GetOptionAt(int index) const;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 /// The type of a representation a document offers (its B-rep, its assembly structure, ...):
 /// made from a text and compared by that text.
@@ -27,3 +28,27 @@ inline const ZEMORepType ZEMORepType_Drafting("Drafting");
 inline const ZEMORepType ZEMORepType_Visualization("Visualization");
 inline const ZEMORepType ZEMORepType_PMI("PMI");
 inline const ZEMORepType ZEMORepType_Mesh("Mesh");
+
+/// An ordered list of representation types, without repeats.
+class ZEMORepTypeList {
+public:
+    /// Appends `type` unless the list holds it already; answers whether it was appended.
+    bool Add(const ZEMORepType& type);
+    /// Makes the list hold `type` alone.
+    void Set(const ZEMORepType& type)
+    {
+        m_types.clear();
+        m_types.push_back(type);
+    }
+    void Clear() { m_types.clear(); }
+    int GetCount() const { return static_cast<int>(m_types.size()); }
+    /// Type `index`; null outside 0 to count - 1.
+    const ZEMORepType* GetAt(int index) const
+    {
+        return index >= 0 && index < GetCount() ? &m_types[static_cast<std::size_t>(index)] : nullptr;
+    }
+    bool Contains(const ZEMORepType& type) const;
+
+private:
+    std::vector<ZEMORepType> m_types;
+};

@@ -202,6 +202,26 @@ void ZEMOOptions::AddOption(const char* name, double value)
     slot(name).SetValue(value);
 }
 
+void ZEMOOptions::AddOption(const char* name, int value)
+{
+    slot(name).SetValue(value);
+}
+
+void ZEMOOptions::AddOption(const char* name, const char* text)
+{
+    slot(name).SetValue(text);
+}
+
+void ZEMOOptions::AddOption(const ZEMOOption& option)
+{
+    slot(option.GetName().c_str()) = option;
+}
+
+ZEMOOption* ZEMOOptions::GetOption(const char* name)
+{
+    return const_cast<ZEMOOption*>(static_cast<const ZEMOOptions&>(*this).GetOption(name));
+}
+
 const ZEMOOption* ZEMOOptions::GetOption(const char* name) const
 {
     const std::string key = name ? name : "";
