@@ -20,6 +20,11 @@ public:
     ~ZEMOIgesBRepExporter() override;
     const char* GetName() const override { return "ZEMOIgesBRepExporter"; }
 
+    /// The host's reader options of this representation into the option document and the
+    /// entity masks; 0.
+    ZEMIResult SetOptions() override;
+    /// The translator's default reader options added to `options`; 0.
+    ZEMIResult AddDefaultOptions(ZEMOOptions* options) override;
     /// The document's full read (which reads only the first time); its result.
     ZEMIResult PreProcess() override;
     ZEMIResult GetAttributeExporter(ZEMOAttributeExporter*& exporter) override;

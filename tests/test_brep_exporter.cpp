@@ -17,6 +17,7 @@
 #include "ZEMOIgesBRepExporter.h"
 #include "body_fixture.h"
 #include "iges_options.h"
+#include "iges_surfacetag.h"
 
 #include <cmath>
 #include <set>
@@ -363,6 +364,156 @@ TEST_F(BRepExporter, NullPointersGiveTheNullAnswers)
     ZEMOAttributeExporter* attributes = nullptr;
     EXPECT_EQ(x.GetAttributeExporter(attributes).code(), 0);
     EXPECT_NE(attributes, nullptr);
+
+    // The representation's own answers: its type, its document and the reader's defaults.
+    EXPECT_EQ(x.GetType(), ZEMORepType_BRep);
+    EXPECT_EQ(x.GetDocument(), &document);
+    ZEMOOptions defaults;
+    EXPECT_EQ(x.AddDefaultOptions(&defaults).code(), 0);
+    EXPECT_GT(defaults.GetCount(), 0);
+    EXPECT_EQ(x.InitializeOptions().code(), 0);
+    EXPECT_EQ(x.GetOptions().GetCount(), defaults.GetCount());
+    EXPECT_EQ(x.SetOptions().code(), 0);
+}
+
+} // namespace
+
+namespace {
+
+using kiges_test::Entity;
+
+const char* const kFlat =
+    "128,1,1,1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.,1.,1.,1.,1.,0.,0.,0.,10.,0.,0.,0.,10.,0.,10.,10.,0.,0.,1.,0.,1.;";
+
+/// A root 144 bounded by the unit square on the surface `surface`, its directory fields
+/// dressed by `dress`.
+template <class Dress>
+int addTrimOn(IgesFileBuilder& b, int surface, Dress dress)
+{
+    const int model = addPolyline(b, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}});
+    const int param = addPolyline(b, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}});
+    const int cps = b.entity(142,
+                             "142,1," + std::to_string(surface) + "," + std::to_string(param) + "," +
+                                 std::to_string(model) + ",1;",
+                             0, "00010000");
+    return b.entity(dress(Entity(144, "144," + std::to_string(surface) + ",1,0," + std::to_string(cps) + ";")));
+}
+
+TEST_F(BRepExporter, AttributesOfFacesEdgesAndSurfaces)
+{
+    IgesFileBuilder b;
+    const int orange = b.entity(314, "314,100.,50.,0.,6HOrange;");
+    const int green = b.entity(Entity(128, kFlat).status("00010000").colour(3));
+    const int defined = b.entity(Entity(128, kFlat).status("00010000").colour(-orange));
+    const int bare = b.entity(Entity(128, kFlat).status("00010000"));
+    const int onGreen = addTrimOn(b, green, [](Entity e) { return e; });
+    const int onDefined = addTrimOn(b, defined, [](Entity e) { return e; });
+    const int onBare = addTrimOn(b, bare, [](Entity e) { return e.level(0).label("FULLNAME"); });
+    const int red = addTrimOn(b, green, [](Entity e) { return e.colour(2).level(7).line_font(3).line_weight(4).status("01000000"); });
+    const int line = b.entity(Entity(110, "110,0.,0.,0.,1.,0.,0.;").level(5).label("EDGE"));
+    ReadFixture f(b);
+    Walk w({f.at(onGreen), f.at(onDefined), f.at(onBare), f.at(red), f.at(line)});
+    ZEMOIgesBRepExporter& x = w.exporter;
+    ZEMOAttributeExporter* attributes = nullptr;
+    ASSERT_EQ(x.GetAttributeExporter(attributes).code(), 0);
+    ASSERT_NE(attributes, nullptr);
+    auto faceOf = [&](int body) { return x.TrimFaceAt(x.BodyAt(body), 0); };
+    void* edge = x.WireEdgeAt(x.BodyAt(4), 0);
+    ASSERT_NE(edge, nullptr);
+    constexpr int kNo = ZEMOAttributeExporter::kAttributeNotGiven;
+
+    // Colour: a face without its own takes its surface's; an edge looks nowhere else.
+    const ZEMORGBColor untouched(0.25f, 0.25f, 0.25f, 0.25f);
+    struct ColorCase {
+        const char* name;
+        void* entity;
+        int result;
+        ZEMORGBColor color;
+    };
+    const ColorCase colors[] = {
+        {"surface colour 3", faceOf(0), 0, ZEMORGBColor(0, 1, 0, 0)},
+        {"surface colour definition", faceOf(1), 0, ZEMORGBColor(1, 0.5f, 0, 0)},
+        {"no colour anywhere", faceOf(2), kNo, untouched},
+        {"own colour 2", faceOf(3), 0, ZEMORGBColor(1, 0, 0, 0)},
+        {"edge", edge, kNo, untouched},
+        {"null", nullptr, kNo, untouched},
+    };
+    for (const ColorCase& c : colors) {
+        SCOPED_TRACE(c.name);
+        ZEMORGBColor got = untouched;
+        EXPECT_EQ(attributes->GetColor(c.entity, got).code(), c.result);
+        float rgba[4];
+        got.GetRGB(rgba);
+        EXPECT_EQ(got, c.color) << rgba[0] << " " << rgba[1] << " " << rgba[2] << " " << rgba[3];
+    }
+
+    // The one-value queries, straight from the directory entry.
+    struct ValueCase {
+        const char* name;
+        void* entity;
+        int result, layer, font, weight;
+        bool visible;
+    };
+    const ValueCase values[] = {
+        {"level 0", faceOf(2), 0, 0, 0, 0, true},
+        {"dressed", faceOf(3), 0, 7, 3, 4, false},
+        {"edge", edge, 0, 5, 0, 0, true},
+        {"null", nullptr, kNo, -9, -9, -9, true},
+    };
+    for (const ValueCase& c : values) {
+        SCOPED_TRACE(c.name);
+        int layer = -9, font = -9, weight = -9;
+        double thickness = -9;
+        bool visible = true;
+        EXPECT_EQ(attributes->GetLayer(c.entity, layer).code(), c.result);
+        EXPECT_EQ(attributes->GetLineFont(c.entity, font).code(), c.result);
+        EXPECT_EQ(attributes->GetLineWeight(c.entity, weight).code(), c.result);
+        EXPECT_EQ(attributes->GetLineThickness(c.entity, thickness).code(), c.result);
+        EXPECT_EQ(attributes->GetVisibility(c.entity, visible).code(), c.result);
+        EXPECT_EQ(layer, c.layer);
+        EXPECT_EQ(font, c.font);
+        EXPECT_EQ(weight, c.weight);
+        EXPECT_EQ(thickness, c.result == 0 ? c.weight : -9.0);
+        EXPECT_EQ(visible, c.visible);
+    }
+
+    // Labels (eight characters come back whole; none is not given) and names from the DE.
+    ZEMOString text = ZEMOString::fromUtf8("old");
+    EXPECT_EQ(attributes->GetLabel(faceOf(2), text).code(), 0);
+    EXPECT_EQ(text.toUtf8(), "FULLNAME");
+    EXPECT_EQ(attributes->GetLabel(edge, text).code(), 0);
+    // The directory entry's label field is right-justified; the record keeps its blanks.
+    EXPECT_EQ(text.toUtf8(), "    EDGE");
+    text = ZEMOString::fromUtf8("old");
+    EXPECT_EQ(attributes->GetLabel(faceOf(0), text).code(), kNo);
+    EXPECT_EQ(attributes->GetLabel(nullptr, text).code(), kNo);
+    EXPECT_EQ(text.toUtf8(), "old");
+    EXPECT_EQ(attributes->GetEntityName(faceOf(3), text).code(), 0);
+    EXPECT_EQ(text.toUtf8(), "DE:" + std::to_string(red));
+    IGES_EntityTag bareTag;
+    EXPECT_EQ(attributes->GetEntityName(&bareTag, text).code(), kNo);
+    int level = 4;
+    EXPECT_EQ(attributes->GetLayer(&bareTag, level).code(), kNo);
+    EXPECT_EQ(level, 4);
+
+    // The B-spline test looks at the tag's own entity: a face's is its 144, its surface's the 128.
+    bool isBSpline = true;
+    EXPECT_EQ(attributes->IsBSplineSurface(faceOf(0), isBSpline).code(), kNo);
+    EXPECT_FALSE(isBSpline);
+    IGES_SurfaceTag* surface = static_cast<IGES_FaceTag*>(static_cast<IGES_EntityTag*>(faceOf(0)))->getSurface().get();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(attributes->IsBSplineSurface(static_cast<IGES_EntityTag*>(surface), isBSpline).code(), 0);
+    EXPECT_TRUE(isBSpline);
+    isBSpline = true;
+    EXPECT_EQ(attributes->IsBSplineSurface(nullptr, isBSpline).code(), kNo);
+    EXPECT_FALSE(isBSpline);
+
+    // The queries the translator does not answer.
+    double real = 3;
+    EXPECT_EQ(attributes->GetTransparency(faceOf(3), real).code(), kNo);
+    EXPECT_EQ(attributes->GetLineStyleName(faceOf(3), text).code(), kNo);
+    EXPECT_EQ(attributes->GetMaterialName(faceOf(3), text).code(), kNo);
+    EXPECT_EQ(real, 3);
 }
 
 } // namespace

@@ -29,26 +29,25 @@
 #include "ZEMOBox.h"
 #include "ZEMOCurve.h"
 #include "ZEMODocument.h"
+#include "ZEMORepresentation.h"
 #include <vector>
 #include "ZEMOGeom.h"
 
 class ZEMOAttributeExporter;
 
-class ZEMOBRepExporter : public ZEMOReferenceCount {
+class ZEMOBRepExporter : public ZEMOExportRepresentation {
 public:
     static constexpr int kBRepNotGiven = 0x1000001;
 
-    explicit ZEMOBRepExporter(ZEMODocument& document) : m_document(&document) {}
+    explicit ZEMOBRepExporter(ZEMODocument& document) : ZEMOExportRepresentation(document, ZEMORepType_BRep) {}
     ~ZEMOBRepExporter() override = default;
     ZEMOBRepExporter(const ZEMOBRepExporter&) = delete;
     ZEMOBRepExporter& operator=(const ZEMOBRepExporter&) = delete;
     const char* GetName() const override { return "ZEMOBRepExporter"; }
 
-    /// The document the exporter was made for.
-    ZEMODocument* GetDocument() const { return m_document; }
-
-    // The read: pre-process runs the translation before any walk.
-    virtual ZEMIResult PreProcess() = 0;
+    // The read: the reader options (SetOptions) and the defaults (AddDefaultOptions) come
+    // first, then pre-process runs the translation before any walk.
+    ZEMIResult PreProcess() override = 0;
     /// The translator's attribute exporter, owned by the exporter (null when it has none).
     virtual ZEMIResult GetAttributeExporter(ZEMOAttributeExporter*& exporter) = 0;
 
@@ -130,9 +129,6 @@ public:
 
     /// Every operation the translator does not support.
     virtual ZEMIResult NotSupported() { return kBRepNotGiven; }
-
-private:
-    ZEMODocument* m_document;
 };
 
 class ZEMODefaultBRepExporter : public ZEMOBRepExporter {

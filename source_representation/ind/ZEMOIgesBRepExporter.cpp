@@ -8,6 +8,7 @@
 #include "IGES_FaceTag.h"
 #include "IGES_LoopTag.h"
 #include "IGES_LumpTag.h"
+#include "IGES_OptionBridge.h"
 #include "IGES_ShellTag.h"
 #include "IGES_VertexTag.h"
 #include "ZEMOIgesAttributeExporter.h"
@@ -51,8 +52,13 @@ ZEMOIgesBRepExporter::ZEMOIgesBRepExporter(ZEMODocument& document)
 ZEMOIgesBRepExporter::~ZEMOIgesBRepExporter()
 {
     m_document = nullptr;
+    ClearDocument();
     delete m_attributes;
 }
+
+ZEMIResult ZEMOIgesBRepExporter::SetOptions() { return applyReadOptions(this); }
+
+ZEMIResult ZEMOIgesBRepExporter::AddDefaultOptions(ZEMOOptions* options) { return addDefaultReadOptions(options); }
 
 ZEMIResult ZEMOIgesBRepExporter::PreProcess() { return m_document ? m_document->preProcess() : ZEMIResult(kBRepNotGiven); }
 
