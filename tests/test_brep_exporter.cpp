@@ -16,6 +16,9 @@
 #include "ZEMOIgesAttributeExporter.h"
 #include "ZEMOIgesBRepExporter.h"
 #include "body_fixture.h"
+#include "body_walk.h"
+#include "iges_api_read.h"
+#include "samples.h"
 #include "iges_options.h"
 #include "iges_surfacetag.h"
 
@@ -514,6 +517,72 @@ TEST_F(BRepExporter, AttributesOfFacesEdgesAndSurfaces)
     EXPECT_EQ(attributes->GetLineStyleName(faceOf(3), text).code(), kNo);
     EXPECT_EQ(attributes->GetMaterialName(faceOf(3), text).code(), kNo);
     EXPECT_EQ(real, 3);
+}
+
+} // namespace
+
+namespace {
+
+/// On an edge of the box: two of the three coordinates at a side.
+bool onBoxEdge(const ZEMOBox3D& box, const ZEMOPoint3D& p)
+{
+    int atSide = 0;
+    for (int a = 0; a < 3; ++a) {
+        if (p[a] < box.GetMin()[a] - 1e-6 || p[a] > box.GetMax()[a] + 1e-6)
+            return false;
+        atSide += std::fabs(p[a] - box.GetMin()[a]) < 1e-6 || std::fabs(p[a] - box.GetMax()[a]) < 1e-6;
+    }
+    return atSide >= 2;
+}
+
+TEST_F(BRepExporter, CubeSampleWalksAsOneSoundSolid)
+{
+    KIGES_SKIP_WITHOUT_SAMPLES();
+    ZEMODynamicArray<iges_entityHandle> roots;
+    int count = 0;
+    ASSERT_EQ(api_iges_read(ZEMOFilePath(kiges_test::samples_dir() + "/occt-import-js__Cube_10x10.igs"), nullptr, 0, count, roots), 1);
+    IGES_DocumentTag document(true, false);
+    std::vector<kiges_Body> built = kiges_buildBodies(roots);
+    for (const kiges_Body& b : built)
+        document.appendSolid(b.body);
+    ZEMOIgesBRepExporter x(document);
+    ASSERT_EQ(x.NumberOfBodies(), 1);
+    void* body = x.BodyAt(0);
+    ASSERT_TRUE(x.IsSolidBody(body));
+    ASSERT_EQ(x.NumberOfLumps(body), 1);
+    void* shell = x.ShellOfLumpAt(x.LumpAt(body, 0), 0);
+    EXPECT_EQ(x.NumberOfFacesOfShell(shell), 6);
+    EXPECT_EQ(x.GetNumberOfEdgesFromShell(shell), 12);
+    EXPECT_EQ(x.GetNumberOfVerticesFromBody(body), 8);
+    ZEMOBox3D box;
+    ASSERT_EQ(x.GetBoundingBox(body, box).code(), 0);
+    EXPECT_NEAR(box.Diagonal(), std::sqrt(300.0), 1e-6);
+
+    ZEMOAttributeExporter* attributes = nullptr;
+    x.GetAttributeExporter(attributes);
+    ZEMOString name;
+    EXPECT_EQ(attributes->GetEntityName(body, name).code(), 0);
+    EXPECT_EQ(name.toUtf8(), "DE:1");
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        void* face = x.FaceOfShellAt(shell, i);
+        // The file's six 510s, in order, each on a 128.
+        EXPECT_EQ(attributes->GetEntityName(face, name).code(), 0);
+        EXPECT_EQ(name.toUtf8(), "DE:" + std::to_string(5 + 2 * i));
+        bool isBSpline = false;
+        IGES_SurfaceTag* surface = static_cast<IGES_FaceTag*>(static_cast<IGES_EntityTag*>(face))->getSurface().get();
+        EXPECT_EQ(attributes->IsBSplineSurface(static_cast<IGES_EntityTag*>(surface), isBSpline).code(), 0);
+        EXPECT_TRUE(isBSpline);
+        void* loop = x.LoopOfFaceAt(face, 0);
+        ASSERT_EQ(x.NumberOfCoedgesOfLoop(loop), 4);
+        for (int c = 0; c < 4; ++c) {
+            void* coedge = x.CoedgeOfLoopAt(loop, c);
+            EXPECT_EQ(x.GetCoedgeEndVertex(coedge), x.GetCoedgeStartVertex(x.NextCoedge(coedge)));
+            checkEdgeGeometry(x, x.EdgeOfCoedge(coedge), [&](const ZEMOPoint3D& p, const ZEMOPoint3D&, const ZEMOPoint3D&) { return onBoxEdge(box, p); });
+        }
+    }
+    for (kiges_Body& b : built)
+        b.body->release();
 }
 
 } // namespace
