@@ -11,13 +11,13 @@ class ZEMODocument;
 class ZEMOConverter;
 
 /// Makes and releases documents by type text ("Iges", ...). A translator registers its
-/// document factories (functions that make a new reader or writer document and answer 1 on
+/// document factories (functions that make a new reader or writer document and answer 0 on
 /// success, such as the loaded library's exported factories) under its type; the factory
 /// then makes documents through them.
 class ZEMODocumentFactory {
 public:
     /// A translator's document factory: makes a new document into `*document` (the count
-    /// not raised) and answers non-zero on success.
+    /// not raised) and answers 0 on success.
     using CreateFunction = int (*)(ZEMODocument** document);
 
     /// The two kinds of document CreateDocument makes.

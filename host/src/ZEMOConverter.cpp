@@ -36,7 +36,7 @@ ZEMIResult ZEMODocumentFactory::CreateDocument(const char* type, ZEMOConverter* 
             continue;
         CreateFunction create = mode == Reader ? entry.reader : mode == Writer ? entry.writer : nullptr;
         ZEMODocument* made = nullptr;
-        if (!create || !create(&made) || !made)
+        if (!create || create(&made) != 0 || !made)
             return 0x1000001;
         made->RaiseReference();
         made->SetTranslationContext(converter);
