@@ -5,10 +5,8 @@
 // read one.
 #pragma once
 
-#include "Iges_BodyRepresentations.h"
 #include "ZEMIResult.h"
 #include "ZEMODocument.h"
-#include "ZEMODynamicArray.h"
 #include "iges_entityHandle.h"
 
 struct IGES_FILE_INFO;
@@ -33,20 +31,16 @@ public:
     /// The Global-section record of the document's file; null before a load.
     IGES_FILE_INFO* getFileHeader() const { return m_fileHeader; }
 
-    // The bodies the document holds, in the order added.
-    /// The read on first use; until the document reads files it reads nothing and answers 0
-    /// when it holds bodies, 2 (nothing to translate) otherwise.
-    ZEMIResult preProcess();
-    int GetNumberOfSolids() const { return m_bodies.Count(); }
+    // The read on first use and the bodies it gave, as the reading representations ask for
+    // them. This document reads no file yet: its read fails and it holds no body.
+    ZEMIResult preProcess() { return 0x1000002; }
+    int GetNumberOfSolids() const { return 0; }
     /// The plain IGES_BodyTag pointer of body `i`; null outside 0 to count - 1.
-    void* GetSolidAt(int i) const;
-    /// Adds `body` unless it is empty (no handle, or a body without elements) or already held.
-    bool appendSolid(IGES_BodyTagHandle body);
+    void* GetSolidAt(int) const { return nullptr; }
 
 private:
     int m_rootCount = 0;
     IGES_FILE_INFO* m_fileHeader = nullptr;
-    ZEMODynamicArray<IGES_BodyTagHandle> m_bodies;
 };
 
 /// Whether the copious data 106 `entity` can give a curve: of forms 1, 11, 63 (planar) or 2,

@@ -5,6 +5,7 @@
 
 #include "Hb_Def.h"
 #include "Hb_ErrMgr.h"
+#include "ZEMOFilePath.h"
 #include "IGES_BodyTag.h"
 #include "IGES_Def.h"
 #include "IGES_DocumentTag.h"
@@ -33,7 +34,6 @@ using kiges_test::addPolyline;
 using kiges_test::addSolid;
 using kiges_test::BoxShell;
 using kiges_test::IgesFileBuilder;
-using kiges_test::ReadFixture;
 
 class BRepExporter : public ::testing::Test {
 protected:
@@ -49,24 +49,54 @@ private:
     IGES_Def::STATUS m_status = IGES_Def::STATUS_IDLE;
 };
 
-/// A reader document holding the bodies of `entities`, and its exporter.
-struct Walk {
-    explicit Walk(const std::vector<iges_entityHandle>& entities)
+/// The reader's exporter over bodies built from the roots of a file as a read builds them; its
+/// body rows answer those bodies, every other row is the reader's.
+class FixtureExporter : public ZEMOIgesBRepExporter {
+public:
+    using ZEMOIgesBRepExporter::ZEMOIgesBRepExporter;
+    int NumberOfBodies() override { return static_cast<int>(bodies.size()); }
+    void* BodyAt(int i) override
     {
-        for (const iges_entityHandle& e : entities) {
-            IGES_BodyTagHandle body(new IGES_BodyTag(e));
-            bodies.push_back(body);
-            document.appendSolid(body);
-        }
+        return i >= 0 && i < NumberOfBodies() ? static_cast<IGES_EntityTag*>(bodies[static_cast<std::size_t>(i)].body.get()) : nullptr;
     }
+    std::vector<kiges_Body> bodies;
+};
+
+/// The bodies of the file `b` (or of the file at `path`) behind a reader document's exporter.
+class Walk {
+public:
+    explicit Walk(const IgesFileBuilder& b) { read(b.write(m_dir)); }
+    explicit Walk(const std::string& path) { read(path); }
     ~Walk()
     {
-        for (IGES_BodyTagHandle& b : bodies)
-            b->release();
+        for (kiges_Body& b : exporter.bodies)
+            b.body->release();
     }
-    std::vector<IGES_BodyTagHandle> bodies;
-    IGES_DocumentTag document{true, false};
-    ZEMOIgesBRepExporter exporter{document};
+    /// The body made of the root of directory entry `de`; null when there is none.
+    void* bodyOf(int de)
+    {
+        for (int i = 0; i < exporter.NumberOfBodies(); ++i)
+            if (exporter.bodies[static_cast<std::size_t>(i)].source->DE_line() == de)
+                return exporter.BodyAt(i);
+        return nullptr;
+    }
+
+private:
+    void read(const std::string& path)
+    {
+        ZEMODynamicArray<iges_entityHandle> roots;
+        int count = 0;
+        if (api_iges_read(ZEMOFilePath(path), nullptr, 0, count, roots) == 1) {
+            exporter.bodies = kiges_buildBodies(roots);
+            result = 0;
+        }
+    }
+    kiges_test::TempDir m_dir;
+    IGES_DocumentTag m_document{true, false};
+
+public:
+    FixtureExporter exporter{m_document};
+    int result = -1;
 };
 
 bool near(const ZEMOPoint3D& a, const ZEMOPoint3D& b, double tol = 1e-6) { return (a - b).Length() <= tol; }
@@ -125,22 +155,21 @@ TEST_F(BRepExporter, BoxWalksThroughEveryRowWithSharedVerticesOnce)
 {
     IgesFileBuilder b;
     const int solid = addSolid(b, BoxShell(b, {0, 0, 0}, 10).shell);
-    ReadFixture f(b);
-    Walk w({f.at(solid)});
+    Walk w(b);
+    ASSERT_EQ(w.result, 0);
     ZEMODefaultBRepExporter& x = w.exporter;
 
     int count = -1;
     EXPECT_EQ(x.GetNumberOfBodies(count).code(), 0);
     EXPECT_EQ(count, 1);
     void* body = x.BodyAt(0);
-    ASSERT_EQ(body, static_cast<IGES_EntityTag*>(w.bodies[0].get()));
+    ASSERT_EQ(body, w.bodyOf(solid));
     EXPECT_EQ(x.BodyAt(1), nullptr);
     EXPECT_EQ(x.BodyAt(-1), nullptr);
     EXPECT_EQ(x.CopyBody(body), nullptr);
     EXPECT_TRUE(x.IsSolidBody(body));
     EXPECT_FALSE(x.IsSheetBody(body) || x.IsWireBody(body) || x.IsPointBody(body));
     EXPECT_EQ(x.BodyIdentifier(body), 0);
-    EXPECT_EQ(x.PreProcess().code(), 0);
 
     ASSERT_EQ(x.NumberOfLumps(body), 1);
     void* lump = x.LumpAt(body, 0);
@@ -227,21 +256,36 @@ TEST_F(BRepExporter, BoxWalksThroughEveryRowWithSharedVerticesOnce)
     }
     EXPECT_EQ(edges.size(), 12u);
 
-    // The walk by identifier gives the same objects.
-    void* got = nullptr;
-    EXPECT_EQ(x.GetBody(0, got).code(), 0);
-    EXPECT_EQ(got, body);
-    EXPECT_EQ(x.GetBody(1, got).code(), ZEMOBRepExporter::kBRepNotGiven);
-    EXPECT_EQ(x.GetLump(body, 0, got).code(), 0);
-    EXPECT_EQ(got, lump);
-    EXPECT_EQ(x.GetNumberOfFaces(shell, count).code(), 0);
+    // The walk by identifier gives the same objects, and refuses identifiers of another kind
+    // or from elsewhere.
+    ZEMOIdentifier id, lumpId, shellId, faceId, loopId, coedgeId, edgeId, startId, endId;
+    EXPECT_EQ(x.GetBody(1, id).code(), ZEMOBRepExporter::kBRepNotGiven);
+    EXPECT_FALSE(id.IsValid());
+    ASSERT_EQ(x.GetBody(0, id).code(), 0);
+    EXPECT_EQ(id.GetObject(), body);
+    ASSERT_EQ(x.GetLump(id, 0, lumpId).code(), 0);
+    EXPECT_EQ(lumpId.GetObject(), lump);
+    ASSERT_EQ(x.GetShell(lumpId, 0, shellId).code(), 0);
+    EXPECT_EQ(x.GetNumberOfFaces(shellId, count).code(), 0);
     EXPECT_EQ(count, 6);
-    void* start = nullptr;
-    void* end = nullptr;
-    void* edge = *edges.begin();
-    EXPECT_EQ(x.GetEdgeVertices(edge, start, end).code(), 0);
-    EXPECT_EQ(start, x.EdgeStartVertex(edge));
-    EXPECT_EQ(end, x.EdgeEndVertex(edge));
+    ASSERT_EQ(x.GetFace(shellId, 2, faceId).code(), 0);
+    ASSERT_EQ(x.GetLoop(faceId, 0, loopId).code(), 0);
+    ASSERT_EQ(x.GetCoedge(loopId, 3, coedgeId).code(), 0);
+    ASSERT_EQ(x.GetEdge(coedgeId, edgeId).code(), 0);
+    void* edge = x.EdgeOfCoedge(x.CoedgeOfLoopAt(x.LoopOfFaceAt(x.FaceOfShellAt(shell, 2), 0), 3));
+    EXPECT_EQ(edgeId.GetObject(), edge);
+    ASSERT_EQ(x.GetEdgeVertices(edgeId, startId, endId).code(), 0);
+    ZEMOPoint3D start, end;
+    EXPECT_EQ(x.GetVertexPoint(startId, start).code(), 0);
+    EXPECT_EQ(x.GetVertexPoint(endId, end).code(), 0);
+    EXPECT_EQ(start, x.PointOfVertex(x.EdgeStartVertex(edge)));
+    EXPECT_EQ(end, x.PointOfVertex(x.EdgeEndVertex(edge)));
+    const ZEMOIdentifier foreign(body, ZEMODefaultBRepExporter::kBodyType, nullptr);
+    count = -3;
+    EXPECT_EQ(x.GetNumberOfLumps(foreign, count).code(), ZEMOBRepExporter::kBRepNotGiven);
+    EXPECT_EQ(x.GetNumberOfLumps(faceId, count).code(), ZEMOBRepExporter::kBRepNotGiven);
+    EXPECT_EQ(x.GetVertexPoint(edgeId, start).code(), ZEMOBRepExporter::kBRepNotGiven);
+    EXPECT_EQ(count, -3);
     EXPECT_EQ(x.GetNumberLayerFilters() + x.GetNumberOfLocalCoordinateSystems(), 0);
 
     // A morph moves the whole body once.
@@ -261,13 +305,12 @@ TEST_F(BRepExporter, SheetWireAndPointBodies)
     const int dot = b.entity(116, "116,1.,2.,3.,0;");
     const int freePoints = iges_options::get_ir_read_FreePoint();
     iges_options::set_ir_read_FreePoint(1);
-    ReadFixture f(b);
+    Walk w(b);
     iges_options::set_ir_read_FreePoint(freePoints);
-    Walk w({f.at(trim), f.at(wire), f.at(dot)});
     ZEMODefaultBRepExporter& x = w.exporter;
     ASSERT_EQ(x.NumberOfBodies(), 3);
 
-    void* sheet = x.BodyAt(0);
+    void* sheet = w.bodyOf(trim);
     EXPECT_TRUE(x.IsSheetBody(sheet));
     EXPECT_FALSE(x.IsSolidBody(sheet));
     EXPECT_EQ(x.BodyIdentifier(sheet), trim);
@@ -288,7 +331,7 @@ TEST_F(BRepExporter, SheetWireAndPointBodies)
         checkEdgeGeometry(x, x.EdgeOfCoedge(coedge), onSegment);
     }
 
-    void* polyline = x.BodyAt(1);
+    void* polyline = w.bodyOf(wire);
     EXPECT_TRUE(x.IsWireBody(polyline));
     EXPECT_EQ(x.BodyIdentifier(polyline), 0);
     ASSERT_EQ(x.NumberOfWireEdges(polyline), 3);
@@ -309,7 +352,7 @@ TEST_F(BRepExporter, SheetWireAndPointBodies)
         EXPECT_EQ(x.GetNumberOfEdgesFromWireVertex(v), near(x.PointOfVertex(v), corners[0]) || near(x.PointOfVertex(v), corners[3]) ? 1 : 2);
     }
 
-    void* point = x.BodyAt(2);
+    void* point = w.bodyOf(dot);
     EXPECT_TRUE(x.IsPointBody(point));
     ASSERT_EQ(x.NumberOfDotVertices(point), 1);
     EXPECT_TRUE(near(x.PointOfVertex(x.DotVertexAt(point, 0)), ZEMOPoint3D(1, 2, 3)));
@@ -324,7 +367,8 @@ TEST_F(BRepExporter, NullPointersGiveTheNullAnswers)
     ZEMOIgesBRepExporter x(document);
     EXPECT_EQ(x.NumberOfBodies(), 0);
     EXPECT_EQ(x.BodyAt(0), nullptr);
-    EXPECT_EQ(x.PreProcess().code(), 2);
+    // A document without a file fails its read.
+    EXPECT_EQ(x.PreProcess().code(), 0x1000002);
     EXPECT_TRUE(x.FaceSense(nullptr));
     EXPECT_TRUE(x.IsLoopDegenerate(nullptr));
     EXPECT_EQ(x.TrimCurvePreference(nullptr), 2);
@@ -362,7 +406,7 @@ TEST_F(BRepExporter, NullPointersGiveTheNullAnswers)
     EXPECT_TRUE(box.IsEmpty());
     x.TransformBody(nullptr, ZEMOMorph3D());
     bool flag = false;
-    EXPECT_EQ(x.GetCoedgeDirection(nullptr, flag).code(), ZEMOBRepExporter::kBRepNotGiven);
+    EXPECT_EQ(x.GetCoedgeDirection(ZEMOIdentifier(), flag).code(), ZEMOBRepExporter::kBRepNotGiven);
     EXPECT_EQ(x.NotSupported().code(), ZEMOBRepExporter::kBRepNotGiven);
     ZEMOAttributeExporter* attributes = nullptr;
     EXPECT_EQ(x.GetAttributeExporter(attributes).code(), 0);
@@ -414,14 +458,15 @@ TEST_F(BRepExporter, AttributesOfFacesEdgesAndSurfaces)
     const int onBare = addTrimOn(b, bare, [](Entity e) { return e.level(0).label("FULLNAME"); });
     const int red = addTrimOn(b, green, [](Entity e) { return e.colour(2).level(7).line_font(3).line_weight(4).status("01000000"); });
     const int line = b.entity(Entity(110, "110,0.,0.,0.,1.,0.,0.;").level(5).label("EDGE"));
-    ReadFixture f(b);
-    Walk w({f.at(onGreen), f.at(onDefined), f.at(onBare), f.at(red), f.at(line)});
+    const int accented = b.entity(Entity(110, "110,0.,0.,1.,1.,0.,1.;").label("CAF\xC3\x89"));
+    Walk w(b);
     ZEMOIgesBRepExporter& x = w.exporter;
     ZEMOAttributeExporter* attributes = nullptr;
     ASSERT_EQ(x.GetAttributeExporter(attributes).code(), 0);
     ASSERT_NE(attributes, nullptr);
-    auto faceOf = [&](int body) { return x.TrimFaceAt(x.BodyAt(body), 0); };
-    void* edge = x.WireEdgeAt(x.BodyAt(4), 0);
+    const int roots[4] = {onGreen, onDefined, onBare, red};
+    auto faceOf = [&](int k) { return x.TrimFaceAt(w.bodyOf(roots[k]), 0); };
+    void* edge = x.WireEdgeAt(w.bodyOf(line), 0);
     ASSERT_NE(edge, nullptr);
     constexpr int kNo = ZEMOAttributeExporter::kAttributeNotGiven;
 
@@ -487,6 +532,16 @@ TEST_F(BRepExporter, AttributesOfFacesEdgesAndSurfaces)
     EXPECT_EQ(attributes->GetLabel(edge, text).code(), 0);
     // The directory entry's label field is right-justified; the record keeps its blanks.
     EXPECT_EQ(text.toUtf8(), "    EDGE");
+    // With strings in the locale's encoding (UTF-8 here) the two bytes are one character.
+    void* accentedEdge = x.WireEdgeAt(w.bodyOf(accented), 0);
+    const bool locale = IGES_OptionDoc::getReadStringsAreLocale();
+    for (const bool inLocale : {false, true}) {
+        IGES_OptionDoc::setReadStringsAreLocale(inLocale);
+        EXPECT_EQ(attributes->GetLabel(accentedEdge, text).code(), 0);
+        EXPECT_EQ(text.length(), inLocale ? 7 : 8) << inLocale;
+        EXPECT_EQ(text.charAt(inLocale ? 6 : 7), inLocale ? u'\u00C9' : u'\u0089');
+    }
+    IGES_OptionDoc::setReadStringsAreLocale(locale);
     text = ZEMOString::fromUtf8("old");
     EXPECT_EQ(attributes->GetLabel(faceOf(0), text).code(), kNo);
     EXPECT_EQ(attributes->GetLabel(nullptr, text).code(), kNo);
@@ -538,14 +593,9 @@ bool onBoxEdge(const ZEMOBox3D& box, const ZEMOPoint3D& p)
 TEST_F(BRepExporter, CubeSampleWalksAsOneSoundSolid)
 {
     KIGES_SKIP_WITHOUT_SAMPLES();
-    ZEMODynamicArray<iges_entityHandle> roots;
-    int count = 0;
-    ASSERT_EQ(api_iges_read(ZEMOFilePath(kiges_test::samples_dir() + "/occt-import-js__Cube_10x10.igs"), nullptr, 0, count, roots), 1);
-    IGES_DocumentTag document(true, false);
-    std::vector<kiges_Body> built = kiges_buildBodies(roots);
-    for (const kiges_Body& b : built)
-        document.appendSolid(b.body);
-    ZEMOIgesBRepExporter x(document);
+    Walk w(kiges_test::samples_dir() + "/occt-import-js__Cube_10x10.igs");
+    ASSERT_EQ(w.result, 0);
+    ZEMOIgesBRepExporter& x = w.exporter;
     ASSERT_EQ(x.NumberOfBodies(), 1);
     void* body = x.BodyAt(0);
     ASSERT_TRUE(x.IsSolidBody(body));
@@ -581,8 +631,6 @@ TEST_F(BRepExporter, CubeSampleWalksAsOneSoundSolid)
             checkEdgeGeometry(x, x.EdgeOfCoedge(coedge), [&](const ZEMOPoint3D& p, const ZEMOPoint3D&, const ZEMOPoint3D&) { return onBoxEdge(box, p); });
         }
     }
-    for (kiges_Body& b : built)
-        b.body->release();
 }
 
 } // namespace

@@ -18,8 +18,9 @@
 //   runs with its surface.
 // - An edge's curve has the edge's sense when the curve at the low end of the edge's range is
 //   no nearer the end vertex than the start vertex (a closed edge runs with its curve).
-// - The host's walk by identifier takes the same pointers; it answers 0 and sets its
-//   out-arguments, or kBRepNotGiven for a null pointer or an index out of range.
+// - The host's walk by identifier wraps the same pointers in identifiers; it answers 0 and
+//   sets its out-arguments, or kBRepNotGiven for an unusable identifier or an index out of
+//   range.
 // - The translator gives no local coordinate systems and no layer filters.
 #pragma once
 
@@ -32,6 +33,7 @@
 #include "ZEMORepresentation.h"
 #include <vector>
 #include "ZEMOGeom.h"
+#include "ZEMOIdentifier.h"
 
 class ZEMOAttributeExporter;
 
@@ -189,28 +191,45 @@ public:
     /// Iso-parameter lines are not given.
     virtual ZEMIResult GetIsoParameterLinesDataFromFace(void*) { return kBRepNotGiven; }
 
-    // The walk by identifier.
-    virtual ZEMIResult GetBody(int i, void*& body);
-    virtual ZEMIResult GetNumberOfLumps(void* body, int& count);
-    virtual ZEMIResult GetLump(void* body, int i, void*& lump);
-    virtual ZEMIResult GetNumberOfShells(void* lump, int& count);
-    virtual ZEMIResult GetShell(void* lump, int i, void*& shell);
-    virtual ZEMIResult GetNumberOfFaces(void* shell, int& count);
-    virtual ZEMIResult GetFace(void* shell, int i, void*& face);
-    virtual ZEMIResult GetNumberOfLoops(void* face, int& count);
-    virtual ZEMIResult GetLoop(void* face, int i, void*& loop);
-    virtual ZEMIResult GetNumberOfCoedges(void* loop, int& count);
-    virtual ZEMIResult GetCoedge(void* loop, int i, void*& coedge);
-    virtual ZEMIResult GetEdge(void* coedge, void*& edge);
-    virtual ZEMIResult GetCoedgeDirection(void* coedge, bool& forward);
-    virtual ZEMIResult GetEdgeVertices(void* edge, void*& start, void*& end);
-    virtual ZEMIResult GetFaceSurface(void* face, Hb_Surface3Handle& surface);
-    virtual ZEMIResult GetFaceOrientation(void* face, bool& forward);
-    virtual ZEMIResult GetEdgeCurve(void* edge, ZEMOCurve3DHandle& curve);
-    virtual ZEMIResult GetEdgeDirection(void* edge, bool& sameSense);
-    virtual ZEMIResult GetVertexPoint(void* vertex, ZEMOPoint3D& point);
+    // The walk by identifier. Each identifier this exporter hands out holds the row's pointer,
+    // the type text of its kind (kBodyType ... kVertexType) and this exporter; an identifier
+    // without an object, of another kind or from another representation is refused with
+    // kBRepNotGiven and the out-arguments are left.
+    static constexpr const char* kBodyType = "Body";
+    static constexpr const char* kLumpType = "Lump";
+    static constexpr const char* kShellType = "Shell";
+    static constexpr const char* kFaceType = "Face";
+    static constexpr const char* kLoopType = "Loop";
+    static constexpr const char* kCoedgeType = "Coedge";
+    static constexpr const char* kEdgeType = "Edge";
+    static constexpr const char* kVertexType = "Vertex";
+    virtual ZEMIResult GetBody(int i, ZEMOIdentifier& body);
+    virtual ZEMIResult GetNumberOfLumps(const ZEMOIdentifier& body, int& count);
+    virtual ZEMIResult GetLump(const ZEMOIdentifier& body, int i, ZEMOIdentifier& lump);
+    virtual ZEMIResult GetNumberOfShells(const ZEMOIdentifier& lump, int& count);
+    virtual ZEMIResult GetShell(const ZEMOIdentifier& lump, int i, ZEMOIdentifier& shell);
+    virtual ZEMIResult GetNumberOfFaces(const ZEMOIdentifier& shell, int& count);
+    virtual ZEMIResult GetFace(const ZEMOIdentifier& shell, int i, ZEMOIdentifier& face);
+    virtual ZEMIResult GetNumberOfLoops(const ZEMOIdentifier& face, int& count);
+    virtual ZEMIResult GetLoop(const ZEMOIdentifier& face, int i, ZEMOIdentifier& loop);
+    virtual ZEMIResult GetNumberOfCoedges(const ZEMOIdentifier& loop, int& count);
+    virtual ZEMIResult GetCoedge(const ZEMOIdentifier& loop, int i, ZEMOIdentifier& coedge);
+    virtual ZEMIResult GetEdge(const ZEMOIdentifier& coedge, ZEMOIdentifier& edge);
+    virtual ZEMIResult GetCoedgeDirection(const ZEMOIdentifier& coedge, bool& forward);
+    virtual ZEMIResult GetEdgeVertices(const ZEMOIdentifier& edge, ZEMOIdentifier& start, ZEMOIdentifier& end);
+    virtual ZEMIResult GetFaceSurface(const ZEMOIdentifier& face, Hb_Surface3Handle& surface);
+    virtual ZEMIResult GetFaceOrientation(const ZEMOIdentifier& face, bool& forward);
+    virtual ZEMIResult GetEdgeCurve(const ZEMOIdentifier& edge, ZEMOCurve3DHandle& curve);
+    virtual ZEMIResult GetEdgeDirection(const ZEMOIdentifier& edge, bool& sameSense);
+    virtual ZEMIResult GetVertexPoint(const ZEMOIdentifier& vertex, ZEMOPoint3D& point);
 
 private:
+    /// The object of `id` when it is of `type` and from this exporter, else null.
+    void* objectOf(const ZEMOIdentifier& id, const char* type) const;
+    /// Sets `out` to an identifier of `object` of `type` (answer 0); kBRepNotGiven for null.
+    ZEMIResult give(void* object, const char* type, ZEMOIdentifier& out);
+    /// The count row `rows` of the object of `id` (of `type`) into `count`.
+    ZEMIResult countOf(const ZEMOIdentifier& id, const char* type, int (ZEMOBRepExporter::*rows)(void*), int& count);
     // The edges of a body (its solid rows or its trimmed faces' edges), each once.
     std::vector<void*> bodyEdges(void* body);
     std::vector<void*> bodyVertices(void* body);

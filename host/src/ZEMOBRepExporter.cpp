@@ -1,6 +1,7 @@
 #include "ZEMOBRepExporter.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -202,83 +203,127 @@ int ZEMODefaultBRepExporter::GetNumberOfEdgesFromWireVertex(void* vertex) { retu
 void* ZEMODefaultBRepExporter::GetWireEdgeStartVertex(void* edge) { return EdgeStartVertex(edge); }
 void* ZEMODefaultBRepExporter::GetWireEdgeEndVertex(void* edge) { return EdgeEndVertex(edge); }
 
-ZEMIResult ZEMODefaultBRepExporter::GetBody(int i, void*& body)
+void* ZEMODefaultBRepExporter::objectOf(const ZEMOIdentifier& id, const char* type) const
 {
-    void* b = BodyAt(i);
-    return answer(b != nullptr, body, b);
+    const bool usable = id.IsValid() && id.GetRepresentation() == this && std::strcmp(id.GetType(), type) == 0;
+    return usable ? id.GetObject() : nullptr;
 }
 
-ZEMIResult ZEMODefaultBRepExporter::GetNumberOfLumps(void* body, int& count) { return answer(body != nullptr, count, NumberOfLumps(body)); }
-
-ZEMIResult ZEMODefaultBRepExporter::GetLump(void* body, int i, void*& lump)
+ZEMIResult ZEMODefaultBRepExporter::give(void* object, const char* type, ZEMOIdentifier& out)
 {
-    void* l = LumpAt(body, i);
-    return answer(l != nullptr, lump, l);
-}
-
-ZEMIResult ZEMODefaultBRepExporter::GetNumberOfShells(void* lump, int& count) { return answer(lump != nullptr, count, NumberOfShellsOfLump(lump)); }
-
-ZEMIResult ZEMODefaultBRepExporter::GetShell(void* lump, int i, void*& shell)
-{
-    void* s = ShellOfLumpAt(lump, i);
-    return answer(s != nullptr, shell, s);
-}
-
-ZEMIResult ZEMODefaultBRepExporter::GetNumberOfFaces(void* shell, int& count) { return answer(shell != nullptr, count, NumberOfFacesOfShell(shell)); }
-
-ZEMIResult ZEMODefaultBRepExporter::GetFace(void* shell, int i, void*& face)
-{
-    void* f = FaceOfShellAt(shell, i);
-    return answer(f != nullptr, face, f);
-}
-
-ZEMIResult ZEMODefaultBRepExporter::GetNumberOfLoops(void* face, int& count) { return answer(face != nullptr, count, NumberOfLoopsOfFace(face)); }
-
-ZEMIResult ZEMODefaultBRepExporter::GetLoop(void* face, int i, void*& loop)
-{
-    void* l = LoopOfFaceAt(face, i);
-    return answer(l != nullptr, loop, l);
-}
-
-ZEMIResult ZEMODefaultBRepExporter::GetNumberOfCoedges(void* loop, int& count) { return answer(loop != nullptr, count, NumberOfCoedgesOfLoop(loop)); }
-
-ZEMIResult ZEMODefaultBRepExporter::GetCoedge(void* loop, int i, void*& coedge)
-{
-    void* c = CoedgeOfLoopAt(loop, i);
-    return answer(c != nullptr, coedge, c);
-}
-
-ZEMIResult ZEMODefaultBRepExporter::GetEdge(void* coedge, void*& edge)
-{
-    void* e = EdgeOfCoedge(coedge);
-    return answer(e != nullptr, edge, e);
-}
-
-ZEMIResult ZEMODefaultBRepExporter::GetCoedgeDirection(void* coedge, bool& forward) { return answer(coedge != nullptr, forward, CoedgeSense(coedge)); }
-
-ZEMIResult ZEMODefaultBRepExporter::GetEdgeVertices(void* edge, void*& start, void*& end)
-{
-    if (!edge)
+    if (!object)
         return kBRepNotGiven;
-    start = EdgeStartVertex(edge);
-    end = EdgeEndVertex(edge);
+    out = ZEMOIdentifier(object, type, this);
     return 0;
 }
 
-ZEMIResult ZEMODefaultBRepExporter::GetFaceSurface(void* face, Hb_Surface3Handle& surface)
+ZEMIResult ZEMODefaultBRepExporter::countOf(const ZEMOIdentifier& id, const char* type, int (ZEMOBRepExporter::*rows)(void*),
+                                            int& count)
 {
-    const Hb_Surface3Handle s = SurfaceOfFace(face);
+    void* object = objectOf(id, type);
+    return answer(object != nullptr, count, object ? (this->*rows)(object) : 0);
+}
+
+ZEMIResult ZEMODefaultBRepExporter::GetBody(int i, ZEMOIdentifier& body) { return give(BodyAt(i), kBodyType, body); }
+
+ZEMIResult ZEMODefaultBRepExporter::GetNumberOfLumps(const ZEMOIdentifier& body, int& count)
+{
+    return countOf(body, kBodyType, &ZEMOBRepExporter::NumberOfLumps, count);
+}
+
+ZEMIResult ZEMODefaultBRepExporter::GetLump(const ZEMOIdentifier& body, int i, ZEMOIdentifier& lump)
+{
+    return give(LumpAt(objectOf(body, kBodyType), i), kLumpType, lump);
+}
+
+ZEMIResult ZEMODefaultBRepExporter::GetNumberOfShells(const ZEMOIdentifier& lump, int& count)
+{
+    return countOf(lump, kLumpType, &ZEMOBRepExporter::NumberOfShellsOfLump, count);
+}
+
+ZEMIResult ZEMODefaultBRepExporter::GetShell(const ZEMOIdentifier& lump, int i, ZEMOIdentifier& shell)
+{
+    return give(ShellOfLumpAt(objectOf(lump, kLumpType), i), kShellType, shell);
+}
+
+ZEMIResult ZEMODefaultBRepExporter::GetNumberOfFaces(const ZEMOIdentifier& shell, int& count)
+{
+    return countOf(shell, kShellType, &ZEMOBRepExporter::NumberOfFacesOfShell, count);
+}
+
+ZEMIResult ZEMODefaultBRepExporter::GetFace(const ZEMOIdentifier& shell, int i, ZEMOIdentifier& face)
+{
+    return give(FaceOfShellAt(objectOf(shell, kShellType), i), kFaceType, face);
+}
+
+ZEMIResult ZEMODefaultBRepExporter::GetNumberOfLoops(const ZEMOIdentifier& face, int& count)
+{
+    return countOf(face, kFaceType, &ZEMOBRepExporter::NumberOfLoopsOfFace, count);
+}
+
+ZEMIResult ZEMODefaultBRepExporter::GetLoop(const ZEMOIdentifier& face, int i, ZEMOIdentifier& loop)
+{
+    return give(LoopOfFaceAt(objectOf(face, kFaceType), i), kLoopType, loop);
+}
+
+ZEMIResult ZEMODefaultBRepExporter::GetNumberOfCoedges(const ZEMOIdentifier& loop, int& count)
+{
+    return countOf(loop, kLoopType, &ZEMOBRepExporter::NumberOfCoedgesOfLoop, count);
+}
+
+ZEMIResult ZEMODefaultBRepExporter::GetCoedge(const ZEMOIdentifier& loop, int i, ZEMOIdentifier& coedge)
+{
+    return give(CoedgeOfLoopAt(objectOf(loop, kLoopType), i), kCoedgeType, coedge);
+}
+
+ZEMIResult ZEMODefaultBRepExporter::GetEdge(const ZEMOIdentifier& coedge, ZEMOIdentifier& edge)
+{
+    return give(EdgeOfCoedge(objectOf(coedge, kCoedgeType)), kEdgeType, edge);
+}
+
+ZEMIResult ZEMODefaultBRepExporter::GetCoedgeDirection(const ZEMOIdentifier& coedge, bool& forward)
+{
+    void* c = objectOf(coedge, kCoedgeType);
+    return answer(c != nullptr, forward, CoedgeSense(c));
+}
+
+ZEMIResult ZEMODefaultBRepExporter::GetEdgeVertices(const ZEMOIdentifier& edge, ZEMOIdentifier& start, ZEMOIdentifier& end)
+{
+    void* e = objectOf(edge, kEdgeType);
+    void* s = EdgeStartVertex(e);
+    void* t = EdgeEndVertex(e);
+    if (!s || !t)
+        return kBRepNotGiven;
+    give(s, kVertexType, start);
+    return give(t, kVertexType, end);
+}
+
+ZEMIResult ZEMODefaultBRepExporter::GetFaceSurface(const ZEMOIdentifier& face, Hb_Surface3Handle& surface)
+{
+    const Hb_Surface3Handle s = SurfaceOfFace(objectOf(face, kFaceType));
     return answer(s.IsValid(), surface, s);
 }
 
-ZEMIResult ZEMODefaultBRepExporter::GetFaceOrientation(void* face, bool& forward) { return answer(face != nullptr, forward, FaceSense(face)); }
-
-ZEMIResult ZEMODefaultBRepExporter::GetEdgeCurve(void* edge, ZEMOCurve3DHandle& curve)
+ZEMIResult ZEMODefaultBRepExporter::GetFaceOrientation(const ZEMOIdentifier& face, bool& forward)
 {
-    const ZEMOCurve3DHandle c = CurveOfEdge(edge);
+    void* f = objectOf(face, kFaceType);
+    return answer(f != nullptr, forward, FaceSense(f));
+}
+
+ZEMIResult ZEMODefaultBRepExporter::GetEdgeCurve(const ZEMOIdentifier& edge, ZEMOCurve3DHandle& curve)
+{
+    const ZEMOCurve3DHandle c = CurveOfEdge(objectOf(edge, kEdgeType));
     return answer(c.IsValid(), curve, c);
 }
 
-ZEMIResult ZEMODefaultBRepExporter::GetEdgeDirection(void* edge, bool& sameSense) { return answer(edge != nullptr, sameSense, HasCurveSameSense(edge)); }
+ZEMIResult ZEMODefaultBRepExporter::GetEdgeDirection(const ZEMOIdentifier& edge, bool& sameSense)
+{
+    void* e = objectOf(edge, kEdgeType);
+    return answer(e != nullptr, sameSense, HasCurveSameSense(e));
+}
 
-ZEMIResult ZEMODefaultBRepExporter::GetVertexPoint(void* vertex, ZEMOPoint3D& point) { return answer(vertex != nullptr, point, PointOfVertex(vertex)); }
+ZEMIResult ZEMODefaultBRepExporter::GetVertexPoint(const ZEMOIdentifier& vertex, ZEMOPoint3D& point)
+{
+    void* v = objectOf(vertex, kVertexType);
+    return answer(v != nullptr, point, PointOfVertex(v));
+}

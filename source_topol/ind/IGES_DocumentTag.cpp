@@ -1,7 +1,6 @@
 #include "IGES_DocumentTag.h"
 
 #include "Hb_Def.h"
-#include "IGES_BodyTag.h"
 #include "IGES_DocTraits.h"
 #include "IGES_System.h"
 #include "iges_copsdata_106.h"
@@ -25,21 +24,6 @@ IGES_DocumentTag::IGES_DocumentTag(bool reader, bool writer)
 IGES_DocumentTag::~IGES_DocumentTag()
 {
     delete m_fileHeader;
-}
-
-ZEMIResult IGES_DocumentTag::preProcess() { return m_bodies.IsEmpty() ? 2 : 0; }
-
-void* IGES_DocumentTag::GetSolidAt(int i) const { return i >= 0 && i < m_bodies.Count() ? m_bodies[i].get() : nullptr; }
-
-bool IGES_DocumentTag::appendSolid(IGES_BodyTagHandle body)
-{
-    if (!body.IsValid() || body->isEmpty())
-        return false;
-    for (const IGES_BodyTagHandle& held : m_bodies)
-        if (held == body)
-            return true;
-    m_bodies.Add(body);
-    return true;
 }
 
 namespace {
