@@ -11,6 +11,7 @@
 #include "ZEMOError.h"
 #include "ZEMOEvent.h"
 #include "ZEMOIGESFuncCallBacks.h"
+#include "ZEMOIgesBRepExporter.h"
 #include "ZEMOUtlControlPanel.h"
 #include "ZEMOFileHandle.h"
 #include "body_fixture.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -527,3 +529,34 @@ TEST_F(Document, TheWriteHeaderIsHandedOutOnlyOnceDefined)
 }
 
 } // namespace
+
+// The host asks the reader document for its "BRep" representation and walks the read through
+// it; other representation types are not offered yet.
+TEST_F(Document, TheBRepRepresentationWalksTheBodiesOfTheRead)
+{
+    IgesFileBuilder b;
+    addSolid(b, BoxShell(b, {0, 0, 0}, 1).shell);
+    b.entity(110, "110,0.,0.,0.,1.,1.,1.;");
+    TestDocument doc;
+    doc.attachPath(b.write(dir, "brep.igs"));
+
+    ZEMORepType assembly("OldAssembly");
+    ZEMOExportRepresentation* none = nullptr;
+    EXPECT_EQ(doc.GetGridalExportRep(assembly, none).code(), 0x1000004);
+    EXPECT_EQ(none, nullptr);
+
+    ZEMORepType brep("BRep");
+    ZEMOExportRepresentation* rep = nullptr;
+    ASSERT_EQ(doc.GetGridalExportRep(brep, rep).code(), 0);
+    ASSERT_NE(rep, nullptr);
+    std::unique_ptr<ZEMOIgesBRepExporter> exporter(dynamic_cast<ZEMOIgesBRepExporter*>(rep));
+    ASSERT_TRUE(exporter);
+    ASSERT_EQ(exporter->PreProcess().code(), 0);
+    ASSERT_EQ(exporter->NumberOfBodies(), 2);
+    void* solid = exporter->BodyAt(0);
+    EXPECT_TRUE(exporter->IsSolidBody(solid));
+    EXPECT_EQ(exporter->NumberOfLumps(solid), 1);
+    EXPECT_EQ(exporter->NumberOfFacesOfBody(solid), 6);
+    EXPECT_EQ(exporter->NumberOfEdgesOfBody(solid), 12);
+    EXPECT_TRUE(exporter->IsWireBody(exporter->BodyAt(1)));
+}

@@ -15,6 +15,7 @@
 #include "ZEMOEvent.h"
 #include "ZEMOFilePath.h"
 #include "ZEMOIGESFuncCallBacks.h"
+#include "ZEMOIgesBRepExporter.h"
 #include "ZEMOStreamFormatter.h"
 #include "ZEMOUtlControlPanel.h"
 #include "iges_api_read.h"
@@ -35,6 +36,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 const char* IGES_DocTraits::componentName()
@@ -561,10 +563,15 @@ ZEMIResult IGES_DocumentTag::GetPreferredExportRepTypes(ZEMORepTypeList& list)
     return 0;
 }
 
-ZEMIResult IGES_DocumentTag::GetGridalExportRep(ZEMORepType&, ZEMOExportRepresentation*& rep)
+ZEMIResult IGES_DocumentTag::GetGridalExportRep(ZEMORepType& type, ZEMOExportRepresentation*& rep)
 {
     rep = nullptr;
-    return kUnknown;
+    // The assembly representations come with the assembly exporters; until then they are
+    // unknown types like any other.
+    if (type != ZEMORepType_BRep)
+        return kUnknown;
+    rep = new (std::nothrow) ZEMOIgesBRepExporter(*this);
+    return 0;
 }
 
 ZEMIResult IGES_DocumentTag::GetGridalImportRep(ZEMORepType&, ZEMOImportRepresentation*& rep)

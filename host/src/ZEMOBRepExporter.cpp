@@ -1,0 +1,329 @@
+#include "ZEMOBRepExporter.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+void addOnce(std::vector<void*>& list, void* item)
+{
+    if (item && std::find(list.begin(), list.end(), item) == list.end())
+        list.push_back(item);
+}
+
+void* itemAt(const std::vector<void*>& list, int i)
+{
+    return i >= 0 && i < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(i)] : nullptr;
+}
+
+/// Answers 0 with `out` set to `value` when `given`, else kBRepNotGiven with `out` untouched.
+template <class T, class V>
+ZEMIResult answer(bool given, T& out, const V& value)
+{
+    if (!given)
+        return ZEMOBRepExporter::kBRepNotGiven;
+    out = value;
+    return 0;
+}
+
+} // namespace
+
+std::vector<void*> ZEMODefaultBRepExporter::bodyEdges(void* body)
+{
+    std::vector<void*> edges;
+    if (!body)
+        return edges;
+    for (int i = 0; i < NumberOfEdgesOfBody(body); ++i)
+        addOnce(edges, EdgeOfBodyAt(body, i));
+    for (int f = 0; f < NumberOfTrimFaces(body); ++f) {
+        void* face = TrimFaceAt(body, f);
+        for (int i = 0; i < NumberOfEdgesOfFace(face); ++i)
+            addOnce(edges, EdgeOfFaceAt(face, i));
+    }
+    return edges;
+}
+
+std::vector<void*> ZEMODefaultBRepExporter::faceVertices(void* face)
+{
+    std::vector<void*> vertices;
+    for (int i = 0; i < NumberOfEdgesOfFace(face); ++i) {
+        void* edge = EdgeOfFaceAt(face, i);
+        addOnce(vertices, EdgeStartVertex(edge));
+        addOnce(vertices, EdgeEndVertex(edge));
+    }
+    for (int i = 0; i < NumberOfLoopsOfFace(face); ++i) {
+        void* loop = LoopOfFaceAt(face, i);
+        if (loop && IsLoopDegenerate(loop))
+            addOnce(vertices, VertexOfDegenerateLoop(loop));
+    }
+    return vertices;
+}
+
+std::vector<void*> ZEMODefaultBRepExporter::bodyVertices(void* body)
+{
+    std::vector<void*> vertices;
+    if (!body)
+        return vertices;
+    for (void* edge : bodyEdges(body)) {
+        addOnce(vertices, EdgeStartVertex(edge));
+        addOnce(vertices, EdgeEndVertex(edge));
+    }
+    // Vertices of degenerate loops belong to no edge.
+    for (int i = 0; i < GetNumberOfIsolatedLoopsFromBody(body); ++i)
+        addOnce(vertices, VertexOfDegenerateLoop(GetIsolatedLoopFromBodyAt(body, i)));
+    for (int i = 0; i < NumberOfWireVertices(body); ++i)
+        addOnce(vertices, WireVertexAt(body, i));
+    for (int i = 0; i < NumberOfWireEdges(body); ++i) {
+        void* edge = WireEdgeAt(body, i);
+        addOnce(vertices, EdgeStartVertex(edge));
+        addOnce(vertices, EdgeEndVertex(edge));
+    }
+    for (int i = 0; i < NumberOfDotVertices(body); ++i)
+        addOnce(vertices, DotVertexAt(body, i));
+    return vertices;
+}
+
+std::vector<void*> ZEMODefaultBRepExporter::shellEdges(void* shell)
+{
+    std::vector<void*> edges;
+    for (int f = 0; f < NumberOfFacesOfShell(shell); ++f) {
+        void* face = FaceOfShellAt(shell, f);
+        for (int i = 0; i < NumberOfEdgesOfFace(face); ++i)
+            addOnce(edges, EdgeOfFaceAt(face, i));
+    }
+    return edges;
+}
+
+ZEMIResult ZEMODefaultBRepExporter::GetNumberOfBodies(int& count)
+{
+    count = NumberOfBodies();
+    return 0;
+}
+
+ZEMIResult ZEMODefaultBRepExporter::GetBoundingBox(void* body, ZEMOBox3D& box)
+{
+    const std::vector<void*> vertices = bodyVertices(body);
+    if (vertices.empty())
+        return kBRepNotGiven;
+    for (void* v : vertices)
+        box.Add(PointOfVertex(v));
+    return 0;
+}
+
+ZEMIResult ZEMODefaultBRepExporter::GetBoundingBoxOfLump(void* lump, ZEMOBox3D& box)
+{
+    std::vector<void*> vertices;
+    for (int s = 0; s < NumberOfShellsOfLump(lump); ++s)
+        for (void* edge : shellEdges(ShellOfLumpAt(lump, s))) {
+            addOnce(vertices, EdgeStartVertex(edge));
+            addOnce(vertices, EdgeEndVertex(edge));
+        }
+    if (vertices.empty())
+        return kBRepNotGiven;
+    for (void* v : vertices)
+        box.Add(PointOfVertex(v));
+    return 0;
+}
+
+void* ZEMODefaultBRepExporter::GetVertexFromBodyAt(void* body, int i) { return itemAt(bodyVertices(body), i); }
+int ZEMODefaultBRepExporter::GetNumberOfVerticesFromBody(void* body) { return static_cast<int>(bodyVertices(body).size()); }
+
+void* ZEMODefaultBRepExporter::GetIsolatedLoopFromBodyAt(void* body, int i)
+{
+    int seen = 0;
+    for (int f = 0; body && f < NumberOfFacesOfBody(body) + NumberOfTrimFaces(body); ++f) {
+        const int solidFaces = NumberOfFacesOfBody(body);
+        void* face = f < solidFaces ? FaceOfBodyAt(body, f) : TrimFaceAt(body, f - solidFaces);
+        for (int l = 0; l < NumberOfLoopsOfFace(face); ++l) {
+            void* loop = LoopOfFaceAt(face, l);
+            if (loop && IsLoopDegenerate(loop) && VertexOfDegenerateLoop(loop) && seen++ == i)
+                return loop;
+        }
+    }
+    return nullptr;
+}
+
+int ZEMODefaultBRepExporter::GetNumberOfIsolatedLoopsFromBody(void* body)
+{
+    int n = 0;
+    while (GetIsolatedLoopFromBodyAt(body, n))
+        ++n;
+    return n;
+}
+
+void* ZEMODefaultBRepExporter::GetEdgeFromShellAt(void* shell, int i) { return itemAt(shellEdges(shell), i); }
+int ZEMODefaultBRepExporter::GetNumberOfEdgesFromShell(void* shell) { return static_cast<int>(shellEdges(shell).size()); }
+
+bool ZEMODefaultBRepExporter::IsMaterialOnLeft(void* coedge)
+{
+    void* face = coedge ? FaceOfLoop(LoopOfCoedge(coedge)) : nullptr;
+    return face && FaceSense(face);
+}
+
+void* ZEMODefaultBRepExporter::GetVertexFromFaceAt(void* face, int i) { return itemAt(faceVertices(face), i); }
+int ZEMODefaultBRepExporter::GetNumberOfVerticesFromFace(void* face) { return static_cast<int>(faceVertices(face).size()); }
+
+Hb_Surface3Handle ZEMODefaultBRepExporter::GetWrappedSurface2(void* face, Hb_Span& box)
+{
+    box = ParameterBoxOfFace(face);
+    return SurfaceOfFace(face);
+}
+
+void* ZEMODefaultBRepExporter::GetCoedgeStartVertex(void* coedge)
+{
+    void* edge = EdgeOfCoedge(coedge);
+    return CoedgeSense(coedge) ? EdgeStartVertex(edge) : EdgeEndVertex(edge);
+}
+
+void* ZEMODefaultBRepExporter::GetCoedgeEndVertex(void* coedge)
+{
+    void* edge = EdgeOfCoedge(coedge);
+    return CoedgeSense(coedge) ? EdgeEndVertex(edge) : EdgeStartVertex(edge);
+}
+
+bool ZEMODefaultBRepExporter::HasCurveSameSense(void* edge)
+{
+    const ZEMOCurve3DHandle curve = CurveOfEdge(edge);
+    void* start = EdgeStartVertex(edge);
+    void* end = EdgeEndVertex(edge);
+    if (!curve.IsValid() || !start || !end || start == end)
+        return true;
+    const ZEMOPoint3D first = curve->eval(EdgeRange(edge).low());
+    return (first - PointOfVertex(start)).Length() <= (first - PointOfVertex(end)).Length();
+}
+
+void* ZEMODefaultBRepExporter::GetTrimCoedgeFromLoopAt(void* loop, int i) { return CoedgeOfLoopAt(loop, i); }
+int ZEMODefaultBRepExporter::GetNumberOfTrimCoedgesFromLoop(void* loop) { return NumberOfCoedgesOfLoop(loop); }
+
+ZEMOCurve3DHandle ZEMODefaultBRepExporter::GetWrappedCurveFromWireEdge(void* edge) { return CurveOfEdge(edge); }
+Hb_Domain ZEMODefaultBRepExporter::GetWireEdgeDomain(void* edge) { return EdgeRange(edge); }
+ZEMOPoint3D ZEMODefaultBRepExporter::GetPointFromWireVertex(void* vertex) { return PointOfVertex(vertex); }
+void* ZEMODefaultBRepExporter::GetEdgeFromWireVertexAt(void* vertex, int i) { return EdgeAtVertex(vertex, i); }
+int ZEMODefaultBRepExporter::GetNumberOfEdgesFromWireVertex(void* vertex) { return NumberOfEdgesAtVertex(vertex); }
+void* ZEMODefaultBRepExporter::GetWireEdgeStartVertex(void* edge) { return EdgeStartVertex(edge); }
+void* ZEMODefaultBRepExporter::GetWireEdgeEndVertex(void* edge) { return EdgeEndVertex(edge); }
+
+void* ZEMODefaultBRepExporter::objectOf(const ZEMOIdentifier& id, const char* type) const
+{
+    const bool usable = id.IsValid() && id.GetRepresentation() == this && std::strcmp(id.GetType(), type) == 0;
+    return usable ? id.GetObject() : nullptr;
+}
+
+ZEMIResult ZEMODefaultBRepExporter::give(void* object, const char* type, ZEMOIdentifier& out)
+{
+    if (!object)
+        return kBRepNotGiven;
+    out = ZEMOIdentifier(object, type, this);
+    return 0;
+}
+
+ZEMIResult ZEMODefaultBRepExporter::countOf(const ZEMOIdentifier& id, const char* type, int (ZEMOBRepExporter::*rows)(void*),
+                                            int& count)
+{
+    void* object = objectOf(id, type);
+    return answer(object != nullptr, count, object ? (this->*rows)(object) : 0);
+}
+
+ZEMIResult ZEMODefaultBRepExporter::GetBody(int i, ZEMOIdentifier& body) { return give(BodyAt(i), kBodyType, body); }
+
+ZEMIResult ZEMODefaultBRepExporter::GetNumberOfLumps(const ZEMOIdentifier& body, int& count)
+{
+    return countOf(body, kBodyType, &ZEMOBRepExporter::NumberOfLumps, count);
+}
+
+ZEMIResult ZEMODefaultBRepExporter::GetLump(const ZEMOIdentifier& body, int i, ZEMOIdentifier& lump)
+{
+    return give(LumpAt(objectOf(body, kBodyType), i), kLumpType, lump);
+}
+
+ZEMIResult ZEMODefaultBRepExporter::GetNumberOfShells(const ZEMOIdentifier& lump, int& count)
+{
+    return countOf(lump, kLumpType, &ZEMOBRepExporter::NumberOfShellsOfLump, count);
+}
+
+ZEMIResult ZEMODefaultBRepExporter::GetShell(const ZEMOIdentifier& lump, int i, ZEMOIdentifier& shell)
+{
+    return give(ShellOfLumpAt(objectOf(lump, kLumpType), i), kShellType, shell);
+}
+
+ZEMIResult ZEMODefaultBRepExporter::GetNumberOfFaces(const ZEMOIdentifier& shell, int& count)
+{
+    return countOf(shell, kShellType, &ZEMOBRepExporter::NumberOfFacesOfShell, count);
+}
+
+ZEMIResult ZEMODefaultBRepExporter::GetFace(const ZEMOIdentifier& shell, int i, ZEMOIdentifier& face)
+{
+    return give(FaceOfShellAt(objectOf(shell, kShellType), i), kFaceType, face);
+}
+
+ZEMIResult ZEMODefaultBRepExporter::GetNumberOfLoops(const ZEMOIdentifier& face, int& count)
+{
+    return countOf(face, kFaceType, &ZEMOBRepExporter::NumberOfLoopsOfFace, count);
+}
+
+ZEMIResult ZEMODefaultBRepExporter::GetLoop(const ZEMOIdentifier& face, int i, ZEMOIdentifier& loop)
+{
+    return give(LoopOfFaceAt(objectOf(face, kFaceType), i), kLoopType, loop);
+}
+
+ZEMIResult ZEMODefaultBRepExporter::GetNumberOfCoedges(const ZEMOIdentifier& loop, int& count)
+{
+    return countOf(loop, kLoopType, &ZEMOBRepExporter::NumberOfCoedgesOfLoop, count);
+}
+
+ZEMIResult ZEMODefaultBRepExporter::GetCoedge(const ZEMOIdentifier& loop, int i, ZEMOIdentifier& coedge)
+{
+    return give(CoedgeOfLoopAt(objectOf(loop, kLoopType), i), kCoedgeType, coedge);
+}
+
+ZEMIResult ZEMODefaultBRepExporter::GetEdge(const ZEMOIdentifier& coedge, ZEMOIdentifier& edge)
+{
+    return give(EdgeOfCoedge(objectOf(coedge, kCoedgeType)), kEdgeType, edge);
+}
+
+ZEMIResult ZEMODefaultBRepExporter::GetCoedgeDirection(const ZEMOIdentifier& coedge, bool& forward)
+{
+    void* c = objectOf(coedge, kCoedgeType);
+    return answer(c != nullptr, forward, CoedgeSense(c));
+}
+
+ZEMIResult ZEMODefaultBRepExporter::GetEdgeVertices(const ZEMOIdentifier& edge, ZEMOIdentifier& start, ZEMOIdentifier& end)
+{
+    void* e = objectOf(edge, kEdgeType);
+    void* s = EdgeStartVertex(e);
+    void* t = EdgeEndVertex(e);
+    if (!s || !t)
+        return kBRepNotGiven;
+    give(s, kVertexType, start);
+    return give(t, kVertexType, end);
+}
+
+ZEMIResult ZEMODefaultBRepExporter::GetFaceSurface(const ZEMOIdentifier& face, Hb_Surface3Handle& surface)
+{
+    const Hb_Surface3Handle s = SurfaceOfFace(objectOf(face, kFaceType));
+    return answer(s.IsValid(), surface, s);
+}
+
+ZEMIResult ZEMODefaultBRepExporter::GetFaceOrientation(const ZEMOIdentifier& face, bool& forward)
+{
+    void* f = objectOf(face, kFaceType);
+    return answer(f != nullptr, forward, FaceSense(f));
+}
+
+ZEMIResult ZEMODefaultBRepExporter::GetEdgeCurve(const ZEMOIdentifier& edge, ZEMOCurve3DHandle& curve)
+{
+    const ZEMOCurve3DHandle c = CurveOfEdge(objectOf(edge, kEdgeType));
+    return answer(c.IsValid(), curve, c);
+}
+
+ZEMIResult ZEMODefaultBRepExporter::GetEdgeDirection(const ZEMOIdentifier& edge, bool& sameSense)
+{
+    void* e = objectOf(edge, kEdgeType);
+    return answer(e != nullptr, sameSense, HasCurveSameSense(e));
+}
+
+ZEMIResult ZEMODefaultBRepExporter::GetVertexPoint(const ZEMOIdentifier& vertex, ZEMOPoint3D& point)
+{
+    void* v = objectOf(vertex, kVertexType);
+    return answer(v != nullptr, point, PointOfVertex(v));
+}
