@@ -4,6 +4,7 @@
 #include "Hb_ErrMgr.h"
 #include "IGES_Def.h"
 #include "IGES_EdgeTag.h"
+#include "IGES_FaceTag.h"
 #include "IGES_LoopTag.h"
 #include "IGES_ShellTag.h"
 #include "IGES_System.h"
@@ -139,8 +140,10 @@ IGES_CoedgeTagHandle IGES_CoedgeTag::makeFromEdgeUse(iges_curveHandle c2, const 
 {
     const IGES_CoedgeTagHandle coedge =
         makeUse(c2, loop, orientation, [&](IGES_CoedgeTag& c) { return c.get_IGES_EdgeTag(list, index); });
+    // Partners run opposite ways round their edge when their faces are taken with their own
+    // senses: a face that lies against its surface has its loops run the other way round.
     const IGES_CoedgeTagHandle partner = coedge->m_partner;
-    if (partner.IsValid() && partner->isForward() == coedge->isForward()) {
+    if (partner.IsValid() && partner->senseInShell() == coedge->senseInShell()) {
         IGES_System::getSink() << "Warning: Coedge and its partner have the same sense, EdgeList index " << index
                                << "...." << ZEMOStreamFormatter::endl;
     }
@@ -304,6 +307,13 @@ void IGES_CoedgeTag::setPartner(const IGES_CoedgeTagHandle& c)
     m_partner = c;
     if (c.IsValid() && !c->m_partner.IsValid())
         c->m_partner = self();
+}
+
+bool IGES_CoedgeTag::senseInShell() const
+{
+    const IGES_FaceTagHandle face = getFace();
+    const bool faceForward = face.IsValid() ? face->isForward() : true;
+    return isForward() == faceForward;
 }
 
 IGES_FaceTagHandle IGES_CoedgeTag::getFace() const
