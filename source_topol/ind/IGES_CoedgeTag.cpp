@@ -471,6 +471,15 @@ bool IGES_CoedgeTag::correctCoedgeEdgeSense(const IGES_EdgeTagHandle& edgeArg, b
         return near(v0, q, tol) && near(v0, v1, tol);
     }
 
+    // Which ends match decides the answer once the middle lies on the curve; when no case can
+    // hold, the answer is false whatever the curve's middle does, so the box and the inversion
+    // (the costly part) are left out.
+    const bool bothClosed = near(p0, p1, tol) && near(v0, v1, tol);
+    const bool sameEnds = near(p0, v0, tol) && near(p1, v1, tol);
+    const bool swappedEnds = near(p0, v1, tol) && near(p1, v0, tol);
+    if (!bothClosed && !sameEnds && !swappedEnds)
+        return false;
+
     ZEMOBox3D curveBox;
     curve->GetBoundingBox(ed, curveBox);
     curveBox.Enlarge(0.1 * curveBox.Diagonal());
@@ -483,17 +492,9 @@ bool IGES_CoedgeTag::correctCoedgeEdgeSense(const IGES_EdgeTagHandle& edgeArg, b
         return false;
     const double d = (pm2 - pm).ScalarProduct(derivatives.firstDerivative());
 
-    if (near(p0, p1, tol) && near(v0, v1, tol)) {
+    if (bothClosed)
         senseWrong = (d > -Hb_Def::FuzzPos) != isForward();
-        return true;
-    }
-    if (near(p0, v0, tol) && near(p1, v1, tol)) {
-        senseWrong = !isForward();
-        return true;
-    }
-    if (near(p0, v1, tol) && near(p1, v0, tol)) {
-        senseWrong = isForward();
-        return true;
-    }
-    return false;
+    else
+        senseWrong = sameEnds ? !isForward() : isForward();
+    return true;
 }
