@@ -408,7 +408,14 @@ void IGES_LoopTag::makeTrimLoop(IgesCurveArray curves3D, IgesCurveArray curves2D
         const IGES_CoedgeTagHandle previous =
             m_coedges.Count() > 0 ? m_coedges[m_coedges.Count() - 1] : IGES_CoedgeTagHandle();
         const IGES_CoedgeTagHandle coedge = IGES_CoedgeTag::makeFromCurves(c3, c2, self(), previous, true, false);
-        Hb_ErrMgr::checkAbort();
+        try {
+            Hb_ErrMgr::checkAbort();
+        } catch (...) {
+            // Not in the loop yet, so the loop's unHook would not reach it: the coedge and its
+            // edge hold each other.
+            coedge->unHook();
+            throw;
+        }
         if (!coedge->isCoedgeValid()) {
             Hb_ErrMgr::doAssert(kAssertSource, kAssertInvalidCoedge);
             continue;
