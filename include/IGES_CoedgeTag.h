@@ -118,6 +118,9 @@ public:
 
     /// The effective sense.
     bool isForward() const { return m_edge.IsValid() ? m_sense : true; }
+    /// The effective sense with the face's sense taken in (a face without loop or face counts
+    /// as forward): partners of a sound shell differ in it.
+    bool senseInShell() const;
     bool isCoedgeValid() const { return m_valid; }
     /// The loop's face; empty without a loop.
     IGES_FaceTagHandle getFace() const;

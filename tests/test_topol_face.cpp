@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Hb_DerivedSurfaces3.h"
+#include "Hb_ErrMgr.h"
 #include "IGES_CoedgeTag.h"
 #include "IGES_Def.h"
 #include "IGES_EdgeTag.h"
@@ -14,6 +15,7 @@
 #include "IGES_ShellTag.h"
 #include "IGES_VertexTag.h"
 #include "face_fixture.h"
+#include "iges_basesurface.h"
 #include "iges_curvetag.h"
 #include "iges_options.h"
 #include "iges_pcurvetag.h"
@@ -538,6 +540,80 @@ TEST_F(FaceTag, TopologyIsReleasedAfterUnHook)
     EXPECT_EQ(edge->GetReferenceCount(), 1);
     edge = IGES_EdgeTagHandle();
     EXPECT_EQ(vertex->GetReferenceCount(), 1);
+}
+
+// The host sees the face's surface through the adapter of its surface tag, with the face's
+// sense, and evaluates through the tag.
+TEST_F(FaceTag, WrappedSurfaceGoesThroughTheSurfaceTag)
+{
+    IgesFileBuilder b;
+    const int de = addSquareTrim(b, TrimBase::Flat128, {0, 1, 2, 3, 0}, {0, 1, 2, 3, 0}, 1);
+    ReadFixture file(b);
+    const IGES_FaceTagHandle face = IGES_FaceTag::make(file.at(de), false);
+    const Hb_Surface3Handle wrapped = face->wrappedSurface();
+    ASSERT_TRUE(wrapped);
+    EXPECT_FALSE(wrapped->getSense());
+    const auto* adapter = dynamic_cast<const IGES_BaseSurface*>(wrapped->getBase().get());
+    ASSERT_NE(adapter, nullptr);
+    EXPECT_TRUE(adapter->getTag() == face->getSurface());
+    const ZEMOPoint2D uv(0.25, 0.75);
+    const ZEMOPoint3D expected = face->getSurface()->eval(uv);
+    EXPECT_NEAR((wrapped->eval(uv) - expected).Length(), 0.0, kTol);
+    face->unHook();
+}
+
+// A face whose build is stopped by the host's abort, at any of its polls, leaves nothing
+// behind: the half-built loops and coedges let go of the face, so the face lets go of its
+// entity (LeakSanitizer checks the rest in the sanitizer build).
+TEST_F(FaceTag, AbortWhileTheFaceBuildsLeavesNothingBehind)
+{
+    // The unit square with a square hole, so that the outer loop is complete (and holds the
+    // face) when the hole's build is stopped.
+    IgesFileBuilder b;
+    const int surface = kiges_test::addBase(b, TrimBase::Flat128);
+    auto boundary = [&](double low, double high, bool clockwise) {
+        std::vector<std::array<double, 2>> uv = {{low, low}, {high, low}, {high, high}, {low, high}, {low, low}};
+        if (clockwise)
+            uv.assign(uv.rbegin(), uv.rend());
+        std::vector<std::array<double, 3>> model;
+        std::vector<std::array<double, 3>> param;
+        for (const auto& q : uv) {
+            model.push_back(kiges_test::basePoint(TrimBase::Flat128, q[0], q[1]));
+            param.push_back({q[0], q[1], 0.0});
+        }
+        const int m = addPolyline(b, model);
+        const int t = addPolyline(b, param);
+        return b.entity(142, "142,1," + std::to_string(surface) + "," + std::to_string(t) + "," + std::to_string(m) + ",1;",
+                        0, "00010000");
+    };
+    const int outer = boundary(0.0, 1.0, false);
+    const int hole = boundary(0.25, 0.75, true);
+    const int de = b.entity(144, "144," + std::to_string(surface) + ",1,1," + std::to_string(outer) + "," +
+                                     std::to_string(hole) + ";");
+    ReadFixture file(b);
+    const iges_entityHandle entity = file.at(de);
+    const int held = entity->GetReferenceCount();
+    int aborted = 0;
+    for (long polls = 0;; ++polls) {
+        Hb_ErrMgr::requestAbortAfterPolls(polls);
+        bool stopped = false;
+        try {
+            const IGES_FaceTagHandle face = IGES_FaceTag::make(entity);
+            face->unHook();
+        } catch (const ZEMOAbortException&) {
+            stopped = true;
+        }
+        Hb_ErrMgr::requestAbortAfterPolls(-1);
+        Hb_ErrMgr::setAbortRequested(false);
+        IGES_ShellTag::clearSharingMaps();
+        EXPECT_EQ(entity->GetReferenceCount(), held) << "after " << polls << " polls";
+        if (!stopped)
+            break;
+        ++aborted;
+        ASSERT_LT(polls, 1000) << "the build never finishes";
+    }
+    // The build polls in each of its two loops.
+    EXPECT_GE(aborted, 2);
 }
 
 } // namespace

@@ -223,6 +223,42 @@ TEST_F(CoedgeTag, EdgeListUsesShareOneEdge)
     }
 }
 
+// Partners are compared with their faces' senses taken in: a face that lies against its
+// surface runs its loops the other way round the shell, so the same 508 orientation on such a
+// face is sound, and the opposite one is the fault.
+TEST_F(CoedgeTag, PartnerWarningTakesTheFaceSenseIn)
+{
+    struct Case {
+        bool secondFaceForward;
+        bool secondLoopBackward;
+        bool warning;
+    };
+    const Case cases[] = {
+        {true, true, false},
+        {true, false, true},
+        {false, false, false},
+        {false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "face forward " << c.secondFaceForward << ", loop backward "
+                                        << c.secondLoopBackward);
+        SetUp();
+        const iges_edgelist_504Handle edges = squareEdges(squareVertices());
+        const IGES_FaceTagHandle first(new IGES_FaceTag(iges_entityHandle(), true));
+        const IGES_FaceTagHandle second(new IGES_FaceTag(iges_entityHandle(), c.secondFaceForward));
+        const IGES_LoopTagHandle a = IGES_LoopTag::make(squareLoop508(edges, false), first, true);
+        const IGES_LoopTagHandle b = IGES_LoopTag::make(squareLoop508(edges, c.secondLoopBackward), second, true);
+        ASSERT_EQ(b->getNumberOfCoedges(), 4);
+        EXPECT_TRUE(b->getCoedgeAt(0)->getPartner().IsValid());
+        EXPECT_EQ(sinkText().find("Warning: Coedge and its partner have the same sense") != std::string::npos,
+                  c.warning)
+            << sinkText();
+        a->unHook();
+        b->unHook();
+        TearDown();
+    }
+}
+
 // A vertex use: an edge without curve that starts and ends at one vertex.
 TEST_F(CoedgeTag, VertexUseHasOneVertexAtBothEnds)
 {
@@ -459,8 +495,8 @@ TEST_F(LoopTag, SingleOpenLineCountsAsOpen)
 }
 
 // 508 loops: edge loops share the edges of their list and prefer their model-space curves;
-// a vertex loop is one isolated coedge; a loop without uses, or with a later use whose edge
-// has no curve, is invalid.
+// a vertex loop is one isolated coedge; a vertex use later in an edge loop is one more coedge;
+// a loop without uses, or with a later use whose edge has no curve, is invalid.
 TEST_F(LoopTag, Loops508)
 {
     const iges_vertlist_502Handle vertices = squareVertices();
@@ -495,6 +531,26 @@ TEST_F(LoopTag, Loops508)
     EXPECT_TRUE(c->getVertex() == c->getCoedgeAt(0)->startVertex());
     EXPECT_EQ(c->getVertex()->getPoint().x(), 1.0);
 
+    // A vertex use among the edge uses (a degenerate edge at a pole or an apex) is a coedge of
+    // the ring like the others, and the uses after it are kept.
+    iges_loop_508* pinched = new iges_loop_508();
+    const iges_entityHandle pinchedEntity(pinched);
+    pinched->addEdge(edges, 1, 1);
+    pinched->addEdge(edges, 2, 1);
+    pinched->addVertex(vertices, 3, 1);
+    pinched->addEdge(edges, 3, 1);
+    pinched->addEdge(edges, 4, 1);
+    const IGES_LoopTagHandle p = IGES_LoopTag::make(pinchedEntity, IGES_FaceTagHandle(), true);
+    EXPECT_TRUE(p->isValidLoop());
+    EXPECT_FALSE(p->getIsolated());
+    EXPECT_EQ(p->getTrimCrvPref(), Hb_Region::PREFER_3DCURVES);
+    expectCoedgeRing(*p, 5);
+    const IGES_EdgeTagHandle point = p->getCoedgeAt(2)->getEdge();
+    ASSERT_TRUE(point.IsValid());
+    EXPECT_FALSE(point->getCurve().IsValid());
+    EXPECT_TRUE(point->getStartVertex() == point->getEndVertex());
+    EXPECT_TRUE(point->getStartVertex() == p->getCoedgeAt(1)->getEdge()->getEndVertex());
+
     const IGES_LoopTagHandle empty =
         IGES_LoopTag::make(iges_entityHandle(new iges_loop_508()), IGES_FaceTagHandle(), true);
     EXPECT_FALSE(empty->isValidLoop());
@@ -510,7 +566,7 @@ TEST_F(LoopTag, Loops508)
     const IGES_LoopTagHandle d = IGES_LoopTag::make(brokenEntity, IGES_FaceTagHandle(), true);
     EXPECT_FALSE(d->isValidLoop());
 
-    for (const IGES_LoopTagHandle& l : {a, b, c, empty, d})
+    for (const IGES_LoopTagHandle& l : {a, b, c, p, empty, d})
         l->unHook();
 }
 

@@ -71,8 +71,14 @@ public:
     double operator[](int i) const { return m_c[i]; }
     double& operator[](int i) { return m_c[i]; }
 
-    ZEMOPoint3D operator+(const ZEMOPoint3D& other) const;
-    ZEMOPoint3D operator-(const ZEMOPoint3D& other) const;
+    ZEMOPoint3D operator+(const ZEMOPoint3D& other) const
+    {
+        return {m_c[0] + other.m_c[0], m_c[1] + other.m_c[1], m_c[2] + other.m_c[2]};
+    }
+    ZEMOPoint3D operator-(const ZEMOPoint3D& other) const
+    {
+        return {m_c[0] - other.m_c[0], m_c[1] - other.m_c[1], m_c[2] - other.m_c[2]};
+    }
     ZEMOPoint3D operator-() const { return {-m_c[0], -m_c[1], -m_c[2]}; }
     ZEMOPoint3D operator*(double factor) const { return {m_c[0] * factor, m_c[1] * factor, m_c[2] * factor}; }
     /// Exact comparison of the coordinates.
@@ -87,7 +93,10 @@ public:
     /// cannot be normalised: it is left unchanged and the answer is false.
     bool Normalize();
     /// Dot product.
-    double ScalarProduct(const ZEMOPoint3D& other) const;
+    double ScalarProduct(const ZEMOPoint3D& other) const
+    {
+        return m_c[0] * other.m_c[0] + m_c[1] * other.m_c[1] + m_c[2] * other.m_c[2];
+    }
     /// Cross product this x other.
     ZEMOPoint3D VectorProduct(const ZEMOPoint3D& other) const;
     /// Moves the point by the vector `offset` (adds it).

@@ -25,16 +25,6 @@ bool ZEMOPoint2D::Normalize()
 
 // ---- ZEMOPoint3D ---------------------------------------------------------------------------
 
-ZEMOPoint3D ZEMOPoint3D::operator+(const ZEMOPoint3D& other) const
-{
-    return {m_c[0] + other.m_c[0], m_c[1] + other.m_c[1], m_c[2] + other.m_c[2]};
-}
-
-ZEMOPoint3D ZEMOPoint3D::operator-(const ZEMOPoint3D& other) const
-{
-    return {m_c[0] - other.m_c[0], m_c[1] - other.m_c[1], m_c[2] - other.m_c[2]};
-}
-
 bool ZEMOPoint3D::operator==(const ZEMOPoint3D& other) const
 {
     return m_c[0] == other.m_c[0] && m_c[1] == other.m_c[1] && m_c[2] == other.m_c[2];
@@ -62,11 +52,6 @@ bool ZEMOPoint3D::Normalize()
     for (double& c : m_c)
         c /= length;
     return true;
-}
-
-double ZEMOPoint3D::ScalarProduct(const ZEMOPoint3D& other) const
-{
-    return m_c[0] * other.m_c[0] + m_c[1] * other.m_c[1] + m_c[2] * other.m_c[2];
 }
 
 ZEMOPoint3D ZEMOPoint3D::VectorProduct(const ZEMOPoint3D& other) const

@@ -12,6 +12,10 @@ namespace zemo_detail {
 /// clamped to it, or wrapped into it for a periodic curve. Where f' is not positive (no
 /// minimum nearby) the step follows the gradient. A step that ends farther from the target
 /// than the point it left is halved back towards that point.
+/// Steps (relative to the parameter, at least 1) below which the iteration has converged: the
+/// convergence is quadratic, so a step this small is already at the limit of the precision.
+constexpr double kStepFloor = 1e-12;
+
 template <class P, class Eval>
 double nearestByNewton(const P& target, double seed, double low, double high, bool periodic, Eval&& eval)
 {
@@ -29,6 +33,10 @@ double nearestByNewton(const P& target, double seed, double low, double high, bo
         const P r = d[0] - target;
         const double distance = r.Length();
         if (distance > keptDistance) {
+            // Rounding noise at the minimum: the kept point is as near as this precision
+            // gets.
+            if (std::fabs(t - kept) <= kStepFloor * std::max(1.0, std::fabs(kept)))
+                break;
             t = kept + 0.5 * (t - kept);
             continue;
         }
@@ -53,7 +61,7 @@ double nearestByNewton(const P& target, double seed, double low, double high, bo
         }
         const double moved = std::fabs(next - t);
         t = next;
-        if (moved <= 1e-15 * std::max(1.0, std::fabs(t)))
+        if (moved <= kStepFloor * std::max(1.0, std::fabs(t)))
             break;
     }
     if (t != kept) {

@@ -4,6 +4,7 @@
 #include "Hb_ErrMgr.h"
 #include "IGES_Def.h"
 #include "IGES_EdgeTag.h"
+#include "IGES_FaceTag.h"
 #include "IGES_LoopTag.h"
 #include "IGES_ShellTag.h"
 #include "IGES_System.h"
@@ -139,8 +140,10 @@ IGES_CoedgeTagHandle IGES_CoedgeTag::makeFromEdgeUse(iges_curveHandle c2, const 
 {
     const IGES_CoedgeTagHandle coedge =
         makeUse(c2, loop, orientation, [&](IGES_CoedgeTag& c) { return c.get_IGES_EdgeTag(list, index); });
+    // Partners run opposite ways round their edge when their faces are taken with their own
+    // senses: a face that lies against its surface has its loops run the other way round.
     const IGES_CoedgeTagHandle partner = coedge->m_partner;
-    if (partner.IsValid() && partner->isForward() == coedge->isForward()) {
+    if (partner.IsValid() && partner->senseInShell() == coedge->senseInShell()) {
         IGES_System::getSink() << "Warning: Coedge and its partner have the same sense, EdgeList index " << index
                                << "...." << ZEMOStreamFormatter::endl;
     }
@@ -306,6 +309,13 @@ void IGES_CoedgeTag::setPartner(const IGES_CoedgeTagHandle& c)
         c->m_partner = self();
 }
 
+bool IGES_CoedgeTag::senseInShell() const
+{
+    const IGES_FaceTagHandle face = getFace();
+    const bool faceForward = face.IsValid() ? face->isForward() : true;
+    return isForward() == faceForward;
+}
+
 IGES_FaceTagHandle IGES_CoedgeTag::getFace() const
 {
     return m_loop.IsValid() ? m_loop->getFace() : IGES_FaceTagHandle();
@@ -461,6 +471,15 @@ bool IGES_CoedgeTag::correctCoedgeEdgeSense(const IGES_EdgeTagHandle& edgeArg, b
         return near(v0, q, tol) && near(v0, v1, tol);
     }
 
+    // Which ends match decides the answer once the middle lies on the curve; when no case can
+    // hold, the answer is false whatever the curve's middle does, so the box and the inversion
+    // (the costly part) are left out.
+    const bool bothClosed = near(p0, p1, tol) && near(v0, v1, tol);
+    const bool sameEnds = near(p0, v0, tol) && near(p1, v1, tol);
+    const bool swappedEnds = near(p0, v1, tol) && near(p1, v0, tol);
+    if (!bothClosed && !sameEnds && !swappedEnds)
+        return false;
+
     ZEMOBox3D curveBox;
     curve->GetBoundingBox(ed, curveBox);
     curveBox.Enlarge(0.1 * curveBox.Diagonal());
@@ -473,17 +492,9 @@ bool IGES_CoedgeTag::correctCoedgeEdgeSense(const IGES_EdgeTagHandle& edgeArg, b
         return false;
     const double d = (pm2 - pm).ScalarProduct(derivatives.firstDerivative());
 
-    if (near(p0, p1, tol) && near(v0, v1, tol)) {
+    if (bothClosed)
         senseWrong = (d > -Hb_Def::FuzzPos) != isForward();
-        return true;
-    }
-    if (near(p0, v0, tol) && near(p1, v1, tol)) {
-        senseWrong = !isForward();
-        return true;
-    }
-    if (near(p0, v1, tol) && near(p1, v0, tol)) {
-        senseWrong = isForward();
-        return true;
-    }
-    return false;
+    else
+        senseWrong = sameEnds ? !isForward() : isForward();
+    return true;
 }

@@ -9,6 +9,7 @@
 #include "IGES_EntityTypes.h"
 #include "IGES_LoopTag.h"
 #include "IGES_VertexTag.h"
+#include "iges_basesurface.h"
 #include "iges_bddsurf_143.h"
 #include "iges_boundary_141.h"
 #include "iges_crvparsurf_142.h"
@@ -147,10 +148,13 @@ iges_ent_infoHandle IGES_FaceTag::getIGESInfo() const
 
 Hb_Surface3Handle IGES_FaceTag::wrappedSurface() const
 {
-    if (!m_surface.IsValid() || !m_surface->getHbSurface())
+    if (!m_surface.IsValid())
         return Hb_Surface3Handle();
-    return Hb_Surface3Handle(new Hb_Surface3(m_surface->getHbSurface(), Hb_LinMapExt(Hb_LinMap(), true),
-                                             Hb_LinMapExt(Hb_LinMap(), false), m_sense));
+    // The host sees the surface tag itself through the adapter, so every query of the host
+    // surface goes through the tag (its parameters, its poles, its answers without geometry).
+    const Hb_BaseSurface3Handle adapter(new IGES_BaseSurface(m_surface));
+    return Hb_Surface3Handle(new Hb_Surface3(adapter, Hb_LinMapExt(Hb_LinMap(), true), Hb_LinMapExt(Hb_LinMap(), false),
+                                             m_sense));
 }
 
 void IGES_FaceTag::apply(const ZEMOMorph3D& m)

@@ -294,10 +294,19 @@ bool IGES_LoopTag::setMSBOCoedgeTagVector()
     }
     IGES_CoedgeTagHandle previous;
     for (int i = 0; i < n; ++i) {
-        if (i >= 1 && !loop->get_EdgeCurve(i).IsValid())
-            return false;
-        const IGES_CoedgeTagHandle coedge = IGES_CoedgeTag::makeFromEdgeUse(
-            iges_curveHandle(), self(), loop->getEdgeList(i), loop->listIndex(i), loop->orientation_flag(i), previous);
+        IGES_CoedgeTagHandle coedge;
+        if (i >= 1 && !loop->isEdge(i)) {
+            // A vertex use among the edge uses is a degenerate edge (at a pole or an apex):
+            // it becomes its coedge in the ring and the loop goes on.
+            coedge = IGES_CoedgeTag::makeFromVertexUse(iges_curveHandle(), self(), loop->getVertexList(i),
+                                                       loop->listIndex(i), loop->orientation_flag(i), previous);
+            coedge->setPrev(previous);
+        } else {
+            if (i >= 1 && !loop->get_EdgeCurve(i).IsValid())
+                return false;
+            coedge = IGES_CoedgeTag::makeFromEdgeUse(iges_curveHandle(), self(), loop->getEdgeList(i),
+                                                     loop->listIndex(i), loop->orientation_flag(i), previous);
+        }
         previous = coedge;
         if (coedge->isCoedgeValid())
             m_coedges.Add(coedge);
@@ -399,7 +408,14 @@ void IGES_LoopTag::makeTrimLoop(IgesCurveArray curves3D, IgesCurveArray curves2D
         const IGES_CoedgeTagHandle previous =
             m_coedges.Count() > 0 ? m_coedges[m_coedges.Count() - 1] : IGES_CoedgeTagHandle();
         const IGES_CoedgeTagHandle coedge = IGES_CoedgeTag::makeFromCurves(c3, c2, self(), previous, true, false);
-        Hb_ErrMgr::checkAbort();
+        try {
+            Hb_ErrMgr::checkAbort();
+        } catch (...) {
+            // Not in the loop yet, so the loop's unHook would not reach it: the coedge and its
+            // edge hold each other.
+            coedge->unHook();
+            throw;
+        }
         if (!coedge->isCoedgeValid()) {
             Hb_ErrMgr::doAssert(kAssertSource, kAssertInvalidCoedge);
             continue;
