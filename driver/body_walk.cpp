@@ -17,13 +17,15 @@ namespace {
 
 bool bodyTakes(int type)
 {
-    return type == 186 || type == 510 || type == 142 || type == 116 || IGES_isFaceType(type) ||
+    return type == 186 || type == 510 || type == 514 || type == 142 || type == 116 || IGES_isFaceType(type) ||
            IGES_isCurveType(type);
 }
 
+// A physically dependent member is taken too: the group reader keeps one only when nothing
+// else reads it, so the group is its only owner (a free 514 shell, say).
 bool memberTaken(const iges_entityHandle& m)
 {
-    if (!m.IsValid() || m->entity_id() == 402 || m->entity_id() == 408 || m->is_physically_dependent())
+    if (!m.IsValid() || m->entity_id() == 402 || m->entity_id() == 408)
         return false;
     return !m->hidden() || iges_options::get_ir_read_HiddenEnt() != 0;
 }

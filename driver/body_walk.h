@@ -1,11 +1,12 @@
 // The bodies a read makes of its roots, and a report of them.
 //
 // One body per root that a body takes (a solid 186, a face entity 108, 114, 118, 120, 122, 128,
-// 140, 143, 144 or 510, a curve 100, 102, 104, 106, 110, 112, 126, 130, a curve on a surface
-// 142, a point 116), and for a root group 402 one body per member, as the document does for a
-// root group: members that are groups or instances 408, physically dependent members and
-// (unless the hidden-entity read option is set) hidden members are not taken, and a member
-// whose body comes out empty is dropped. A root whose body comes out empty is kept.
+// 140, 143, 144 or 510, a shell 514 (a sheet of its faces), a curve 100, 102, 104, 106, 110,
+// 112, 126, 130, a curve on a surface 142, a point 116), and for a root group 402 one body per
+// member: members that are groups or instances 408 and (unless the hidden-entity read option is
+// set) hidden members are not taken, and a member whose body comes out empty is dropped. A
+// physically dependent member is taken: the group reader keeps one only when nothing else
+// reads it. A root whose body comes out empty is kept.
 #pragma once
 
 #include "IGES_BodyTag.h"

@@ -4,8 +4,9 @@
 // vertices of points).
 //
 // Sorting (setData): a 186 goes to the solid (the first one makes it and has its topology
-// tested), a face type (IGES_isFaceType) or a 510 to the sheet, a curve type, a 142 or a 116 to
-// the wire; any other type is ignored. The host's abort passes on; any other failure ends the
+// tested), a face type (IGES_isFaceType) or a 510 to the sheet, a free 514 shell to the sheet
+// as its faces (each with the shell's orientation flag), a curve type, a 142 or a 116 to the
+// wire; any other type is ignored. The host's abort passes on; any other failure ends the
 // sorting of that entity quietly and leaves what was built.
 //
 // Ownership. The body owns its representations; the tags below them form cycles, which

@@ -1,5 +1,6 @@
 // The three representations a body tag holds: a solid of lumps (from 186 solids), a sheet of
-// trimmed faces (from trimmed, bounded and bare surfaces and from 510 faces) and a wire of
+// trimmed faces (from trimmed, bounded and bare surfaces, from 510 faces and from the faces of
+// free 514 shells) and a wire of
 // edges (from curves) with dot vertices (from points).
 //
 // Each representation keeps, beside its tags, the entities it was made from ("elements"), in
@@ -99,6 +100,12 @@ public:
     /// `entity` when it is valid; otherwise unhooks it and logs "Entity failed to get
     /// converted. DE: " with the entity's DE number.
     void addFace(iges_entityHandle entity);
+    /// The faces of the free shell `shell` (a 514 that no solid reads), each built with the
+    /// sense of the shell's orientation flag for it and kept with its 510 when it is valid.
+    /// The sharing maps are emptied once, so the faces share edges and vertices with each
+    /// other and with nothing else. The shell's tag is kept, so that unHook also reaches the
+    /// faces left out (they may share edges with faces that were kept).
+    void addShell(const iges_shell_514Handle& shell);
     /// Appends both as they are: no test, no sharing maps.
     void addFreeSurfaceFace(IGES_FaceTagHandle face, iges_entityHandle entity);
     /// Appends every face of `body`'s solid (lump, shell, face order, each once) with its 510;
@@ -118,12 +125,13 @@ public:
     ZEMODynamicArray<IGES_EdgeTagHandle> getEdges() const;
     /// The entity information of face `i` - 1 (from 1); empty outside.
     iges_ent_infoHandle getIGESInfo(int i) const;
-    /// Unhooks every face.
+    /// Unhooks every face and every free shell.
     void unHook();
 
 private:
     ZEMODynamicArray<IGES_FaceTagHandle> m_faces;
     ZEMODynamicArray<iges_entityHandle> m_elements;
+    ZEMODynamicArray<IGES_ShellTagHandle> m_shells;
 };
 
 /// The wire representation: edges of curves and dot vertices of points.

@@ -21,7 +21,9 @@
 #include "iges_copsdata_106.h"
 #include "iges_crvparsurf_142.h"
 #include "iges_entity_attribs.h"
+#include "iges_associate_402.h"
 #include "iges_options.h"
+#include "iges_shell_514.h"
 #include "iges_trimsurf_144.h"
 #include "scan_fixture.h"
 
@@ -340,6 +342,49 @@ TEST_F(Bodies, SheetAndWireInOneBody)
     body->GetBoundingBox(box);
     EXPECT_TRUE(box.Contains(ZEMOPoint3D(10, 10, 0), 1e-9));
     EXPECT_TRUE(box.Contains(ZEMOPoint3D(20, 0, 5), 1e-9));
+}
+
+TEST_F(Bodies, FreeShellIsASheetOfItsFacesWithTheShellsFlags)
+{
+    // Two free box shells in a group, no solid: face 2 of the first lies against its plane
+    // (flag 0), and face 4 of the second gives no face.
+    IgesFileBuilder b;
+    const int first = BoxShell(b, {0, 0, 0}, 10, -1, 2).shell;
+    const int second = BoxShell(b, {20, 0, 0}, 1, -1, -1, false, 4).shell;
+    const int group = b.entity(402, "402,2," + std::to_string(first) + "," + std::to_string(second) + ";", 7);
+    ReadFixture f(b);
+    const auto* members = static_cast<const iges_associate_402*>(f.at(group).get());
+    ASSERT_TRUE(members && members->count() == 2);
+    const iges_entityHandle firstShell = members->get_entity(0), secondShell = members->get_entity(1);
+    ASSERT_EQ(firstShell->DE_line(), first);
+    IGES_VertexTagHandle corner;
+    {
+        const IGES_BodyTagHandle body(new IGES_BodyTag(firstShell));
+        EXPECT_EQ(body->getIgesEntType(), IGES_BodyTag::SHEET);
+        EXPECT_FALSE(body->IsTopologyBody() || body->isEmpty());
+        const auto* shell = static_cast<const iges_shell_514*>(firstShell.get());
+        ASSERT_EQ(body->getNumberOfTrimFaces(), 6);
+        ASSERT_EQ(body->getElements().Count(), 6);
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(body->getTrimFaceAt(i)->isForward(), i != 2) << i;
+            EXPECT_EQ(body->getTrimFaceAt(i)->getIGESEntity().get(), shell->get_face(i).get()) << i;
+            EXPECT_EQ(body->getElements()[i].get(), shell->get_face(i).get()) << i;
+        }
+        // The faces of one shell share their edges and vertices; a second shell shares none.
+        EXPECT_EQ(body->getSheet()->getEdges().Count(), 12);
+        EXPECT_EQ(verticesOf(body->getSheet()->getEdges()).size(), 8u);
+        body->addEnt(secondShell);
+        EXPECT_EQ(body->getNumberOfTrimFaces(), 11);
+        EXPECT_EQ(body->getSheet()->getEdges().Count(), 24);
+        ZEMOBox3D box;
+        body->GetBoundingBox(box);
+        EXPECT_TRUE(box.Contains(ZEMOPoint3D(0, 0, 0), 1e-9) && box.Contains(ZEMOPoint3D(21, 1, 1), 1e-9));
+        corner = body->getTrimFaceAt(0)->getEdgeAt(0)->getStartVertex();
+        ASSERT_TRUE(corner.IsValid());
+    }
+    // Released with the body.
+    EXPECT_EQ(corner->getNumberOfEdges(), 0);
+    EXPECT_EQ(corner->GetReferenceCount(), 1);
 }
 
 TEST_F(Bodies, EntitiesNoRepresentationTakesAndFailedFaces)

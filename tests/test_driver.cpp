@@ -638,23 +638,27 @@ TEST(Driver, BodiesListsEachBodyWithItsTopologyAndTheTotals) {
                              "0.,0.,0.,10.,0.,0.,0.,1.,0.,1.;";
     const int member = b.entity(128, flat);
     const int root = b.entity(128, flat);
-    b.entity(402, "402,2," + std::to_string(trim) + "," + std::to_string(member) + ";", 7);
+    // A free shell, physically dependent and read by no solid: the group is its only owner.
+    const int freeShell = kiges_test::BoxShell(b, {5, 0, 0}, 1).shell;
+    b.entity(402, "402,3," + std::to_string(trim) + "," + std::to_string(member) + "," + std::to_string(freeShell) + ";",
+             7);
     const std::string file = b.write(dir, "bodies.igs");
 
     DriverRun r = run_driver(dir, "bodies " + quoted(file));
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     // Groups come first in the roots, then solids, free surfaces and curves.
     EXPECT_NE(r.out.find("Body 1: 144 DE " + std::to_string(trim) + ", sheet\n  trimmed faces 1\n"
-                         "Body 2: 186 DE " + std::to_string(solid) +
+                         "Body 2: 514 DE " + std::to_string(freeShell) + ", sheet\n  trimmed faces 6\n"
+                         "Body 3: 186 DE " + std::to_string(solid) +
                          ", solid, topology sound\n  lumps 1, shells 1, faces 6, loops 6, edges 12, vertices 8\n"
-                         "Body 3: 128 DE " + std::to_string(root) + ", sheet, EMPTY\n  trimmed faces 0\n"
-                         "Body 4: 110 DE " + std::to_string(line) +
+                         "Body 4: 128 DE " + std::to_string(root) + ", sheet, EMPTY\n  trimmed faces 0\n"
+                         "Body 5: 110 DE " + std::to_string(line) +
                          ", wire\n  wire edges 1, wire vertices 2, dot vertices 0\n\n"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("Bodies: 4 (1 solid, 2 sheet, 1 wire, 0 none; 1 empty, 0 of bad topology)\n"
+    EXPECT_NE(r.out.find("Bodies: 5 (1 solid, 3 sheet, 1 wire, 0 none; 1 empty, 0 of bad topology)\n"
                          "  lumps 1, shells 1, faces 6, loops 6, edges 12, vertices 8\n"
-                         "  trimmed faces 1\n"
+                         "  trimmed faces 7\n"
                          "  wire edges 1, wire vertices 2, dot vertices 0\n"
                          "Empty bodies: 128 DE " + std::to_string(root) + ";\n"),
               std::string::npos)

@@ -51,3 +51,35 @@ TEST(SamplesBodies, EveryRootBecomesABody)
     EXPECT_GT(bodies, 0);
     EXPECT_EQ(empty, "");
 }
+
+// The root group of this file holds six free shells that no solid reads, besides twelve solids.
+// One solid, 186 DE 13779, is bad in the file itself: its loops run around their surfaces'
+// normals as they should, but its shell flags make 29 edges run the same way in both faces,
+// and Open CASCADE's own check finds that shell badly oriented too.
+TEST(SamplesBodies, MultiSewnGivesItsFreeShellsAsSheetsAndOneBadSolid)
+{
+    KIGES_SAMPLE_OR_SKIP(path, "large/multi_sewn_occt76_brep186.igs");
+    ZEMOIgesLoader();
+    ZEMODynamicArray<iges_entityHandle> roots;
+    int count = 0;
+    ASSERT_EQ(api_iges_read(ZEMOFilePath(path), nullptr, 0, count, roots), 1);
+    kiges_test::SinkCapture sink;
+    int solids = 0, sheets = 0, sheetFaces = 0;
+    std::string bad;
+    for (const kiges_Body& b : kiges_buildBodies(roots)) {
+        if (b.body->IsTopologyBody()) {
+            ++solids;
+            if (b.body->isTopolBad())
+                bad += " " + std::to_string(b.source->DE_line());
+        } else if (b.source->entity_id() == 514) {
+            ++sheets;
+            sheetFaces += b.body->getNumberOfTrimFaces();
+        }
+    }
+    EXPECT_EQ(solids, 12);
+    EXPECT_EQ(sheets, 6);
+    // 673 faces; four slivers narrower than the file's resolution give none.
+    EXPECT_EQ(sheetFaces, 669);
+    EXPECT_EQ(bad, " 13779");
+    ZEMOIgesUnloader();
+}

@@ -88,6 +88,11 @@ void IGES_BodyTag::setData(iges_entityHandle entity)
             else
                 m_sheet = Iges_SheetBodyHandle(new Iges_SheetBody(entity));
         }
+        if (type == 514) {
+            if (!m_sheet.IsValid())
+                m_sheet = Iges_SheetBodyHandle(new Iges_SheetBody());
+            m_sheet->addShell(iges_shell_514Handle(dynamic_cast<iges_shell_514*>(entity.get())));
+        }
         if (IGES_isCurveType(type) || type == 142 || type == 116) {
             if (m_wire.IsValid())
                 m_wire->addWire(entity);

@@ -271,6 +271,17 @@ void Iges_SheetBody::addFace(iges_entityHandle entity)
     logNotConverted(entity);
 }
 
+void Iges_SheetBody::addShell(const iges_shell_514Handle& shell)
+{
+    if (!shell.IsValid())
+        return;
+    const IGES_ShellTagHandle tag = IGES_ShellTag::make(shell, IGES_LumpTagHandle());
+    m_shells.Add(tag);
+    const ZEMODynamicArray<IGES_FaceTagHandle> faces = tag->getFaces();
+    for (int i = 0; i < faces.Count(); ++i)
+        addFreeSurfaceFace(faces[i], faces[i]->getIGESEntity());
+}
+
 void Iges_SheetBody::addFreeSurfaceFace(IGES_FaceTagHandle face, iges_entityHandle entity)
 {
     m_faces.Add(face);
@@ -321,6 +332,7 @@ iges_ent_infoHandle Iges_SheetBody::getIGESInfo(int i) const
 void Iges_SheetBody::unHook()
 {
     IGES_unHookAll(m_faces);
+    IGES_unHookAll(m_shells);
 }
 
 // ---- Wire ----------------------------------------------------------------------------------

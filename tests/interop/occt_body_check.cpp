@@ -4,7 +4,9 @@
 //
 //   lumps against solids, shells against shells, faces, edges and vertices
 //
-// of the transferred shape (distinct subshapes, as TopExp::MapShapes counts them).
+// of the transferred shape (distinct subshapes, as TopExp::MapShapes counts them). A sheet body
+// of a free shell 514 is compared the same way, by its trimmed faces against the faces of the
+// shell Open CASCADE transfers.
 //
 //   occt_body_check [--differences TABLE] FILE REPORT [FILE REPORT ...]
 //
@@ -47,9 +49,10 @@ using kiges_interop::baseName;
 using Counts = std::array<int, 5>;
 const char* const kNames[5] = {"solids", "shells", "faces", "edges", "vertices"};
 
-/// One solid body of our report.
+/// One solid body, or one sheet body of a free shell, of our report.
 struct OurSolid {
     int de = 0;
+    bool sheet = false; // only the faces are counted
     Counts counts{};
 };
 
@@ -58,7 +61,7 @@ std::vector<OurSolid> readReport(const std::string& path)
     std::vector<OurSolid> solids;
     std::ifstream in(path);
     std::string line;
-    int de = 0;
+    int de = 0, sheetDe = 0;
     while (std::getline(in, line)) {
         int number = 0, d = 0;
         if (std::sscanf(line.c_str(), "Body %d: 186 DE %d, solid", &number, &d) == 2) {
@@ -66,6 +69,16 @@ std::vector<OurSolid> readReport(const std::string& path)
             continue;
         }
         OurSolid s;
+        if (std::sscanf(line.c_str(), "Body %d: 514 DE %d, sheet", &number, &d) == 2) {
+            sheetDe = d;
+            continue;
+        }
+        if (sheetDe != 0 && std::sscanf(line.c_str(), "  trimmed faces %d", &s.counts[2]) == 1) {
+            s.de = sheetDe;
+            s.sheet = true;
+            solids.push_back(s);
+        }
+        sheetDe = 0;
         int loops = 0;
         if (de != 0 && std::sscanf(line.c_str(), "  lumps %d, shells %d, faces %d, loops %d, edges %d, vertices %d",
                                    &s.counts[0], &s.counts[1], &s.counts[2], &loops, &s.counts[3],
@@ -122,6 +135,8 @@ int main(int argc, char** argv)
                 if (reader.TransferEntity(model->Entity(number)) && reader.NbShapes() > 0) {
                     const TopoDS_Shape shape = reader.Shape(reader.NbShapes());
                     for (int k = 0; k < 5; ++k) {
+                        if (s.sheet && k != 2)
+                            continue;
                         TopTools_IndexedMapOfShape map;
                         TopExp::MapShapes(shape, kinds[k], map);
                         theirs[k] = map.Extent();
@@ -133,12 +148,16 @@ int main(int argc, char** argv)
                 theirTotal[k] += theirs[k];
             }
             if (s.counts != theirs)
-                mismatches += std::string(skip.count(s.de) ? " excused" : "") + " 186/DE " + std::to_string(s.de) +
+                mismatches += std::string(skip.count(s.de) ? " excused" : "") + (s.sheet ? " 514/DE " : " 186/DE ") +
+                              std::to_string(s.de) +
                               " (" + text(s.counts) + " / " + text(theirs) + ")";
             if (s.counts != theirs && !skip.count(s.de))
                 mismatches += " MISMATCH";
         }
-        std::cout << baseName(file) << ": " << ours.size() << " solids;";
+        std::size_t sheets = 0;
+        for (const OurSolid& s : ours)
+            sheets += s.sheet ? 1 : 0;
+        std::cout << baseName(file) << ": " << ours.size() - sheets << " solids, " << sheets << " free shells;";
         for (int k = 0; k < 5; ++k)
             std::cout << " " << kNames[k] << " " << ourTotal[k] << "/" << theirTotal[k];
         if (!mismatches.empty())
