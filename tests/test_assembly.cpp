@@ -108,7 +108,7 @@ TEST_F(Assemblies, DefinitionMembersBecomePlacedBodiesAndSubAssemblies)
     const Case cases[] = {
         {"three trimmed surfaces and a curve", 2, 0, {"PART", "PART"}, {3, 0}, {0, 1}},
         {"an open shell", 1, 0, {""}, {6}, {0}},
-        {"a closed shell is a geometry member", 1, 0, {"PART"}, {0}, {0}},
+        {"a closed shell is a geometry member: a sheet of its faces", 1, 0, {"PART"}, {6}, {0}},
         {"a group with an instance, a curve and a nested group", 1, 1, {""}, {0}, {1}},
     };
     for (std::size_t k = 0; k < sizeof(cases) / sizeof(cases[0]); ++k) {
