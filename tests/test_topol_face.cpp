@@ -19,6 +19,7 @@
 #include "iges_pcurvetag.h"
 #include "scan_fixture.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -418,6 +419,63 @@ TEST_F(FaceTag, QueriesOfEmptyAndReleasedFaces)
     written->setIGESEnttity(file.at(de));
     EXPECT_TRUE(written->getSurface().IsValid());
     EXPECT_EQ(written->getNumberOfLoops(), 0);
+}
+
+// Circular edges of a face on a cylinder 192 are moved onto its axis; an arc already on it, and
+// the edges of a face on any other surface, stay as they are.
+TEST_F(FaceTag, CircularEdgesOfACylindricalFaceMoveOntoTheAxis)
+{
+    IgesFileBuilder b;
+    const int location = b.entity(116, "116,0.,0.,0.;", 0, "00010000");
+    const int axis = b.entity(123, "123,0.,0.,1.;", 0, "00010000");
+    const int cylinder = b.entity(192, "192," + std::to_string(location) + "," + std::to_string(axis) + ",5.;", 0, "00010000");
+    const int onAxis = b.entity(100, "100,0.,0.,0.,5.,0.,-5.,0.;", 0, "00010000");
+    const int up = addLine(b, {-5, 0, 0}, {-5, 0, 10});
+    const int offAxis = b.entity(100, "100,10.,0.5,0.,-4.5,0.,5.5,0.;", 0, "00010000");
+    const int down = addLine(b, {5, 0, 10}, {5, 0, 0});
+    const int model = b.entity(102, "102,4," + std::to_string(onAxis) + "," + std::to_string(up) + "," +
+                                        std::to_string(offAxis) + "," + std::to_string(down) + ";",
+                               0, "00010000");
+    const int cps = b.entity(142, "142,1," + std::to_string(cylinder) + ",0," + std::to_string(model) + ",2;", 0, "00010000");
+    const int de = b.entity(144, "144," + std::to_string(cylinder) + ",1,0," + std::to_string(cps) + ";");
+    const int flat = addSquareTrim(b, TrimBase::Flat128, {0, 1, 2, 3, 0}, {0, 1, 2, 3, 0}, 1);
+    ReadFixture file(b);
+
+    const IGES_FaceTagHandle face = IGES_FaceTag::make(file.at(de));
+    ASSERT_EQ(face->getSurface()->igesTypeId(), IGES_SurfaceTag::SURF_CYLINDER);
+    std::vector<ZEMOSequenceBaseCurveHandle> before;
+    for (const IGES_CoedgeTagHandle& c : coedgesOf(*face))
+        before.push_back(c->getEdge()->getCurve());
+    face->fixCylindricalFace();
+    int moved = 0;
+    const std::vector<IGES_CoedgeTagHandle> after = coedgesOf(*face);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        const IGES_EdgeTagHandle e = after[i]->getEdge();
+        if (e->getCurve() == before[i])
+            continue;
+        ++moved;
+        // The arc about (0.5, 0, 10) now runs about (0, 0, 10), with the same radius and span.
+        const IGES_CurveTag* arc = IGES_CurveTag::getTagPointer(e->getCurve());
+        ASSERT_NE(arc, nullptr);
+        const IGES_CurveTag* old = IGES_CurveTag::getTagPointer(before[i]);
+        EXPECT_TRUE(arc->getDomain().isSame(old->getDomain(), kTol));
+        for (double t : {arc->getDomain().low(), arc->getDomain().mid(), arc->getDomain().high()}) {
+            const ZEMOPoint3D p = arc->eval(t);
+            EXPECT_NEAR(std::hypot(p.x(), p.y()), 5.0, kTol);
+            EXPECT_NEAR(p.z(), 10.0, kTol);
+            EXPECT_TRUE(p.IsEqual(old->eval(t) - ZEMOPoint3D(0.5, 0, 0), kTol));
+        }
+        EXPECT_TRUE(e->getStartVertex()->getPoint().IsEqual(arc->eval(arc->getDomain().low()), kTol));
+    }
+    EXPECT_EQ(moved, 1);
+    face->unHook();
+
+    const IGES_FaceTagHandle other = IGES_FaceTag::make(file.at(flat));
+    const ZEMOSequenceBaseCurveHandle curve = other->getEdgeAt(0)->getCurve();
+    other->fixCylindricalFace();
+    EXPECT_EQ(other->getEdgeAt(0)->getCurve(), curve);
+    other->unHook();
 }
 
 // The face, its loop, coedges, edges and vertices refer to each other; after unHook each goes

@@ -128,12 +128,15 @@ public:
     ZEMODynamicArray<Hb_SurfacePole> getPoles() const override;
 
 private:
-    void buildSamples();
+    /// Builds the inversion seeds unless they are built already.
+    void buildSamples() const;
 
     Hb_BSSurface3Def m_def;
-    // Inversion seeds: a grid of parameters and their points, built once.
-    std::vector<ZEMOPoint2D> m_sampleUV;
-    std::vector<ZEMOPoint3D> m_samplePoint;
+    // Inversion seeds: a grid of parameters and their points, built at the first inversion (a
+    // surface that is only evaluated never pays for them) and dropped when the net moves.
+    mutable bool m_sampled = false;
+    mutable std::vector<ZEMOPoint2D> m_sampleUV;
+    mutable std::vector<ZEMOPoint3D> m_samplePoint;
 };
 
 /// The net cut to the span (inside its own span): clamped, not periodic, the same surface over

@@ -322,10 +322,7 @@ ZEMOBSplineNetDef3D Hb_subsetNet(const ZEMOBSplineNetDef3D& net, const Hb_Span& 
 
 // ---- surface --------------------------------------------------------------------------------
 
-Hb_BSSurface3::Hb_BSSurface3(const Hb_BSSurface3Def& def) : m_def(def)
-{
-    buildSamples();
-}
+Hb_BSSurface3::Hb_BSSurface3(const Hb_BSSurface3Def& def) : m_def(def) {}
 
 Hb_BaseSurface3Handle Hb_BSSurface3::Make(const Hb_BSSurface3Def& def)
 {
@@ -334,8 +331,11 @@ Hb_BaseSurface3Handle Hb_BSSurface3::Make(const Hb_BSSurface3Def& def)
     return Hb_BaseSurface3Handle(new Hb_BSSurface3(def));
 }
 
-void Hb_BSSurface3::buildSamples()
+void Hb_BSSurface3::buildSamples() const
 {
+    if (m_sampled)
+        return;
+    m_sampled = true;
     m_sampleUV.clear();
     m_samplePoint.clear();
     const ZEMOBSplineNetDef3D& net = m_def.getNet();
@@ -435,6 +435,7 @@ ZEMOPoint2D Hb_BSSurface3::invertNewton(const ZEMOPoint3D& p, const ZEMOPoint2D&
 
 ZEMOPoint2D Hb_BSSurface3::invert(const ZEMOPoint3D& p, Hb_Flat3* frame) const
 {
+    buildSamples();
     if (m_samplePoint.empty())
         return ZEMOPoint2D();
     // The two nearest samples seed the iteration; the better result wins.
@@ -481,7 +482,7 @@ ZEMOBSplineNetDef3D Hb_BSSurface3::bspline(const Hb_Span& span) const
 void Hb_BSSurface3::apply(const ZEMOMorph3D& morph)
 {
     m_def.apply(morph);
-    buildSamples();
+    m_sampled = false;
 }
 
 void Hb_BSSurface3::traverse(Hb_SurfaceCallback3* callback) const

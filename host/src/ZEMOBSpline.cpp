@@ -559,7 +559,9 @@ double ZEMOBSplineForm<WP>::invert(const Point& target) const
     }
     double answer = newton(target, best, low, high);
     double answerDistance = (eval(answer) - target).Length();
-    if (std::isfinite(secondDistance)) {
+    // A point of the curve itself is found: no other seed can come nearer.
+    const bool onCurve = answerDistance <= 1e-12 * (1.0 + target.Length());
+    if (!onCurve && std::isfinite(secondDistance)) {
         const double other = newton(target, second, low, high);
         const double otherDistance = (eval(other) - target).Length();
         if (otherDistance < answerDistance) {
