@@ -31,6 +31,7 @@
 #include "iges_scan.h"
 #include "iges_scan_info.h"
 #include "iges_writer.h"
+#include "body_walk.h"
 #include "face_walk.h"
 #include "kiges_geom.h"
 #include "trax_mesg.h"
@@ -98,6 +99,7 @@ int run_dump(const Invocation& inv);
 int run_options(const Invocation& inv);
 int run_geom(const Invocation& inv);
 int run_faces(const Invocation& inv);
+int run_bodies(const Invocation& inv);
 
 const Command kCommands[] = {
     {"scan", "kiges scan [--stop-after N] [--events] FILE",
@@ -138,6 +140,12 @@ const Command kCommands[] = {
      "      510; print per face its type, DE number and validity, its loops with their\n"
      "      coedges, edges and vertices, then the totals and the invalid faces",
      kTakesLog | kTakesSettings, run_faces},
+    {"bodies", "kiges bodies FILE",
+     "read an IGES file and build one body per root (per member for a root group 402):\n"
+     "      print per body its kind, then its lumps, shells, faces, loops, edges and vertices\n"
+     "      (solid), trimmed faces (sheet), wire edges, wire and dot vertices (wire), whether\n"
+     "      its topology is bad, then the totals and the empty bodies",
+     kTakesLog | kTakesSettings, run_bodies},
 };
 
 const Command* find_command(const std::string& name)
@@ -845,6 +853,11 @@ int run_geom(const Invocation& inv)
 int run_faces(const Invocation& inv)
 {
     return run_report(inv, "faces", kiges_printFaceReport);
+}
+
+int run_bodies(const Invocation& inv)
+{
+    return run_report(inv, "bodies", kiges_printBodyReport);
 }
 
 // ---- Command line --------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "ZEMODocument.h"
+#include "iges_entityHandle.h"
 
 struct IGES_FILE_INFO;
 
@@ -33,3 +34,8 @@ private:
     int m_rootCount = 0;
     IGES_FILE_INFO* m_fileHeader = nullptr;
 };
+
+/// Whether the copious data 106 `entity` can give a curve: of forms 1, 11, 63 (planar) or 2,
+/// 12, 13 (spatial), with at least two points once every point closer than the positional
+/// tolerance to the one before it is left out. Any other entity or form answers false.
+bool copiousHasTwoPoints(iges_entityHandle entity);

@@ -11,3 +11,7 @@ bool IGES_isCurveType(int type);
 /// cylinder, 128 rational B-spline surface and 140 offset surface. False for every other
 /// number (143 and 144 carry their own surface).
 bool IGES_isSurfaceType(int type);
+
+/// True exactly for the entity types a sheet face is made from: the surface types above and
+/// 143 bounded surface and 144 trimmed surface.
+bool IGES_isFaceType(int type);

@@ -32,3 +32,8 @@ bool IGES_isSurfaceType(int type)
         return false;
     }
 }
+
+bool IGES_isFaceType(int type)
+{
+    return type == 143 || type == 144 || IGES_isSurfaceType(type);
+}

@@ -1,0 +1,90 @@
+// Small B-rep files for the body tests: closed boxes of lines, planes, loops, faces and one
+// shell, with every edge used once in each direction (or one face turned the wrong way), put
+// together into solids with void shells.
+#pragma once
+
+#include "face_fixture.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace kiges_test {
+
+/// One box shell 514: its corners, edges and faces, added to a builder.
+struct BoxShell {
+    /// The box from `origin` with sides `size`; `turned` is the face (0 to 5) whose loop runs
+    /// the wrong way, -1 for none. Answers nothing: see `shell`.
+    BoxShell(IgesFileBuilder& b, std::array<double, 3> origin, double size, int turned = -1)
+    {
+        // Corners 1 to 8, the edges by their corners, the faces by their corners in the order
+        // that turns around the outward normal, and the plane of each face.
+        static const int kCorner[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                          {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+        static const int kEdge[12][2] = {{1, 2}, {2, 3}, {3, 4}, {4, 1}, {5, 6}, {6, 7},
+                                         {7, 8}, {8, 5}, {1, 5}, {2, 6}, {3, 7}, {4, 8}};
+        static const int kFace[6][4] = {{1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5},
+                                        {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}};
+        static const int kNormal[6][3] = {{0, 0, -1}, {0, 0, 1}, {0, -1, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}};
+        auto corner = [&](int k) {
+            std::array<double, 3> p{};
+            for (int a = 0; a < 3; ++a)
+                p[a] = origin[a] + size * kCorner[k - 1][a];
+            return p;
+        };
+        std::string vertices = "502,8";
+        for (int k = 1; k <= 8; ++k)
+            vertices += "," + xyz(corner(k));
+        const int vlist = b.entity(502, vertices + ";", 1, "00010001");
+        std::string edges = "504,12";
+        for (const auto& e : kEdge) {
+            const int line = addLine(b, corner(e[0]), corner(e[1]));
+            edges += "," + std::to_string(line) + "," + std::to_string(vlist) + "," + std::to_string(e[0]) + "," +
+                     std::to_string(vlist) + "," + std::to_string(e[1]);
+        }
+        const int elist = b.entity(504, edges + ";", 1, "00010001");
+        std::string shellText = "514,6";
+        for (int f = 0; f < 6; ++f) {
+            std::vector<int> ring(kFace[f], kFace[f] + 4);
+            if (f == turned)
+                ring = {ring[0], ring[3], ring[2], ring[1]};
+            std::string loop = "508,4";
+            for (int i = 0; i < 4; ++i) {
+                const int from = ring[i], to = ring[(i + 1) % 4];
+                for (int k = 0; k < 12; ++k) {
+                    if ((kEdge[k][0] == from && kEdge[k][1] == to) || (kEdge[k][0] == to && kEdge[k][1] == from)) {
+                        loop += ",0," + std::to_string(elist) + "," + std::to_string(k + 1) + "," +
+                                (kEdge[k][0] == from ? "1" : "0") + ",0";
+                    }
+                }
+            }
+            const int loopDe = b.entity(508, loop + ";", 1, "00010001");
+            const int* n = kNormal[f];
+            double d = 0;
+            const std::array<double, 3> p = corner(kFace[f][0]);
+            for (int a = 0; a < 3; ++a)
+                d += n[a] * p[a];
+            const int plane = b.entity(108,
+                                       "108," + std::to_string(n[0]) + "," + std::to_string(n[1]) + "," +
+                                           std::to_string(n[2]) + "," + std::to_string(d) + ",0,0.,0.,0.,0.;",
+                                       0, "00010000");
+            const int face = b.entity(510, "510," + std::to_string(plane) + ",1,1," + std::to_string(loopDe) + ";", 1,
+                                      "00010000");
+            shellText += "," + std::to_string(face) + ",1";
+        }
+        shell = b.entity(514, shellText + ";", 1, "00010000");
+    }
+
+    int shell = 0;
+};
+
+/// Adds a solid 186 of the outer shell `outer` and the void shells `voids`; answers its DE.
+inline int addSolid(IgesFileBuilder& b, int outer, const std::vector<int>& voids = {})
+{
+    std::string text = "186," + std::to_string(outer) + ",1," + std::to_string(voids.size());
+    for (int v : voids)
+        text += "," + std::to_string(v) + ",0";
+    return b.entity(186, text + ";");
+}
+
+} // namespace kiges_test
