@@ -290,6 +290,31 @@ TEST_F(FaceTag, FreeSurfaceLoopLeavesOutPoleSidesAndCloses)
     }
 }
 
+// A face over a ready surface tag gets the loop of the tag's parameter box, and is not cut at
+// the axis; faces on surfaces of revolution from SolidWorks run against them.
+TEST_F(FaceTag, FaceOverAReadySurfaceTag)
+{
+    IgesFileBuilder b;
+    const int de = addSpun(b, {-5, 0, 0}, {5, 0, 10}, kPi);
+    ReadFixture file(b);
+    const iges_entityHandle spun = file.at(de);
+    const IGES_SurfaceTagHandle tag(new IGES_SurfaceTag(iges_surfaceHandle(static_cast<iges_surface*>(spun.get())), true));
+    IGES_Def::sending_system_id = IGES_Def::SENDING_SOLIDWORKS;
+    IGES_Def::sending_system_version = 2010.0;
+    const IGES_FaceTagHandle face = IGES_FaceTag::makeOnSurface(tag, spun);
+    EXPECT_TRUE(face->isValidFace());
+    EXPECT_FALSE(face->IsFaceFree());
+    EXPECT_FALSE(face->isForward());
+    EXPECT_EQ(face->getSurface(), tag);
+    ASSERT_EQ(face->getNumberOfLoops(), 1);
+    EXPECT_EQ(face->getLoopAt(0)->getNumberOfCoedges(), 4);
+    EXPECT_EQ(face->getNumberOfEdges(), 4);
+    EXPECT_NEAR(face->getSpan().u().high(), 1.0, kTol);
+    for (const IGES_CoedgeTagHandle& c : coedgesOf(*face))
+        EXPECT_TRUE(runsAlongItsEdge(*face, *c));
+    face->unHook();
+}
+
 // A generatrix that crosses the axis is cut there, and the face keeps the side of its first
 // edge's start vertex (the generatrix start, u = 0); a generatrix off the axis is not cut.
 TEST_F(FaceTag, SurfaceOfRevolutionIsCutWhereItsGeneratrixCrossesTheAxis)
