@@ -6,6 +6,9 @@
 #include "IGES_EdgeTag.h"
 #include "IGES_FaceTag.h"
 #include "IGES_LoopTag.h"
+#include "IGES_LumpTag.h"
+#include "IGES_ShellTag.h"
+#include "Iges_BodyRepresentations.h"
 
 #include <cstdlib>
 
@@ -242,4 +245,17 @@ bool IGES_RepairBody::repairGroups(const ZEMODynamicArray<IGES_FaceGroup>& group
     for (const IGES_FaceGroup& group : groups)
         repairGroup(group);
     return true;
+}
+
+bool IGES_RepairBody::repair(Iges_SolidBody* solid)
+{
+    // One group of faces per shell, lump by lump.
+    ZEMODynamicArray<IGES_FaceGroup> groups;
+    if (solid)
+        for (int i = 0; i < solid->getNumberOfLumps(); ++i)
+            if (const IGES_LumpTagHandle lump = solid->getLumpAt(i))
+                for (const IGES_ShellTagHandle& shell : lump->getShells())
+                    if (shell)
+                        groups.Add(shell->getFaces());
+    return repairGroups(groups);
 }

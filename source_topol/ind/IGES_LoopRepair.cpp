@@ -10,6 +10,7 @@
 #include "IGES_LoopTag.h"
 #include "IGES_System.h"
 #include "IGES_VertexTag.h"
+#include "Iges_BodyRepresentations.h"
 #include "ZEMOGeom.h"
 #include "ZEMOStreamFormatter.h"
 #include "iges_curvetag.h"
@@ -428,4 +429,14 @@ bool IGES_RepairSolid::repairLoopsOf(const ZEMODynamicArray<IGES_FaceTagHandle>&
 bool IGES_RepairSolid::repairCoedgesOf(const ZEMODynamicArray<IGES_FaceGroup>& groups)
 {
     return logged([&] { return IGES_RepairBody().repairGroups(groups); });
+}
+
+bool IGES_RepairSolid::repairLoops()
+{
+    return m_solid ? repairLoopsOf(m_solid->getFaces()) : true;
+}
+
+bool IGES_RepairSolid::repairCoedges()
+{
+    return logged([&] { return IGES_RepairBody().repair(m_solid); });
 }
