@@ -5,11 +5,13 @@
 // Free points and hidden entities are read too, so that every class is reached. The roots are
 // then walked through their common accessors, every curve reachable from them is made into a
 // host curve as a document read would, and a face is built of each root of a face kind (and of
-// the faces reached through root groups, shells and solids), then unhooked.
+// the faces reached through root groups, shells and solids), then unhooked; last a body is built
+// of each root (of each member of a root group) and released.
 #include "IGES_Def.h"
 #include "IGES_FaceTag.h"
 #include "IGES_Loader.h"
 #include "IGES_ShellTag.h"
+#include "body_walk.h"
 #include "curve_walk.h"
 #include "face_walk.h"
 #include "fuzz_stream.h"
@@ -49,6 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const iges_entityHandle& e : kiges_faceEntities(roots))
             kiges_buildFace(e)->unHook();
         IGES_ShellTag::clearSharingMaps();
+        // Dropping the bodies releases them: nothing of their topology may stay behind.
+        kiges_buildBodies(roots);
     }
     std::fclose(file);
     return 0;

@@ -13,9 +13,11 @@ namespace kiges_test {
 
 /// One box shell 514: its corners, edges and faces, added to a builder.
 struct BoxShell {
-    /// The box from `origin` with sides `size`; `turned` is the face (0 to 5) whose loop runs
-    /// the wrong way, -1 for none. Answers nothing: see `shell`.
-    BoxShell(IgesFileBuilder& b, std::array<double, 3> origin, double size, int turned = -1)
+    /// The box from `origin` with sides `size`. `turned` is the face (0 to 5) whose loop runs
+    /// the other way, -1 for none; `flagged` the face whose shell orientation flag is 0 (the
+    /// face against its plane's normal), -1 for none. Turned and flagged at once, a face is
+    /// sound again: its loop runs around the plane's normal, which points into the box.
+    BoxShell(IgesFileBuilder& b, std::array<double, 3> origin, double size, int turned = -1, int flagged = -1)
     {
         // Corners 1 to 8, the edges by their corners, the faces by their corners in the order
         // that turns around the outward normal, and the plane of each face.
@@ -70,7 +72,7 @@ struct BoxShell {
                                        0, "00010000");
             const int face = b.entity(510, "510," + std::to_string(plane) + ",1,1," + std::to_string(loopDe) + ";", 1,
                                       "00010000");
-            shellText += "," + std::to_string(face) + ",1";
+            shellText += "," + std::to_string(face) + (f == flagged ? ",0" : ",1");
         }
         shell = b.entity(514, shellText + ";", 1, "00010000");
     }

@@ -72,14 +72,14 @@ std::set<const IGES_VertexTag*> verticesOf(const ZEMODynamicArray<IGES_EdgeTagHa
     return vertices;
 }
 
-/// A file of one solid: a unit box with `voids` small boxes inside, face `turned` of the outer
-/// box running the wrong way (-1: none).
+/// A file of one solid: a box with `voids` small boxes inside, face `turned` of the outer box
+/// running the other way and face `flagged` against its plane (-1: none).
 struct SolidFile {
-    explicit SolidFile(int voids = 0, int turned = -1) : file(build(voids, turned)) {}
-    IgesFileBuilder build(int voids, int turned)
+    explicit SolidFile(int voids = 0, int turned = -1, int flagged = -1) : file(build(voids, turned, flagged)) {}
+    IgesFileBuilder build(int voids, int turned, int flagged)
     {
         IgesFileBuilder b;
-        const int outer = BoxShell(b, {0, 0, 0}, 10, turned).shell;
+        const int outer = BoxShell(b, {0, 0, 0}, 10, turned, flagged).shell;
         std::vector<int> inner;
         for (int k = 0; k < voids; ++k)
             inner.push_back(BoxShell(b, {1.0 + 4 * k, 1, 1}, 2).shell);
@@ -144,22 +144,27 @@ TEST_F(Bodies, BadTopologyAndVoidShells)
 {
     struct Case {
         const char* name;
-        int voids, turned;
+        int voids, turned, flagged;
         bool bad;
         int shells, faces, edges;
     };
     const Case cases[] = {
-        {"sound box", 0, -1, false, 1, 6, 12},
-        {"bottom turned", 0, 0, true, 1, 6, 12},
-        {"side turned", 0, 3, true, 1, 6, 12},
-        {"two voids", 2, -1, false, 3, 18, 36},
+        {"sound box", 0, -1, -1, false, 1, 6, 12},
+        {"bottom turned", 0, 0, -1, true, 1, 6, 12},
+        {"side turned", 0, 3, -1, true, 1, 6, 12},
+        {"side against its plane", 0, -1, 3, true, 1, 6, 12},
+        {"side turned and against its plane", 0, 3, 3, false, 1, 6, 12},
+        {"two voids", 2, -1, -1, false, 3, 18, 36},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SolidFile f(c.voids, c.turned);
+        SolidFile f(c.voids, c.turned, c.flagged);
         const IGES_BodyTagHandle body(new IGES_BodyTag(f.file.at(f.solid)));
         EXPECT_EQ(body->isTopolBad(), c.bad);
         ASSERT_EQ(body->getNumberOfLumps(), 1);
+        if (c.flagged >= 0) {
+            EXPECT_FALSE(body->getFaceAt(c.flagged)->isForward());
+        }
         EXPECT_EQ(body->getLumpAt(0)->getNumberOfShells(), c.shells);
         EXPECT_EQ(body->getNumberOfFaces(), c.faces);
         EXPECT_EQ(body->getNumberOfEdges(), c.edges);

@@ -2,7 +2,7 @@
 // folder (its message log is written to the current folder).
 #include "ZEMOFilePath.h"
 #include "iges_api_read.h"
-#include "face_fixture.h"
+#include "body_fixture.h"
 #include "iges_file_builder.h"
 #include "iges_file_info.h"
 #include "iges_scan_info.h"
@@ -598,4 +598,42 @@ TEST(Driver, FacesListsEachFaceWithItsLoopsAndTheTotals) {
         << r.out;
 
     EXPECT_EQ(run_driver(dir, "faces").status, 2);
+}
+
+TEST(Driver, BodiesListsEachBodyWithItsTopologyAndTheTotals) {
+    TempDir dir;
+    IgesFileBuilder b;
+    const int solid = kiges_test::addSolid(b, kiges_test::BoxShell(b, {0, 0, 0}, 1).shell);
+    const int trim = kiges_test::addSquareTrim(b, kiges_test::TrimBase::Flat128, {0, 1, 2, 3, 0}, {0, 1, 2, 3, 0}, 1);
+    const int line = b.entity(110, "110,0.,0.,0.,1.,1.,1.;");
+    // A B-spline surface whose two rows coincide gives no face: an empty sheet, kept for a root
+    // and dropped for a group member.
+    const std::string flat = "128,1,1,1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.,1.,1.,1.,1.,0.,0.,0.,10.,0.,0.,"
+                             "0.,0.,0.,10.,0.,0.,0.,1.,0.,1.;";
+    const int member = b.entity(128, flat);
+    const int root = b.entity(128, flat);
+    b.entity(402, "402,2," + std::to_string(trim) + "," + std::to_string(member) + ";", 7);
+    const std::string file = b.write(dir, "bodies.igs");
+
+    DriverRun r = run_driver(dir, "bodies " + quoted(file));
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    // Groups come first in the roots, then solids, free surfaces and curves.
+    EXPECT_NE(r.out.find("Body 1: 144 DE " + std::to_string(trim) + ", sheet\n  trimmed faces 1\n"
+                         "Body 2: 186 DE " + std::to_string(solid) +
+                         ", solid, topology sound\n  lumps 1, shells 1, faces 6, loops 6, edges 12, vertices 8\n"
+                         "Body 3: 128 DE " + std::to_string(root) + ", sheet, EMPTY\n  trimmed faces 0\n"
+                         "Body 4: 110 DE " + std::to_string(line) +
+                         ", wire\n  wire edges 1, wire vertices 2, dot vertices 0\n\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("Bodies: 4 (1 solid, 2 sheet, 1 wire, 0 none; 1 empty, 0 of bad topology)\n"
+                         "  lumps 1, shells 1, faces 6, loops 6, edges 12, vertices 8\n"
+                         "  trimmed faces 1\n"
+                         "  wire edges 1, wire vertices 2, dot vertices 0\n"
+                         "Empty bodies: 128 DE " + std::to_string(root) + ";\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.err.find("Entity failed to get converted. DE: " + std::to_string(member)), std::string::npos) << r.err;
+
+    EXPECT_EQ(run_driver(dir, "bodies").status, 2);
 }

@@ -114,6 +114,17 @@ bool isRing(const IGES_LoopTag& loop)
     return c.Count() > 0;
 }
 
+/// A face of `e` that is unhooked when the holder goes, so that a face used for one query
+/// leaves nothing behind.
+struct BuiltFace {
+    explicit BuiltFace(const iges_entityHandle& e) : face(IGES_FaceTag::make(e)) {}
+    ~BuiltFace() { face->unHook(); }
+    BuiltFace(const BuiltFace&) = delete;
+    BuiltFace& operator=(const BuiltFace&) = delete;
+    IGES_FaceTag* operator->() const { return face.get(); }
+    IGES_FaceTagHandle face;
+};
+
 int countOf(const std::string& text, const std::string& what)
 {
     int n = 0;
@@ -357,7 +368,7 @@ TEST_F(FaceTag, PlanesAreBoundedByTheirCurveOrByTheFreePlaneBound)
     iges_options::set_ir_read_UnboundPlnBnd(0.0);
     {
         ReadFixture file(b);
-        EXPECT_FALSE(IGES_FaceTag::make(file.at(unbounded))->isValidFace());
+        EXPECT_FALSE(BuiltFace(file.at(unbounded))->isValidFace());
         const IGES_FaceTagHandle face = IGES_FaceTag::make(file.at(bounded));
         EXPECT_TRUE(face->isValidFace());
         EXPECT_FALSE(face->IsFaceFree());
@@ -390,8 +401,8 @@ TEST_F(FaceTag, SurfaceChoiceAndSendingSystemSense)
     const int modelOnly = b.entity(144, "144," + std::to_string(surface) + ",1,0," + std::to_string(cps) + ";");
     const int spun = addSpun(b, {5, 0, 0}, {5, 0, 10}, kPi);
     ReadFixture file(b);
-    EXPECT_FALSE(IGES_FaceTag::make(file.at(withParameter))->getSurface()->simplifyFlag());
-    EXPECT_TRUE(IGES_FaceTag::make(file.at(modelOnly))->getSurface()->simplifyFlag());
+    EXPECT_FALSE(BuiltFace(file.at(withParameter))->getSurface()->simplifyFlag());
+    EXPECT_TRUE(BuiltFace(file.at(modelOnly))->getSurface()->simplifyFlag());
 
     struct Case {
         IGES_Def::SENDING_SYSTEM system;
@@ -408,7 +419,7 @@ TEST_F(FaceTag, SurfaceChoiceAndSendingSystemSense)
         EXPECT_EQ(face->wrappedSurface()->getSense(), k.sense);
         face->unHook();
         // Faces on other surfaces keep their sense.
-        EXPECT_TRUE(IGES_FaceTag::make(file.at(withParameter))->isForward());
+        EXPECT_TRUE(BuiltFace(file.at(withParameter))->isForward());
     }
 }
 

@@ -201,11 +201,20 @@ iges_ent_infoHandle Iges_SolidBody::getIGESInfo(int) const
 
 namespace {
 
+/// The sense of coedge `c` seen from the shell: its sense along the edge, turned over when its
+/// face lies against its surface (the loops of such a face run around the surface's normal,
+/// which points into the shell).
+bool shellSense(const IGES_CoedgeTagHandle& c)
+{
+    const IGES_FaceTagHandle face = c->getFace();
+    return c->isForward() == (!face.IsValid() || face->isForward());
+}
+
 /// Whether coedge `c` breaks the pairing or the ring of its loop.
 bool badCoedge(const IGES_CoedgeTagHandle& c)
 {
     const IGES_CoedgeTagHandle p = c->getPartner();
-    if (!p.IsValid() || p == c || p->isForward() == c->isForward() || !(p->getPartner() == c))
+    if (!p.IsValid() || p == c || shellSense(p) == shellSense(c) || !(p->getPartner() == c))
         return true;
     const IGES_CoedgeTagHandle prev = c->getPrevious();
     if (prev.IsValid() && !(prev->endVertex() == c->startVertex()))

@@ -8,6 +8,9 @@
 # differences.txt beside this script. Then `kiges faces` builds the faces of each original and
 # occt_face_check.cpp compares them with the faces Open CASCADE transfers from the same
 # entities (faces and loops in number, edges compared); face_differences.txt names the faces
+# whose counts may differ. Last `kiges bodies` builds the bodies of each original and
+# occt_body_check.cpp compares every solid body with the shape Open CASCADE transfers from the
+# same 186 (solids, shells, faces, edges and vertices); body_differences.txt names the solids
 # whose counts may differ.
 #
 #   tests/interop/run.sh [BUILD] [FILE...]
@@ -141,4 +144,30 @@ if [ ${#FACE_ARGS[@]} -gt 0 ]; then
     "$WORK/occt_face_check" --differences "$ROOT/tests/interop/face_differences.txt" "${FACE_ARGS[@]}" ||
         faces_status=$?
 fi
-[ "$copy_status" -eq 0 ] && [ "$faces_status" -eq 0 ]
+# The solid bodies `kiges bodies` built from each file against the shapes Open CASCADE transfers
+# from the same 186 entities: lumps, shells, faces, edges and vertices must agree in number.
+echo "interop: comparing the solid bodies of ${#FILES[@]} files with Open CASCADE's"
+g++ -std=c++17 -O1 -Wall -Wextra -Werror -isystem "$OCCT_INCLUDE" \
+    "$ROOT/tests/interop/occt_body_check.cpp" -o "$WORK/occt_body_check" "${OCCT_LIBS[@]}"
+mkdir -p "$WORK/bodies"
+BODY_ARGS=()
+bodies_status=0
+n=0
+for f in "${FILES[@]}"; do
+    n=$((n + 1))
+    name=$(basename "$f")
+    report="$WORK/bodies/$n-${name%.*}.bodies"
+    status=0
+    (cd "$WORK/logs" && "$KIGES" bodies --log "$n-$name.bodies.log" "$f") >"$report" 2>"$report.err" || status=$?
+    if [ "$status" -ne 0 ] && [ "$status" -ne 3 ]; then
+        echo "interop: kiges bodies $name ended with status $status (see $report.err)" >&2
+        bodies_status=1
+    else
+        BODY_ARGS+=("$f" "$report")
+    fi
+done
+if [ ${#BODY_ARGS[@]} -gt 0 ]; then
+    "$WORK/occt_body_check" --differences "$ROOT/tests/interop/body_differences.txt" "${BODY_ARGS[@]}" ||
+        bodies_status=$?
+fi
+[ "$copy_status" -eq 0 ] && [ "$faces_status" -eq 0 ] && [ "$bodies_status" -eq 0 ]

@@ -1,0 +1,121 @@
+// The read into bodies side by side with Open CASCADE: the plain read of a file, then one body
+// per root (per member of a root group), against Open CASCADE's load of the same file and its
+// transfer of every root to shapes (IGESControl_Reader::ReadFile, then TransferRoots). Both run
+// from the file on disk in each iteration, alternately; the counter "ratio" is our time over
+// theirs (below 1: kiges is faster; 0.33 is three times as fast). Run for both large samples
+// (argument 0: the impeller of trimmed surfaces, 1: the sewn solids); KIGES_BENCH_FILE names
+// another file instead.
+//
+// Peak memory: before anything is timed, a child process reads the file into bodies once and
+// reports how much its peak resident size grew ("peak_mb"), and that growth over the file's
+// size ("peak_per_file").
+#include "IGES_Loader.h"
+#include "ZEMOFilePath.h"
+#include "bench_side_by_side.h"
+#include "body_walk.h"
+#include "iges_api_read.h"
+
+#include <IFSelect_ReturnStatus.hxx>
+#include <IGESControl_Reader.hxx>
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+#include <Message_Printer.hxx>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string benchFile(int which)
+{
+    if (const char* given = std::getenv("KIGES_BENCH_FILE"))
+        return given;
+    return std::string(KIGES_SAMPLES_DIR) +
+           (which == 0 ? "/large/impeller_occt76_faces144.igs" : "/large/multi_sewn_occt76_brep186.igs");
+}
+
+/// The read of `path` into bodies; answers the number of bodies, or -1 when the read fails.
+int readIntoBodies(const std::string& path)
+{
+    ZEMODynamicArray<iges_entityHandle> roots;
+    int count = 0;
+    if (api_iges_read(ZEMOFilePath(path), nullptr, 0, count, roots) != 1)
+        return -1;
+    return static_cast<int>(kiges_buildBodies(roots).size());
+}
+
+long peakKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+/// How many kilobytes the peak resident size of a child grows while it reads `path` into
+/// bodies; -1 when that cannot be measured.
+long peakGrowthKilobytes(const std::string& path)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        close(channel[0]);
+        const long before = peakKilobytes();
+        const long growth = readIntoBodies(path) >= 0 ? peakKilobytes() - before : -1;
+        const ssize_t written = write(channel[1], &growth, sizeof growth);
+        _exit(written == static_cast<ssize_t>(sizeof growth) ? 0 : 1);
+    }
+    close(channel[1]);
+    long growth = -1;
+    if (read(channel[0], &growth, sizeof growth) != static_cast<ssize_t>(sizeof growth))
+        growth = -1;
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return growth;
+}
+
+void BM_BodiesVsOcct(benchmark::State& state)
+{
+    const std::string path = benchFile(static_cast<int>(state.range(0)));
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        state.SkipWithError(("cannot find " + path).c_str());
+        return;
+    }
+    ZEMOIgesLoader();
+    const long growth = peakGrowthKilobytes(path);
+    Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_Printer));
+
+    int ourBodies = 0;
+    int theirShapes = 0;
+    const double ratio = kiges_bench::alternatingRatio(
+        state, [&] { return ourBodies = readIntoBodies(path); },
+        [&] {
+            IGESControl_Reader reader;
+            if (reader.ReadFile(path.c_str()) != IFSelect_RetDone)
+                return theirShapes = -1;
+            reader.TransferRoots();
+            return theirShapes = reader.NbShapes();
+        });
+    state.counters["ratio"] = ratio;
+    state.counters["our_bodies"] = ourBodies;
+    state.counters["their_shapes"] = theirShapes;
+    state.counters["file_mb"] = static_cast<double>(info.st_size) / (1024.0 * 1024.0);
+    state.counters["peak_mb"] = static_cast<double>(growth) / 1024.0;
+    state.counters["peak_per_file"] = static_cast<double>(growth) * 1024.0 / static_cast<double>(info.st_size);
+}
+
+} // namespace
+
+BENCHMARK(BM_BodiesVsOcct)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,178 @@
+// Compares the solid bodies `kiges bodies` builds with what Open CASCADE's IGES reader, an
+// independent implementation, transfers from the same 186 entities: for every solid body of the
+// report, the 186 of that directory entry is transferred alone, and the check compares
+//
+//   lumps against solids, shells against shells, faces, edges and vertices
+//
+// of the transferred shape (distinct subshapes, as TopExp::MapShapes counts them).
+//
+//   occt_body_check [--differences TABLE] FILE REPORT [FILE REPORT ...]
+//
+// REPORT is the output of `kiges bodies FILE`. The counts must agree; the table names the
+// solids whose counts may differ, one per line, "FILE DE REASON..." (FILE the last path
+// component, DE the directory entry of the 186; "#" starts a comment).
+//
+// Prints one line per file with solids and a closing count; exits 0 when every file passed, 1
+// when one did not, 2 on bad usage. Built only by tests/interop/run.sh, never part of the
+// library.
+#include <IFSelect_ReturnStatus.hxx>
+#include <IGESControl_Reader.hxx>
+#include <IGESData_IGESEntity.hxx>
+#include <IGESData_IGESModel.hxx>
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+#include <Message_Printer.hxx>
+#include <TopAbs_ShapeEnum.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+/// Lumps (solids), shells, faces, edges, vertices.
+using Counts = std::array<int, 5>;
+const char* const kNames[5] = {"solids", "shells", "faces", "edges", "vertices"};
+
+/// One solid body of our report.
+struct OurSolid {
+    int de = 0;
+    Counts counts{};
+};
+
+std::vector<OurSolid> readReport(const std::string& path)
+{
+    std::vector<OurSolid> solids;
+    std::ifstream in(path);
+    std::string line;
+    int de = 0;
+    while (std::getline(in, line)) {
+        int number = 0, d = 0;
+        if (std::sscanf(line.c_str(), "Body %d: 186 DE %d, solid", &number, &d) == 2) {
+            de = d;
+            continue;
+        }
+        OurSolid s;
+        int loops = 0;
+        if (de != 0 && std::sscanf(line.c_str(), "  lumps %d, shells %d, faces %d, loops %d, edges %d, vertices %d",
+                                   &s.counts[0], &s.counts[1], &s.counts[2], &loops, &s.counts[3],
+                                   &s.counts[4]) == 6) {
+            s.de = de;
+            solids.push_back(s);
+        }
+        de = 0;
+    }
+    return solids;
+}
+
+std::string baseName(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+/// The excused solids: file name -> DE numbers.
+std::map<std::string, std::set<int>> readTable(const std::string& path)
+{
+    std::map<std::string, std::set<int>> table;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream words(line);
+        std::string file;
+        int de = 0;
+        if (words >> file >> de)
+            table[file].insert(de);
+    }
+    return table;
+}
+
+std::string text(const Counts& c)
+{
+    std::string t;
+    for (int k = 0; k < 5; ++k)
+        t += (k ? " " : "") + std::to_string(c[k]);
+    return t;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::map<std::string, std::set<int>> excused;
+    int first = 1;
+    if (argc > 2 && std::string(argv[1]) == "--differences") {
+        excused = readTable(argv[2]);
+        first = 3;
+    }
+    if ((argc - first) < 2 || (argc - first) % 2 != 0) {
+        std::cerr << "usage: occt_body_check [--differences TABLE] FILE REPORT [FILE REPORT ...]\n";
+        return 2;
+    }
+    Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_Printer));
+    const TopAbs_ShapeEnum kinds[5] = {TopAbs_SOLID, TopAbs_SHELL, TopAbs_FACE, TopAbs_EDGE, TopAbs_VERTEX};
+    int failedFiles = 0;
+    int files = 0;
+    for (int a = first; a + 1 < argc; a += 2) {
+        const std::string file = argv[a];
+        const std::vector<OurSolid> ours = readReport(argv[a + 1]);
+        if (ours.empty())
+            continue;
+        ++files;
+        IGESControl_Reader reader;
+        if (reader.ReadFile(file.c_str()) != IFSelect_RetDone) {
+            std::cout << baseName(file) << ": Open CASCADE cannot load it\n";
+            ++failedFiles;
+            continue;
+        }
+        const Handle(IGESData_IGESModel) model = reader.IGESModel();
+        const std::set<int>& skip = excused[baseName(file)];
+        Counts ourTotal{}, theirTotal{};
+        std::string mismatches;
+        for (const OurSolid& s : ours) {
+            Counts theirs{};
+            const int number = (s.de + 1) / 2; // entity numbers count directory-entry pairs
+            if (number >= 1 && number <= model->NbEntities()) {
+                reader.ClearShapes();
+                if (reader.TransferEntity(model->Entity(number)) && reader.NbShapes() > 0) {
+                    const TopoDS_Shape shape = reader.Shape(reader.NbShapes());
+                    for (int k = 0; k < 5; ++k) {
+                        TopTools_IndexedMapOfShape map;
+                        TopExp::MapShapes(shape, kinds[k], map);
+                        theirs[k] = map.Extent();
+                    }
+                }
+            }
+            for (int k = 0; k < 5; ++k) {
+                ourTotal[k] += s.counts[k];
+                theirTotal[k] += theirs[k];
+            }
+            if (s.counts != theirs)
+                mismatches += std::string(skip.count(s.de) ? " excused" : "") + " 186/DE " + std::to_string(s.de) +
+                              " (" + text(s.counts) + " / " + text(theirs) + ")";
+            if (s.counts != theirs && !skip.count(s.de))
+                mismatches += " MISMATCH";
+        }
+        std::cout << baseName(file) << ": " << ours.size() << " solids;";
+        for (int k = 0; k < 5; ++k)
+            std::cout << " " << kNames[k] << " " << ourTotal[k] << "/" << theirTotal[k];
+        if (!mismatches.empty())
+            std::cout << ";" << mismatches;
+        std::cout << "\n";
+        if (mismatches.find("MISMATCH") != std::string::npos)
+            ++failedFiles;
+    }
+    std::cout << "bodies: " << files - failedFiles << " passed, " << failedFiles << " failed\n";
+    return failedFiles == 0 ? 0 : 1;
+}
