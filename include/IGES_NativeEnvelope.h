@@ -5,8 +5,9 @@
 // its body through a handle, so the body lives at least as long as the envelope.
 //
 // IGES_NativeRegion keeps its face and, per loop of the face in order, a chain of jordons, one
-// per coedge in order: the edge's host curve, the coedge's domain (the edge's, negated for a
-// reversed coedge), the positions of the coedge's start and end vertices, the face's host
+// per coedge in order: the edge's host curve and the coedge's domain (the edge's; for a
+// reversed coedge both turned round: the domain negated and the curve at t the edge's at -t,
+// so that the piece runs from the coedge's start to its end), the positions of the coedge's start and end vertices, the face's host
 // surface, the coedge's host parameter curve and the coedge tag as the jordon's user pointer.
 // The region's surface is the face's host surface (none for a face without coedges) and its
 // span the face's. Everything else keeps the host's defaults (Hb_Region.h).

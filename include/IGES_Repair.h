@@ -18,9 +18,11 @@
 // vertex at the curve's start instead, when no other face uses its edge.
 //
 // Body repair. The faces of each shell are grouped into patches in which every shared edge is
-// used in opposite senses; the largest patch with open edges then takes in its neighbours
-// layer by layer, flipping (sense negated, loops reversed) every second layer. Flips are not
-// undone when a later step fails.
+// used in opposite directions around the shell (a coedge's direction along its edge, turned
+// over when its face lies against its surface, as the solid's topology check counts it); the
+// largest patch with open edges then takes in its neighbours layer by layer, turning over
+// every second layer (each face's sense negated; its loops, which run in the surface's own
+// parameters, stay). Flips are not undone when a later step fails.
 //
 // Errors are the host exception Hb_Exception raised through Hb_ErrMgr::raise with
 // "Unknown_Error", "Unsupported_Operation" or "Malformed_Data". The two repair steps of

@@ -5,16 +5,15 @@
 
 #include "IGES_BodyTag.h"
 #include "IGES_CoedgeTag.h"
-#include "IGES_Def.h"
 #include "IGES_EdgeTag.h"
 #include "IGES_FaceTag.h"
-#include "IGES_Loader.h"
 #include "IGES_LoopTag.h"
 #include "IGES_Repair.h"
 #include "IGES_System.h"
 #include "IGES_VertexTag.h"
 #include "ZEMOStreamFormatter.h"
 #include "body_fixture.h"
+#include "reading_test.h"
 #include "iges_curvetag.h"
 
 #include <algorithm>
@@ -35,25 +34,23 @@ using kiges_test::xyz;
 
 using Coedges = ZEMODynamicArray<IGES_CoedgeTagHandle>;
 
-class Repair : public ::testing::Test {
+/// Collects what the engine's log sink receives.
+class Repair : public kiges_test::ReadingTest {
 protected:
     void SetUp() override
     {
-        ZEMOIgesLoader();
-        m_status = IGES_Def::current_status;
-        IGES_Def::current_status = IGES_Def::STATUS_READING;
+        ReadingTest::SetUp();
         m_oldSink = IGES_System::getSink().stream();
         IGES_System::getSink().installOutputStream(&m_log);
     }
     void TearDown() override
     {
         IGES_System::getSink().installOutputStream(m_oldSink);
-        IGES_Def::current_status = m_status;
+        ReadingTest::TearDown();
     }
     std::string log() const { return m_log.text(); }
 
 private:
-    IGES_Def::STATUS m_status = IGES_Def::STATUS_IDLE;
     ZEMOOutputStream* m_oldSink = nullptr;
     ZEMOStringOutputStream m_log;
 };
@@ -98,8 +95,15 @@ bool runsEndToEnd(const Coedges& ring)
     return true;
 }
 
+/// The direction of a coedge around the shell: along its edge, turned over on a face that
+/// lies against its surface.
+bool shellForward(const IGES_CoedgeTagHandle& c)
+{
+    return c->isForward() == c->getFace()->isForward();
+}
+
 /// The solid passes the bad-topology test and every shared edge has two coedges of opposite
-/// sense.
+/// direction around the shell.
 void expectSound(const Solid& s)
 {
     s.solid()->checkTopology();
@@ -107,7 +111,7 @@ void expectSound(const Solid& s)
     for (const IGES_EdgeTagHandle& e : s.solid()->getEdges()) {
         const Coedges uses = e->getCoedges();
         ASSERT_EQ(uses.Count(), 2);
-        EXPECT_NE(uses[0]->isForward(), uses[1]->isForward());
+        EXPECT_NE(shellForward(uses[0]), shellForward(uses[1]));
     }
 }
 
@@ -395,21 +399,19 @@ struct Strip {
     Solid solid;
 };
 
-/// Turns a face the other way through its tags.
+/// Turns a face over through its tags, as a wrong orientation flag would have it.
 void flip(const IGES_FaceTagHandle& f)
 {
     f->setSense(!f->isForward());
-    for (const IGES_LoopTagHandle& loop : f->getLoops())
-        loop->reverse();
 }
 
-/// Inner edges of `s` (used by two faces) whose coedges run the same way.
+/// Inner edges of `s` (used by two faces) whose coedges run the same way around the shell.
 int sameSenseEdges(const Solid& s)
 {
     int n = 0;
     for (const IGES_EdgeTagHandle& e : s.solid()->getEdges()) {
         const Coedges uses = e->getCoedges();
-        if (uses.Count() == 2 && uses[0]->isForward() == uses[1]->isForward())
+        if (uses.Count() == 2 && shellForward(uses[0]) == shellForward(uses[1]))
             ++n;
     }
     return n;

@@ -31,8 +31,8 @@
 
 class ZEMOStreamFormatter;
 
-/// One boundary piece of a contour: a model-space arc (curve and domain), its end points in
-/// the piece's direction, the surface it bounds, its parameter curve on that surface, and a
+/// One boundary piece of a contour: a model-space arc (curve and domain; the curve over the
+/// domain runs from the start point to the end point), its end points in the piece's direction, the surface it bounds, its parameter curve on that surface, and a
 /// pointer the maker of the piece keeps for itself (not owned, never followed by the host).
 class Hb_Jordon : public ZEMOReferenceCount {
 public:

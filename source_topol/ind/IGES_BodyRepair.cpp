@@ -59,14 +59,24 @@ struct Contact {
     OrderHandle other;
 };
 
-/// Whether the coedges of `e` run the same way (more than one apart in forward and reversed
-/// counts); more than two coedges that far apart are refused.
+/// The direction of `c` along its edge as the shell sees it: a face that lies against its
+/// surface (sense false) has loops that run around the surface's normal, which points into the
+/// shell, so its coedges count the other way round. Two faces agree along an edge when their
+/// coedges' shell directions are opposite.
+bool shellForward(const IGES_CoedgeTag& c)
+{
+    const IGES_FaceTagHandle face = c.getFace();
+    return c.isForward() == (!face || face->isForward());
+}
+
+/// Whether the coedges of `e` run the same way around the shell (more than one apart in
+/// forward and reversed counts); more than two coedges that far apart are refused.
 bool edgeSenseConflict(const IGES_EdgeTag& e)
 {
     int fwd = 0;
     int rev = 0;
     for (const IGES_CoedgeTagHandle& c : e.getCoedges())
-        (c->isForward() ? fwd : rev) += 1;
+        (shellForward(*c) ? fwd : rev) += 1;
     const int d = std::abs(fwd - rev);
     if (fwd + rev > 2 && d > 1)
         Hb_ErrMgr::raise(kUnsupported);
@@ -180,13 +190,13 @@ ZEMODynamicArray<Contact> findOrderContacts(const OrderHandle& best, const ZEMOD
     return contacts;
 }
 
+/// Turns every face of `o` over: its sense is negated. Its loops stay as they are, running
+/// around the surface's normal in the surface's own parameters; the shell direction of each of
+/// their coedges turns with the sense.
 void flipOrderFaces(const OrderUnit& o)
 {
-    for (const IGES_FaceTagHandle& f : o.faces) {
+    for (const IGES_FaceTagHandle& f : o.faces)
         f->setSense(!f->isForward());
-        for (const IGES_LoopTagHandle& loop : f->getLoops())
-            loop->reverse();
-    }
 }
 
 void mergeOrderUnits(OrderUnit& best, const Contact& contact)

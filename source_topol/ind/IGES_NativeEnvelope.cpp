@@ -14,6 +14,18 @@ namespace {
 
 ZEMOPoint3D pointOf(const IGES_VertexTagHandle& v) { return v ? v->getPoint() : ZEMOPoint3D(); }
 
+/// The edge's host curve as the coedge runs it: for a reversed coedge the curve at t is the
+/// edge's curve at -t, so that over the coedge's (negated) domain it runs from the coedge's
+/// start to its end.
+ZEMOCurve3DHandle curveOf(const IGES_CoedgeTag& c)
+{
+    const IGES_EdgeTagHandle e = c.getEdge();
+    const ZEMOCurve3DHandle curve = e ? e->wrappedCurve() : ZEMOCurve3DHandle();
+    if (!curve || c.isForward())
+        return curve;
+    return ZEMOCurve3D::Make(curve->getBase(), Hb_LinMap(-curve->getMap().scale(), curve->getMap().offset()));
+}
+
 } // namespace
 
 ZEMODynamicArray<Hb_RegionHandle> IGES_NativeEnvelope::getRegionList() const
@@ -39,9 +51,8 @@ IGES_NativeRegion::IGES_NativeRegion(const IGES_FaceTagHandle& face) : m_face(fa
             for (const IGES_CoedgeTagHandle& c : loop->getCoedges()) {
                 if (!c)
                     continue;
-                const IGES_EdgeTagHandle e = c->getEdge();
                 m_surface = m_face->wrappedSurface();
-                chain.Add(Hb_JordonHandle(new Hb_Jordon(e ? e->wrappedCurve() : ZEMOCurve3DHandle(), c->getDomain(),
+                chain.Add(Hb_JordonHandle(new Hb_Jordon(curveOf(*c), c->getDomain(),
                                                         pointOf(c->startVertex()), pointOf(c->endVertex()), m_surface,
                                                         c->wrappedPCurve(), c.get())));
             }
