@@ -9,11 +9,10 @@
 #include "IGES_FaceTag.h"
 #include "IGES_LoopTag.h"
 #include "IGES_Repair.h"
-#include "IGES_System.h"
 #include "IGES_VertexTag.h"
-#include "ZEMOStreamFormatter.h"
 #include "body_fixture.h"
 #include "reading_test.h"
+#include "scan_fixture.h"
 #include "iges_curvetag.h"
 
 #include <algorithm>
@@ -37,22 +36,10 @@ using Coedges = ZEMODynamicArray<IGES_CoedgeTagHandle>;
 /// Collects what the engine's log sink receives.
 class Repair : public kiges_test::ReadingTest {
 protected:
-    void SetUp() override
-    {
-        ReadingTest::SetUp();
-        m_oldSink = IGES_System::getSink().stream();
-        IGES_System::getSink().installOutputStream(&m_log);
-    }
-    void TearDown() override
-    {
-        IGES_System::getSink().installOutputStream(m_oldSink);
-        ReadingTest::TearDown();
-    }
-    std::string log() const { return m_log.text(); }
+    std::string log() const { return m_sink.text(); }
 
 private:
-    ZEMOOutputStream* m_oldSink = nullptr;
-    ZEMOStringOutputStream m_log;
+    kiges_test::SinkCapture m_sink;
 };
 
 /// A read solid body; its faces in shell order.
