@@ -135,7 +135,7 @@ TEST_F(Envelope, RegionsFollowTheFacesLoopsAndCoedges)
                     EXPECT_EQ(j.getUserPointer(), c.get());
                     EXPECT_TRUE(j.getStartPoint().IsEqual(c->startVertex()->getPoint(), 0.0));
                     EXPECT_TRUE(j.getEndPoint().IsEqual(c->endVertex()->getPoint(), 0.0));
-                    EXPECT_TRUE(sameEnds(j.getArc3().getDomain(), c->getDomain()));
+                    EXPECT_TRUE(sameEnds(j.getArc3().domain(), c->getDomain()));
                     ASSERT_TRUE(j.getArc3().getCurve().IsValid());
                     EXPECT_EQ(j.getPCurve().IsValid(), c->getPCurve().IsValid());
                     EXPECT_TRUE(j.getSurface().IsValid());
@@ -146,7 +146,7 @@ TEST_F(Envelope, RegionsFollowTheFacesLoopsAndCoedges)
                     EXPECT_TRUE(arc.endPoint().IsEqual(j.getEndPoint(), 1e-9));
                     if (!c->isForward()) {
                         ++reversed;
-                        EXPECT_DOUBLE_EQ(j.getArc3().getDomain().low(), -ed.high());
+                        EXPECT_DOUBLE_EQ(arc.domain().low(), -ed.high());
                     }
                 }
             }
