@@ -4,8 +4,8 @@
 //
 // Loop repair. A loop is cut into coalesced units, runs of consecutive coedges of its array in
 // which each coedge starts at the vertex where the one before it ends. A loop already in order
-// is one closed unit and is left alone; closed units are dropped, open ones kept. The open
-// units are chained end to end into one closed cycle, starting from the longest: a unit that
+// is one closed unit and is left alone; only the open units are chained, and the coedges of
+// closed units follow the new cycle in the loop's array as they were. The open units are chained end to end into one closed cycle, starting from the longest: a unit that
 // shares a vertex with an end of the chain joins there (reversed when its shared vertex is the
 // wrong end of it); otherwise the unit whose end lies nearest to an end of the chain joins at
 // that end. At each joint of the cycle the two vertices, when they differ, are merged into the
@@ -91,6 +91,8 @@ public:
 private:
     IGES_LoopTagHandle m_loop;
     ZEMODynamicArray<IGES_RepairCoalescedUnitHandle> m_units;
+    /// The coedges of the closed units, in loop order.
+    ZEMODynamicArray<IGES_CoedgeTagHandle> m_closed;
 };
 
 /// The orientation repair of the shells of a solid.

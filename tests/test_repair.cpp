@@ -246,6 +246,32 @@ TEST_F(Repair, AMergedJointMeetsAtTheCentreWeightedByEdges)
     EXPECT_TRUE(corner->getPoint().IsEqual(ZEMOPoint3D(0.004 / 3, 0, 0), 1e-12));
 }
 
+TEST_F(Repair, ClosedRunsStayInTheLoop)
+{
+    // Face 0's loop lists face 1's coedges out of order, then its own four in order (a closed
+    // run): the open runs become one cycle, the closed run follows as it was.
+    Box box;
+    const Solid& s = box.solid;
+    const Coedges own = s.loop(0)->getCoedges();
+    Coedges mixed = pick(s.loop(1), {0, 1, 3, 2});
+    for (const IGES_CoedgeTagHandle& c : own)
+        mixed.Add(c);
+    s.loop(0)->setCoedgeVector(mixed);
+    ZEMODynamicArray<IGES_FaceTagHandle> first;
+    first.Add(s.face(0));
+    EXPECT_TRUE(IGES_RepairSolid::repairLoopsOf(first));
+    const Coedges after = s.loop(0)->getCoedges();
+    ASSERT_EQ(after.Count(), 8);
+    Coedges cycle;
+    for (int i = 0; i < 4; ++i) {
+        cycle.Add(after[i]);
+        EXPECT_EQ(after[i + 4], own[i]);
+    }
+    EXPECT_TRUE(runsEndToEnd(cycle));
+    EXPECT_TRUE(runsEndToEnd(own));
+    s.loop(0)->setCoedgeVector(own); // the release reaches every coedge through its own loop
+}
+
 /// A plane bounded by a circle of radius 5 about the origin, starting at (5, 0, 0), as one face;
 /// beside it a line from the origin to (5, 0, 0).
 struct BoundedPlane {

@@ -97,7 +97,9 @@ void gatherCoalescedUnit(IGES_RepairCoalescedUnit& unit, ZEMODynamicArray<IGES_C
     }
 }
 
-ZEMODynamicArray<IGES_RepairCoalescedUnitHandle> buildCoalescedUnits(const IGES_LoopTag& loop)
+/// The open units of the loop in cut order; the coedges of its closed units go to `closed`.
+ZEMODynamicArray<IGES_RepairCoalescedUnitHandle> buildCoalescedUnits(const IGES_LoopTag& loop,
+                                                                     ZEMODynamicArray<IGES_CoedgeTagHandle>& closed)
 {
     ZEMODynamicArray<IGES_RepairCoalescedUnitHandle> units;
     ZEMODynamicArray<IGES_CoedgeTagHandle> remaining;
@@ -109,6 +111,9 @@ ZEMODynamicArray<IGES_RepairCoalescedUnitHandle> buildCoalescedUnits(const IGES_
         gatherCoalescedUnit(*unit, remaining);
         if (!unit->isClosed())
             units.Add(unit);
+        else
+            for (const IGES_CoedgeTagHandle& c : unit->getCoedges())
+                closed.Add(c);
     }
     return units;
 }
@@ -371,7 +376,7 @@ void IGES_RepairCoalescedUnit::append(const IGES_CoedgeTagHandle& c)
 IGES_RepairLoop::IGES_RepairLoop(const IGES_LoopTagHandle& loop) : m_loop(loop)
 {
     if (m_loop && m_loop->isValidLoop() && !m_loop->isDegenerate())
-        m_units = buildCoalescedUnits(*m_loop);
+        m_units = buildCoalescedUnits(*m_loop, m_closed);
 }
 
 bool IGES_RepairLoop::reorderLoopUnits()
@@ -404,6 +409,11 @@ bool IGES_RepairLoop::reorderLoopUnits()
     ZEMODynamicArray<IGES_CoedgeTagHandle> coedges = buildLoopCoedges(chain);
     if (coedges.IsEmpty())
         Hb_ErrMgr::raise(kUnknown);
+    // Closed runs stay in the loop, after the new cycle and as they were: dropping them would
+    // lose their coedges and leave them, linked to each other and to the loop, out of reach
+    // of the release.
+    for (const IGES_CoedgeTagHandle& c : m_closed)
+        coedges.Add(c);
     m_loop->setCoedgeVector(std::move(coedges));
     return true;
 }
