@@ -17,7 +17,11 @@ struct BoxShell {
     /// the other way, -1 for none; `flagged` the face whose shell orientation flag is 0 (the
     /// face against its plane's normal), -1 for none. Turned and flagged at once, a face is
     /// sound again: its loop runs around the plane's normal, which points into the box.
-    BoxShell(IgesFileBuilder& b, std::array<double, 3> origin, double size, int turned = -1, int flagged = -1)
+    /// With `lone` the top face has a second loop: a lone vertex use of its corner 7. Face
+    /// `broken` (-1: none) lies on a B-spline surface whose two rows coincide, which gives no
+    /// face.
+    BoxShell(IgesFileBuilder& b, std::array<double, 3> origin, double size, int turned = -1, int flagged = -1,
+             bool lone = false, int broken = -1)
     {
         // Corners 1 to 8, the edges by their corners, the faces by their corners in the order
         // that turns around the outward normal, and the plane of each face.
@@ -66,12 +70,17 @@ struct BoxShell {
             const std::array<double, 3> p = corner(kFace[f][0]);
             for (int a = 0; a < 3; ++a)
                 d += n[a] * p[a];
-            const int plane = b.entity(108,
+            const int plane = f == broken ? b.entity(128,
+                                       "128,1,1,1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.,1.,1.,1.,1.,0.,0.,0.,10.,0.,"
+                                       "0.,0.,0.,0.,10.,0.,0.,0.,1.,0.,1.;", 0, "00010000") : b.entity(108,
                                        "108," + std::to_string(n[0]) + "," + std::to_string(n[1]) + "," +
                                            std::to_string(n[2]) + "," + std::to_string(d) + ",0,0.,0.,0.,0.;",
                                        0, "00010000");
-            const int face = b.entity(510, "510," + std::to_string(plane) + ",1,1," + std::to_string(loopDe) + ";", 1,
-                                      "00010000");
+            std::string loops = "1,1," + std::to_string(loopDe);
+            if (lone && f == 1)
+                loops = "2,1," + std::to_string(loopDe) + "," +
+                        std::to_string(b.entity(508, "508,1,1," + std::to_string(vlist) + ",7,1,0;", 1, "00010001"));
+            const int face = b.entity(510, "510," + std::to_string(plane) + "," + loops + ";", 1, "00010000");
             shellText += "," + std::to_string(face) + (f == flagged ? ",0" : ",1");
         }
         shell = b.entity(514, shellText + ";", 1, "00010000");

@@ -20,10 +20,12 @@
 #include "iges_bsplinecrv_126.h"
 #include "iges_copsdata_106.h"
 #include "iges_crvparsurf_142.h"
+#include "iges_entity_attribs.h"
 #include "iges_options.h"
 #include "iges_trimsurf_144.h"
 #include "scan_fixture.h"
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -75,11 +77,14 @@ std::set<const IGES_VertexTag*> verticesOf(const ZEMODynamicArray<IGES_EdgeTagHa
 /// A file of one solid: a box with `voids` small boxes inside, face `turned` of the outer box
 /// running the other way and face `flagged` against its plane (-1: none).
 struct SolidFile {
-    explicit SolidFile(int voids = 0, int turned = -1, int flagged = -1) : file(build(voids, turned, flagged)) {}
-    IgesFileBuilder build(int voids, int turned, int flagged)
+    explicit SolidFile(int voids = 0, int turned = -1, int flagged = -1, bool lone = false)
+        : file(build(voids, turned, flagged, lone))
+    {
+    }
+    IgesFileBuilder build(int voids, int turned, int flagged, bool lone)
     {
         IgesFileBuilder b;
-        const int outer = BoxShell(b, {0, 0, 0}, 10, turned, flagged).shell;
+        const int outer = BoxShell(b, {0, 0, 0}, 10, turned, flagged, lone).shell;
         std::vector<int> inner;
         for (int k = 0; k < voids; ++k)
             inner.push_back(BoxShell(b, {1.0 + 4 * k, 1, 1}, 2).shell);
@@ -145,23 +150,28 @@ TEST_F(Bodies, BadTopologyAndVoidShells)
     struct Case {
         const char* name;
         int voids, turned, flagged;
-        bool bad;
+        bool lone, bad;
         int shells, faces, edges;
     };
     const Case cases[] = {
-        {"sound box", 0, -1, -1, false, 1, 6, 12},
-        {"bottom turned", 0, 0, -1, true, 1, 6, 12},
-        {"side turned", 0, 3, -1, true, 1, 6, 12},
-        {"side against its plane", 0, -1, 3, true, 1, 6, 12},
-        {"side turned and against its plane", 0, 3, 3, false, 1, 6, 12},
-        {"two voids", 2, -1, -1, false, 3, 18, 36},
+        {"sound box", 0, -1, -1, false, false, 1, 6, 12},
+        {"bottom turned", 0, 0, -1, false, true, 1, 6, 12},
+        {"side turned", 0, 3, -1, false, true, 1, 6, 12},
+        {"side against its plane", 0, -1, 3, false, true, 1, 6, 12},
+        {"side turned and against its plane", 0, 3, 3, false, false, 1, 6, 12},
+        {"lone vertex loop", 0, -1, -1, true, false, 1, 6, 13}, // the vertex use is an edge too
+        {"two voids", 2, -1, -1, false, false, 3, 18, 36},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SolidFile f(c.voids, c.turned, c.flagged);
+        SolidFile f(c.voids, c.turned, c.flagged, c.lone);
         const IGES_BodyTagHandle body(new IGES_BodyTag(f.file.at(f.solid)));
         EXPECT_EQ(body->isTopolBad(), c.bad);
         ASSERT_EQ(body->getNumberOfLumps(), 1);
+        if (c.lone) {
+            ASSERT_EQ(body->getFaceAt(1)->getNumberOfLoops(), 2);
+            EXPECT_TRUE(body->getFaceAt(1)->getLoopAt(1)->getIsolated());
+        }
         if (c.flagged >= 0) {
             EXPECT_FALSE(body->getFaceAt(c.flagged)->isForward());
         }
@@ -191,6 +201,13 @@ TEST_F(Bodies, SecondSolidIsALumpAndTheBadSolidBecomesASheet)
     EXPECT_EQ(body->getNumberOfLumps(), 2);
     EXPECT_EQ(body->getNumberOfFaces(), 12);
     EXPECT_TRUE(body->isTopolBad()); // only the first 186 is tested
+    // Attributes go to the solid's first 186 only.
+    const int level = both[1]->level();
+    iges_entity_attribs attribs;
+    attribs.setLevel(level + 42);
+    body->setAttribs(attribs);
+    EXPECT_EQ(both[0]->level(), level + 42);
+    EXPECT_EQ(both[1]->level(), level);
     const IGES_BodyTagHandle sheet(new IGES_BodyTag());
     sheet->addTopolFaceasTrim(body);
     EXPECT_EQ(sheet->getIgesEntType(), IGES_BodyTag::SHEET);
@@ -239,6 +256,30 @@ TEST_F(Bodies, ReleaseFreesEverythingBelowTheBody)
     EXPECT_EQ(edge->getStartVertex()->getNumberOfEdges(), 0);
 }
 
+TEST_F(Bodies, FaceThatFailsIsLeftOutOfItsShell)
+{
+    IgesFileBuilder b;
+    const int solid = addSolid(b, BoxShell(b, {0, 0, 0}, 1, -1, -1, false, 2).shell);
+    ReadFixture f(b);
+    IGES_VertexTagHandle corner;
+    {
+        const IGES_BodyTagHandle body(new IGES_BodyTag(f.at(solid)));
+        const IGES_ShellTagHandle shell = body->getLumpAt(0)->getShellAt(0);
+        ASSERT_EQ(shell->getNumberOfFaces(), 5);
+        // Faces 0, 1, 3, 4 and 5 of the shell, in order.
+        const int kept[5] = {0, 1, 3, 4, 5};
+        const iges_shell_514Handle entity = static_cast<iges_msbo_186*>(f.at(solid).get())->getShell();
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(shell->getFaceAt(i)->getIGESEntity().get(), entity->get_face(kept[i]).get()) << i;
+        // The open box: the 4 edges of the missing face have one coedge each.
+        EXPECT_TRUE(body->isTopolBad());
+        corner = body->getEdgeAt(0)->getStartVertex();
+    }
+    // Released with the rest: nothing keeps the vertex's edges.
+    EXPECT_EQ(corner->getNumberOfEdges(), 0);
+    EXPECT_EQ(corner->GetReferenceCount(), 1);
+}
+
 TEST_F(Bodies, AbortWhileTheShellsBuildLeavesNothingBehind)
 {
     // The host's abort is raised at every poll in turn, from the outer shell's first face on;
@@ -285,6 +326,15 @@ TEST_F(Bodies, SheetAndWireInOneBody)
     EXPECT_EQ(body->GetNumberOfWireVertices(), 2);
     EXPECT_EQ(body->getNumberOfFaces(), 0); // faces are the solid's
     ASSERT_TRUE(body->getIGESInfo(1).IsValid());
+    EXPECT_EQ(body->getIGESInfo(1)->DE_line(), trim);
+    EXPECT_FALSE(body->getIGESInfo(2).IsValid());
+    // A second face of the sheet builds edges of its own, listed after the first face's.
+    body->addEnt(f.at(trim));
+    ASSERT_EQ(body->getNumberOfTrimFaces(), 2);
+    const ZEMODynamicArray<IGES_EdgeTagHandle> edges = body->getSheet()->getEdges();
+    ASSERT_EQ(edges.Count(), 8);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(edges[i], body->getTrimFaceAt(i / 4)->getEdgeAt(i % 4)) << i;
     // The box takes the sheet's edges and the wire's vertices.
     ZEMOBox3D box;
     body->GetBoundingBox(box);
@@ -327,6 +377,10 @@ TEST_F(Bodies, WiresAndDotVertices)
     const int twice = b.entity(102, "102,2," + std::to_string(pair) + "," + std::to_string(pair) + ";");
     const int dot = b.entity(116, "116,1.,2.,3.,0;");
     const int tiny = b.entity(106, "106,2,2,0.,0.,0.,0.0000001,0.,0.;", 12, "00010000");
+    const std::string terminal = ",0.,0.,0.,0.,0.,0.,0.,0.,0.,0.,0.,0.";
+    const int linear = b.entity(112, "112,1,0,3,2,0.,1.,2.,0.,1.,0.,0.,0.,0.,0.,0.,0.,0.,0.,0.,"
+                                     "1.,0.,0.,0.,0.,1.,0.,0.,0.,0.,0.,0." + terminal + ";");
+    const int cubic = b.entity(112, "112,3,2,3,1,0.,1.,0.,1.,0.,0.,0.,0.,1.,0.,0.,0.,0.,0." + terminal + ";");
     const int threeMember = addPolyline(b, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
     const int withTiny = b.entity(102, "102,2," + std::to_string(tiny) + "," + std::to_string(threeMember) + ";");
     // A root 142 is not kept by a read: the one bounding a trimmed surface stands in.
@@ -349,6 +403,8 @@ TEST_F(Bodies, WiresAndDotVertices)
         {"closed triangle", f.at(closed), 3, 3, 0, f.at(closed)},
         {"composite twice", f.at(twice), 4, 3, 0, f.at(twice)},
         {"point", f.at(dot), 0, 0, 1, f.at(dot)},
+        {"linear spline", f.at(linear), 2, 3, 0, f.at(linear)},
+        {"cubic spline", f.at(cubic), 1, 2, 0, f.at(cubic)},
         {"copious without length", f.at(withTiny), 3, 4, 0, f.at(withTiny)},
         {"curve on surface", iges_entityHandle(boundary.get()), 4, 4, 0,
          iges_entityHandle(boundary->get_3D_curve().get())},
@@ -375,6 +431,48 @@ TEST_F(Bodies, WiresAndDotVertices)
             EXPECT_TRUE(box.Contains(ZEMOPoint3D(1, 2, 3)) && box.Contains(ZEMOPoint3D(1, 2, 3 - 1e-9), 1e-6));
         else
             EXPECT_TRUE(box.Contains(ZEMOPoint3D(1, 0, 0), 1e-9));
+    }
+}
+
+TEST_F(Bodies, MorphMovesEveryFaceEdgeAndVertexOnce)
+{
+    IgesFileBuilder b;
+    const int solid = addSolid(b, BoxShell(b, {0, 0, 0}, 1).shell);
+    const int trim = kiges_test::addSquareTrim(b, kiges_test::TrimBase::Flat128, {0, 1, 2, 3, 0}, {0, 1, 2, 3, 0}, 1);
+    const int wire = rootPolyline(b, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+    const int dot = b.entity(116, "116,2.,2.,2.,0;");
+    const int freePoints = iges_options::get_ir_read_FreePoint();
+    iges_options::set_ir_read_FreePoint(1);
+    ReadFixture f(b);
+    iges_options::set_ir_read_FreePoint(freePoints);
+    const ZEMOMorph3D shift(ZEMOAffine3D(), ZEMOPoint3D(5, 0, 0));
+    for (const int de : {solid, trim, wire}) {
+        SCOPED_TRACE(de);
+        ZEMODynamicArray<iges_entityHandle> entities;
+        entities.Add(f.at(de));
+        if (de == wire)
+            entities.Add(f.at(dot));
+        const IGES_BodyTagHandle body(new IGES_BodyTag(entities));
+        const ZEMODynamicArray<IGES_EdgeTagHandle> edges =
+            de == solid ? body->getEdges() : de == trim ? body->getTrimFaceAt(0)->getEdges() : body->getWireEdges();
+        std::map<IGES_VertexTag*, ZEMOPoint3D> points;
+        for (const IGES_EdgeTagHandle& e : edges)
+            for (const IGES_VertexTagHandle& v : {e->getStartVertex(), e->getEndVertex()})
+                points[v.get()] = v->getPoint();
+        for (const IGES_VertexTagHandle& v : body->getDotVertices())
+            points[v.get()] = v->getPoint();
+        ASSERT_GE(points.size(), 3u);
+        ZEMOBox3D before, after;
+        body->GetBoundingBox(before);
+        body->apply(shift);
+        body->GetBoundingBox(after);
+        // Every vertex, however many edges share it, moved by the shift exactly once.
+        for (const auto& [vertex, p] : points) {
+            EXPECT_NEAR(vertex->getPoint().x(), p.x() + 5, 1e-9);
+            EXPECT_NEAR(vertex->getPoint().y(), p.y(), 1e-9);
+        }
+        EXPECT_NEAR(after.GetMin().x(), before.GetMin().x() + 5, 1e-9);
+        EXPECT_NEAR(after.GetMax().x(), before.GetMax().x() + 5, 1e-9);
     }
 }
 

@@ -15,6 +15,8 @@
 // Prints one line per file with solids and a closing count; exits 0 when every file passed, 1
 // when one did not, 2 on bad usage. Built only by tests/interop/run.sh, never part of the
 // library.
+#include "occt_check_table.h"
+
 #include <IFSelect_ReturnStatus.hxx>
 #include <IGESControl_Reader.hxx>
 #include <IGESData_IGESEntity.hxx>
@@ -38,6 +40,8 @@
 #include <vector>
 
 namespace {
+
+using kiges_interop::baseName;
 
 /// Lumps (solids), shells, faces, edges, vertices.
 using Counts = std::array<int, 5>;
@@ -74,30 +78,6 @@ std::vector<OurSolid> readReport(const std::string& path)
     return solids;
 }
 
-std::string baseName(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-/// The excused solids: file name -> DE numbers.
-std::map<std::string, std::set<int>> readTable(const std::string& path)
-{
-    std::map<std::string, std::set<int>> table;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream words(line);
-        std::string file;
-        int de = 0;
-        if (words >> file >> de)
-            table[file].insert(de);
-    }
-    return table;
-}
-
 std::string text(const Counts& c)
 {
     std::string t;
@@ -112,14 +92,8 @@ int main(int argc, char** argv)
 {
     std::map<std::string, std::set<int>> excused;
     int first = 1;
-    if (argc > 2 && std::string(argv[1]) == "--differences") {
-        excused = readTable(argv[2]);
-        first = 3;
-    }
-    if ((argc - first) < 2 || (argc - first) % 2 != 0) {
-        std::cerr << "usage: occt_body_check [--differences TABLE] FILE REPORT [FILE REPORT ...]\n";
+    if (!kiges_interop::readArguments(argc, argv, "occt_body_check", excused, first))
         return 2;
-    }
     Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_Printer));
     const TopAbs_ShapeEnum kinds[5] = {TopAbs_SOLID, TopAbs_SHELL, TopAbs_FACE, TopAbs_EDGE, TopAbs_VERTEX};
     int failedFiles = 0;
