@@ -246,6 +246,28 @@ TEST_F(Repair, AMergedJointMeetsAtTheCentreWeightedByEdges)
     EXPECT_TRUE(corner->getPoint().IsEqual(ZEMOPoint3D(0.004 / 3, 0, 0), 1e-12));
 }
 
+TEST_F(Repair, AnEdgeFromAndToTheAbsorbedVertexMovesBothEnds)
+{
+    Box box;
+    const Solid& s = box.solid;
+    const IGES_CoedgeTagHandle c0 = s.loop(0)->getCoedgeAt(0);
+    const IGES_VertexTagHandle corner = c0->startVertex();
+    const IGES_VertexTagHandle loose = moveStart(c0, ZEMOPoint3D(0.004, 0, 0));
+    // A curve-free edge from the loose vertex to itself; both vertices now have two edges, so
+    // the corner (the first of the joint) stays.
+    const IGES_EdgeTagHandle ring(new IGES_EdgeTag());
+    ring->setStartVertex(loose);
+    ring->setEndVertex(loose);
+    loose->setEdge(ring);
+    ZEMODynamicArray<IGES_FaceTagHandle> first;
+    first.Add(s.face(0));
+    EXPECT_TRUE(IGES_RepairSolid::repairLoopsOf(first));
+    EXPECT_EQ(ring->getStartVertex(), corner);
+    EXPECT_EQ(ring->getEndVertex(), corner);
+    EXPECT_EQ(loose->getNumberOfEdges(), 0);
+    ring->unHook();
+}
+
 TEST_F(Repair, ClosedRunsStayInTheLoop)
 {
     // Face 0's loop lists face 1's coedges out of order, then its own four in order (a closed
