@@ -6,11 +6,13 @@
 // then walked through their common accessors, every curve and every surface reachable from
 // them is made into a host curve or host surface as a document read would, and a face is built
 // of each root of a face kind (and of the faces reached through root groups, shells and
-// solids), then unhooked; last a body is built of each root (of each member of a root group)
-// and released.
+// solids), then unhooked; last a body is built of each root (of each member of a root group),
+// its envelope walked, a solid's coedges repaired, and the body released.
 #include "IGES_Def.h"
 #include "IGES_FaceTag.h"
 #include "IGES_Loader.h"
+#include "IGES_NativeEnvelope.h"
+#include "IGES_Repair.h"
 #include "IGES_ShellTag.h"
 #include "body_walk.h"
 #include "curve_walk.h"
@@ -54,8 +56,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const iges_entityHandle& e : kiges_faceEntities(roots))
             kiges_buildFace(e)->unHook();
         IGES_ShellTag::clearSharingMaps();
-        // Dropping the bodies releases them: nothing of their topology may stay behind.
-        kiges_buildBodies(roots);
+        // Each body's envelope is walked and each solid repaired; dropping the bodies then
+        // releases them: nothing of their topology may stay behind.
+        for (const kiges_Body& b : kiges_buildBodies(roots)) {
+            for (const Hb_RegionHandle& region : IGES_NativeEnvelope(b.body).getRegionList())
+                for (const Hb_ContourHandle& contour : region->getContours())
+                    (void)contour->getJordons();
+            if (Iges_SolidBody* solid = b.body->getSolid().get()) {
+                IGES_RepairSolid repair(solid);
+                if (repair.repairLoops())
+                    repair.repairCoedges();
+            }
+        }
     }
     std::fclose(file);
     return 0;

@@ -22,6 +22,7 @@
 // GetBoundingBox.
 #pragma once
 
+#include "Hb_Region.h"
 #include "Iges_BodyRepresentations.h"
 #include "ZEMOIgesAssemblyComponentDefinition.h"
 
@@ -55,6 +56,9 @@ public:
     iges_entityHandle getIGESEntity() const override;
     /// Extends `box` (not reset) by the vertices of every edge and the dot vertices; success.
     virtual ZEMIResult GetBoundingBox(ZEMOBox3D& box);
+    /// A new native envelope of this body's faces (its trimmed faces for a sheet). The
+    /// envelope holds the body by handle, so it may outlive every other handle of the body.
+    Hb_EnvelopeHandle getEnvelope() const;
 
     /// setData(entity); the sharing maps are not emptied.
     void addEnt(iges_entityHandle entity) { setData(entity); }

@@ -76,6 +76,9 @@ public:
     /// partner whose own partner is another coedge, or a neighbour in its loop that does not
     /// meet it at the same vertex tag.
     void checkTopology();
+    /// Repairs the solid's coedges for clients: the loops first, then, when every loop was
+    /// repaired, the orientation of the faces across each shell. Failures are logged.
+    void refineTopology();
     /// Unhooks every lump.
     void unHook();
 

@@ -25,6 +25,8 @@ public:
     Hb_Arc3(const ZEMOCurve3DHandle& curve, const Hb_Domain& domain) : m_curve(curve), m_domain(domain) {}
     const ZEMOCurve3DHandle& getCurve() const { return m_curve; }
     const Hb_Domain& getDomain() const { return m_domain; }
+    /// The same as getDomain, under the name the region readers use.
+    const Hb_Domain& domain() const { return m_domain; }
     bool isDefined() const { return m_curve && m_curve->isDefined() && m_domain.isFinite(); }
     ZEMOPoint3D startPoint() const { return m_curve ? m_curve->eval(m_domain.low()) : ZEMOPoint3D(); }
     ZEMOPoint3D endPoint() const { return m_curve ? m_curve->eval(m_domain.high()) : ZEMOPoint3D(); }

@@ -1,5 +1,9 @@
 #include "samples.h"
 
+#include "ZEMOFilePath.h"
+#include "iges_api_read.h"
+#include "iges_entity.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -63,6 +67,20 @@ std::string sample_path(const std::string& name) {
     std::error_code ec;
     fs::path path = fs::path(dir) / name;
     return fs::is_regular_file(path, ec) ? path.string() : "";
+}
+
+std::vector<std::string> all_sample_files()
+{
+    std::vector<std::string> files = sample_files();
+    for (const std::string& large : large_sample_files())
+        files.push_back(large);
+    return files;
+}
+
+bool read_sample_roots(const std::string& path, ZEMODynamicArray<iges_entityHandle>& roots)
+{
+    int count = 0;
+    return api_iges_read(ZEMOFilePath(path), nullptr, 0, count, roots) == 1;
 }
 
 }  // namespace kiges_test

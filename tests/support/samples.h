@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include "ZEMODynamicArray.h"
+#include "iges_entityHandle.h"
+
 #include <string>
 #include <vector>
 
@@ -31,6 +34,10 @@ std::string samples_dir();
 std::vector<std::string> sample_files();
 /// The same for the large/ subfolder (files for benchmarks).
 std::vector<std::string> large_sample_files();
+/// sample_files() followed by large_sample_files().
+std::vector<std::string> all_sample_files();
+/// Reads the file at `path` into its root entities; false when the read fails.
+bool read_sample_roots(const std::string& path, ZEMODynamicArray<iges_entityHandle>& roots);
 /// Path of one sample by file name (relative to the samples folder, e.g.
 /// "large/x.igs"), or "" when it or the folder is absent.
 std::string sample_path(const std::string& name);
