@@ -3,6 +3,8 @@
 // answers against the entities' display attributes.
 #include <gtest/gtest.h>
 
+#include "reading_test.h"
+
 #include "Hb_Def.h"
 #include "Hb_ErrMgr.h"
 #include "ZEMOFilePath.h"
@@ -35,19 +37,7 @@ using kiges_test::addSolid;
 using kiges_test::BoxShell;
 using kiges_test::IgesFileBuilder;
 
-class BRepExporter : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ZEMOIgesLoader();
-        m_status = IGES_Def::current_status;
-        IGES_Def::current_status = IGES_Def::STATUS_READING;
-    }
-    void TearDown() override { IGES_Def::current_status = m_status; }
-
-private:
-    IGES_Def::STATUS m_status = IGES_Def::STATUS_IDLE;
-};
+using BRepExporter = kiges_test::ReadingTest;
 
 /// The reader's exporter over bodies built from the roots of a file as a read builds them; its
 /// body rows answer those bodies, every other row is the reader's.

@@ -20,9 +20,7 @@ TEST(SamplesBodies, EveryRootBecomesABody)
 {
     KIGES_SKIP_WITHOUT_SAMPLES();
     ZEMOIgesLoader();
-    std::vector<std::string> files = kiges_test::sample_files();
-    for (const std::string& large : kiges_test::large_sample_files())
-        files.push_back(large);
+    const std::vector<std::string> files = kiges_test::all_sample_files();
     int bodies = 0;
     std::string empty;
     for (const std::string& path : files) {

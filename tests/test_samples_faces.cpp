@@ -23,9 +23,7 @@ TEST(SamplesFaces, EveryFaceBuildsWithClosedLoops)
 {
     KIGES_SKIP_WITHOUT_SAMPLES();
     ZEMOIgesLoader();
-    std::vector<std::string> files = kiges_test::sample_files();
-    for (const std::string& large : kiges_test::large_sample_files())
-        files.push_back(large);
+    const std::vector<std::string> files = kiges_test::all_sample_files();
     int faces = 0;
     for (const std::string& path : files) {
         SCOPED_TRACE(path);
