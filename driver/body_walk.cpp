@@ -1,5 +1,8 @@
 #include "body_walk.h"
 
+#include "Hb_BaseSurface3.h"
+#include "Hb_Region.h"
+
 #include "IGES_Def.h"
 #include "IGES_EdgeTag.h"
 #include "IGES_EntityTypes.h"
@@ -131,7 +134,38 @@ std::vector<kiges_Body> kiges_buildBodies(const ZEMODynamicArray<iges_entityHand
     return bodies;
 }
 
-void kiges_printBodyReport(const ZEMODynamicArray<iges_entityHandle>& roots, FILE* out)
+namespace {
+
+const char* surfaceKindText(const Hb_Surface3Handle& surface)
+{
+    static const char* const kNames[] = {"unknown", "plane", "cylinder", "cone", "sphere", "ellipsoid",
+                                         "torus", "spun", "offset", "swept", "B-spline"};
+    if (!surface)
+        return "no surface";
+    Hb_SurfaceType3Callback kind;
+    surface->traverse(&kind);
+    return kNames[kind.getType()];
+}
+
+void printEnvelope(const IGES_BodyTag& body, FILE* out)
+{
+    const ZEMODynamicArray<Hb_RegionHandle> regions = body.getEnvelope()->getRegionList();
+    for (int r = 0; r < regions.Count(); ++r) {
+        const ZEMODynamicArray<Hb_ContourHandle> contours = regions[r]->getContours();
+        std::fprintf(out, "  region %d: %s, %d contours\n", r + 1, surfaceKindText(regions[r]->getSurface()),
+                     contours.Count());
+        for (int c = 0; c < contours.Count(); ++c) {
+            const ZEMODynamicArray<Hb_JordonHandle> jordons = contours[c]->getJordons();
+            std::fprintf(out, "    contour %d: %d jordons\n", c + 1, jordons.Count());
+            for (int j = 0; j < jordons.Count(); ++j) {
+                const Hb_Domain& d = jordons[j]->getArc3().domain();
+                std::fprintf(out, "      jordon %d: [%.6g, %.6g]\n", j + 1, d.low(), d.high());
+            }
+        }
+    }
+}
+
+void printBodies(const ZEMODynamicArray<iges_entityHandle>& roots, FILE* out, bool envelope)
 {
     const std::vector<kiges_Body> bodies = kiges_buildBodies(roots);
     Counts total;
@@ -151,6 +185,8 @@ void kiges_printBodyReport(const ZEMODynamicArray<iges_entityHandle>& roots, FIL
                      b.IsTopologyBody() ? (b.isTopolBad() ? ", topology bad" : ", topology sound") : "",
                      b.isEmpty() ? ", EMPTY" : "");
         counts.print(out, b.IsTopologyBody(), b.IsSheetBody(), b.getWire().IsValid());
+        if (envelope)
+            printEnvelope(b, out);
     }
     std::fprintf(out, "\nBodies: %zu (%d solid, %d sheet, %d wire, %d none; %zu empty, %d of bad topology)\n",
                  bodies.size(), byKind[0], byKind[1], byKind[2], byKind[3], empty.size(), bad);
@@ -161,4 +197,16 @@ void kiges_printBodyReport(const ZEMODynamicArray<iges_entityHandle>& roots, FIL
             std::fprintf(out, " %s;", text.c_str());
         std::fprintf(out, "\n");
     }
+}
+
+} // namespace
+
+void kiges_printBodyReport(const ZEMODynamicArray<iges_entityHandle>& roots, FILE* out)
+{
+    printBodies(roots, out, false);
+}
+
+void kiges_printBodyEnvelopeReport(const ZEMODynamicArray<iges_entityHandle>& roots, FILE* out)
+{
+    printBodies(roots, out, true);
 }

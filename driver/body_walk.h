@@ -30,3 +30,8 @@ std::vector<kiges_Body> kiges_buildBodies(const ZEMODynamicArray<iges_entityHand
 /// faces, loops, edges and vertices (solid), trimmed faces (sheet), wire edges, wire vertices
 /// and dot vertices (wire) and the topology-bad flag; then the totals and the empty bodies.
 void kiges_printBodyReport(const ZEMODynamicArray<iges_entityHandle>& roots, FILE* out);
+
+/// The body report, where each body's lines are followed by its native envelope: a line per
+/// region (its surface kind and contour count), under it a line per contour (its jordon count),
+/// under that a line per jordon (its domain).
+void kiges_printBodyEnvelopeReport(const ZEMODynamicArray<iges_entityHandle>& roots, FILE* out);

@@ -67,6 +67,7 @@ enum : unsigned {
     kTakesOutDir = 1u << 2,    // -o DIR
     kTakesStopAfter = 1u << 3, // --stop-after N
     kTakesEvents = 1u << 4,    // --events
+    kTakesEnvelope = 1u << 5,  // --envelope
 };
 
 /// The parsed command line.
@@ -79,6 +80,7 @@ struct Invocation {
     std::string outDir;                                        ///< -o DIR
     long stopAfter = -1;                                       ///< --stop-after N
     bool events = false;                                       ///< --events
+    bool envelope = false;                                     ///< --envelope
     unsigned given = 0;                                        ///< the options given
     /// Option names given by --set (the copy derives no value for them).
     std::set<std::string> setNames;
@@ -140,12 +142,13 @@ const Command kCommands[] = {
      "      510; print per face its type, DE number and validity, its loops with their\n"
      "      coedges, edges and vertices, then the totals and the invalid faces",
      kTakesLog | kTakesSettings, run_faces},
-    {"bodies", "kiges bodies FILE",
+    {"bodies", "kiges bodies [--envelope] FILE",
      "read an IGES file and build one body per root (per member for a root group 402):\n"
      "      print per body its kind, then its lumps, shells, faces, loops, edges and vertices\n"
      "      (solid), trimmed faces (sheet), wire edges, wire and dot vertices (wire), whether\n"
-     "      its topology is bad, then the totals and the empty bodies",
-     kTakesLog | kTakesSettings, run_bodies},
+     "      its topology is bad, then the totals and the empty bodies; with --envelope also its\n"
+     "      regions (surface kind, contours), contours (jordons) and jordons (domain)",
+     kTakesLog | kTakesSettings | kTakesEnvelope, run_bodies},
 };
 
 const Command* find_command(const std::string& name)
@@ -857,7 +860,7 @@ int run_faces(const Invocation& inv)
 
 int run_bodies(const Invocation& inv)
 {
-    return run_report(inv, "bodies", kiges_printBodyReport);
+    return run_report(inv, "bodies", inv.envelope ? kiges_printBodyEnvelopeReport : kiges_printBodyReport);
 }
 
 // ---- Command line --------------------------------------------------------------------------
@@ -958,6 +961,9 @@ int parse(int argc, char** argv, const Command*& command, Invocation& inv)
             }
             inv.events = true;
             inv.given |= kTakesEvents;
+        } else if (arg == "--envelope") {
+            inv.envelope = true;
+            inv.given |= kTakesEnvelope;
         } else {
             std::fprintf(stderr, "kiges: unknown option \"%s\" (see kiges --help)\n", arg.c_str());
             return kExitUsage;
@@ -976,6 +982,7 @@ int parse(int argc, char** argv, const Command*& command, Invocation& inv)
                              : extra & kTakesSettings ? "--set/--options"
                              : extra & kTakesOutDir   ? "-o"
                              : extra & kTakesEvents   ? "--events"
+                             : extra & kTakesEnvelope ? "--envelope"
                                                       : "--stop-after";
         return usage_error(*command, std::string(command->name) + " does not take " + option);
     }

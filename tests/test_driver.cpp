@@ -667,3 +667,32 @@ TEST(Driver, BodiesListsEachBodyWithItsTopologyAndTheTotals) {
 
     EXPECT_EQ(run_driver(dir, "bodies").status, 2);
 }
+
+TEST(Driver, BodiesWithEnvelopeListsRegionsContoursAndJordons) {
+    TempDir dir;
+    IgesFileBuilder b;
+    const int solid = kiges_test::addSolid(b, kiges_test::BoxShell(b, {0, 0, 0}, 1).shell);
+    const int trim = kiges_test::addSquareTrim(b, kiges_test::TrimBase::Flat128, {0, 1, 2, 3, 0}, {0, 1, 2, 3, 0}, 1);
+    const int line = b.entity(110, "110,0.,0.,0.,1.,1.,1.;");
+    const std::string file = b.write(dir, "envelope.igs");
+
+    DriverRun r = run_driver(dir, "bodies --envelope " + quoted(file));
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const std::size_t solidAt = r.out.find("Body 1: 186 DE " + std::to_string(solid));
+    const std::size_t trimAt = r.out.find("Body 2: 144 DE " + std::to_string(trim) + ", sheet\n  trimmed faces 1\n"
+                                          "  region 1: B-spline, 1 contours\n    contour 1: 4 jordons\n      jordon 1: [");
+    const std::size_t lineAt = r.out.find("Body 3: 110 DE " + std::to_string(line) +
+                                          ", wire\n  wire edges 1, wire vertices 2, dot vertices 0\n\n");
+    ASSERT_NE(solidAt, std::string::npos) << r.out;
+    ASSERT_NE(trimAt, std::string::npos) << r.out;
+    ASSERT_NE(lineAt, std::string::npos) << r.out;
+    // The box: six plane regions of one four-jordon contour each, each jordon with its domain.
+    const std::string box = r.out.substr(solidAt, trimAt - solidAt);
+    EXPECT_NE(box.find("  region 6: plane, 1 contours\n    contour 1: 4 jordons\n      jordon 1: ["), std::string::npos) << box;
+    EXPECT_EQ(box.find("region 7"), std::string::npos) << box;
+    EXPECT_EQ(box.find("jordon 5"), std::string::npos) << box;
+    EXPECT_NE(box.find("      jordon 4: [0, 1]\n"), std::string::npos) << box;
+    // Without the option the report has no envelope lines; other commands refuse the option.
+    EXPECT_EQ(run_driver(dir, "bodies " + quoted(file)).out.find("region"), std::string::npos);
+    EXPECT_EQ(run_driver(dir, "faces --envelope " + quoted(file)).status, 2);
+}

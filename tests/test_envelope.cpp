@@ -7,15 +7,18 @@
 #include "IGES_BodyTag.h"
 #include "IGES_CoedgeTag.h"
 #include "IGES_DocTraits.h"
+#include "IGES_DocumentTag.h"
 #include "IGES_EdgeTag.h"
 #include "IGES_FaceTag.h"
 #include "IGES_LoopTag.h"
 #include "IGES_NativeEnvelope.h"
 #include "IGES_VertexTag.h"
+#include "ZEMOIgesBRepExporter.h"
 #include "ZEMOStreamFormatter.h"
 #include "body_fixture.h"
 #include "reading_test.h"
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -85,6 +88,14 @@ struct Bodies {
 bool sameEnds(const Hb_Domain& a, const Hb_Domain& b)
 {
     return a.low() == b.low() && a.high() == b.high();
+}
+
+/// Two spans with the same ends, an unset (not-a-number) end matching an unset one.
+bool sameSpan(const Hb_Span& a, const Hb_Span& b)
+{
+    auto same = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+    return same(a.u().low(), b.u().low()) && same(a.u().high(), b.u().high()) && same(a.v().low(), b.v().low()) &&
+           same(a.v().high(), b.v().high());
 }
 
 /// The faces a body offers: a solid's, or a sheet's trimmed faces.
@@ -159,6 +170,86 @@ TEST_F(Envelope, RegionsFollowTheFacesLoopsAndCoedges)
         EXPECT_TRUE(box.Contains(ZEMOPoint3D(0, 0, 0), 1e-9) && box.Contains(ZEMOPoint3D(10, 10, 0), 1e-9));
         EXPECT_FALSE(box.Contains(ZEMOPoint3D(10.5, 5, 0)));
     }
+}
+
+/// The two curves agree at samples over the domain.
+void expectSameArc(const Hb_Arc3& a, const Hb_Arc3& b)
+{
+    ASSERT_TRUE(sameEnds(a.domain(), b.domain()));
+    ASSERT_EQ(a.getCurve().IsValid(), b.getCurve().IsValid());
+    if (!a.getCurve().IsValid())
+        return;
+    for (int s = 0; s <= 8; ++s) {
+        const double t = a.domain().low() + (a.domain().high() - a.domain().low()) * s / 8.0;
+        EXPECT_TRUE(a.getCurve()->eval(t).IsEqual(b.getCurve()->eval(t), 1e-12)) << "t = " << t;
+    }
+}
+
+/// The two surfaces agree at a few parameter points (a face's span may be left unset).
+void expectSameSurface(const Hb_Surface3Handle& a, const Hb_Surface3Handle& b)
+{
+    ASSERT_TRUE(a.IsValid() && b.IsValid());
+    EXPECT_EQ(a->getSense(), b->getSense());
+    for (const ZEMOPoint2D& uv : {ZEMOPoint2D(0, 0), ZEMOPoint2D(0.3, 0.7), ZEMOPoint2D(1, 1), ZEMOPoint2D(0.9, 0.1)})
+        EXPECT_TRUE(a->eval(uv).IsEqual(b->eval(uv), 1e-12));
+}
+
+TEST_F(Envelope, TheExportersEnvelopeMatchesTheNativeOne)
+{
+    Bodies bodies;
+    IGES_DocumentTag document(true, false);
+    ZEMOIgesBRepExporter x(document);
+    for (const IGES_BodyTagHandle& body : {bodies.box, bodies.holes}) {
+        void* row = static_cast<IGES_EntityTag*>(body.get());
+        const ZEMODynamicArray<IGES_FaceTagHandle> faces = facesOf(body);
+        const ZEMODynamicArray<Hb_RegionHandle> native = body->getEnvelope()->getRegionList();
+        const Hb_EnvelopeHandle given = x.GetEnvelopeFromBody(row);
+        ASSERT_TRUE(given.IsValid());
+        const ZEMODynamicArray<Hb_RegionHandle> regions = given->getRegionList();
+        ASSERT_EQ(regions.Count(), native.Count());
+        ASSERT_EQ(regions.Count(), faces.Count());
+        for (int f = 0; f < regions.Count(); ++f) {
+            SCOPED_TRACE("region " + std::to_string(f));
+            const Hb_Region& a = *native[f];
+            const Hb_Region& b = *regions[f];
+            void* faceRow = body->getNumberOfFaces() > 0 ? x.FaceOfBodyAt(row, f) : x.TrimFaceAt(row, f);
+            EXPECT_EQ(b.getProgenitorId(), reinterpret_cast<std::uintptr_t>(faceRow));
+            expectSameSurface(a.getSurface(), b.getSurface());
+            EXPECT_TRUE(sameSpan(a.getSpan(), b.getSpan()));
+            const ZEMODynamicArray<Hb_ContourHandle> ca = a.getContours();
+            const ZEMODynamicArray<Hb_ContourHandle> cb = b.getContours();
+            ASSERT_EQ(ca.Count(), cb.Count());
+            for (int l = 0; l < ca.Count(); ++l) {
+                // The only difference: the exporter reports which loop is outer.
+                EXPECT_FALSE(ca[l]->isOuter());
+                EXPECT_EQ(cb[l]->isOuter(), faces[f]->getLoopAt(l)->isOuterLoop());
+                EXPECT_FALSE(cb[l]->getJordon().IsValid());
+                const ZEMODynamicArray<Hb_JordonHandle> ja = ca[l]->getJordons();
+                const ZEMODynamicArray<Hb_JordonHandle> jb = cb[l]->getJordons();
+                ASSERT_EQ(ja.Count(), jb.Count());
+                for (int i = 0; i < ja.Count(); ++i) {
+                    EXPECT_EQ(ja[i]->getUserPointer(), jb[i]->getUserPointer());
+                    EXPECT_TRUE(ja[i]->getStartPoint().IsEqual(jb[i]->getStartPoint(), 0.0));
+                    EXPECT_TRUE(ja[i]->getEndPoint().IsEqual(jb[i]->getEndPoint(), 0.0));
+                    expectSameSurface(ja[i]->getSurface(), jb[i]->getSurface());
+                    EXPECT_EQ(ja[i]->getPCurve().IsValid(), jb[i]->getPCurve().IsValid());
+                    expectSameArc(ja[i]->getArc3(), jb[i]->getArc3());
+                }
+            }
+        }
+    }
+    // An edge's and a wire edge's arc are the edge's curve over its range; null rows give nothing.
+    void* edge = x.EdgeOfBodyAt(static_cast<IGES_EntityTag*>(bodies.box.get()), 0);
+    const Hb_Arc3 arc = x.GetArcFromEdge(edge);
+    EXPECT_TRUE(sameEnds(arc.domain(), x.EdgeRange(edge)));
+    EXPECT_TRUE(arc.startPoint().IsEqual(x.PointOfVertex(x.EdgeStartVertex(edge)), 1e-9));
+    EXPECT_TRUE(arc.endPoint().IsEqual(x.PointOfVertex(x.EdgeEndVertex(edge)), 1e-9));
+    expectSameArc(x.GetArcFromWireEdge(edge), arc);
+    EXPECT_FALSE(x.GetEnvelopeFromBody(nullptr).IsValid());
+    EXPECT_FALSE(x.GetRegionFromFace(nullptr).IsValid());
+    EXPECT_FALSE(x.GetContourFromLoop(nullptr).IsValid());
+    EXPECT_FALSE(x.GetJordonFromCoedge(nullptr).IsValid());
+    EXPECT_FALSE(x.GetArcFromEdge(nullptr).getCurve().IsValid());
 }
 
 TEST_F(Envelope, KeepsItsBodyAndTheHostDefaults)

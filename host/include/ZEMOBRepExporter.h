@@ -22,9 +22,18 @@
 //   sets its out-arguments, or kBRepNotGiven for an unusable identifier or an index out of
 //   range.
 // - The translator gives no local coordinate systems and no layer filters.
+// - The envelope of a body (Hb_Region.h) is built at once from the rows: one region per face
+//   of the body (its solid faces, then its trimmed faces) holding the face's surface and
+//   parameter box and the face pointer as its progenitor identifier; one contour per loop of
+//   the face, outer when the loop is outer; one jordon per coedge of the loop: the edge's
+//   curve over the coedge's range (for a reversed coedge the curve at t is the edge's at -t,
+//   the range being the edge's negated, so the piece runs from the coedge's start to its end),
+//   the coedge's start and end vertex points, the face's surface, the coedge's parameter curve
+//   and the coedge as the user pointer. Null topology gives an empty handle.
 #pragma once
 
 #include "Hb_Domain.h"
+#include "Hb_Region.h"
 #include "ZEMIResult.h"
 #include "Hb_BaseSurface3.h"
 #include "ZEMOBox.h"
@@ -176,6 +185,16 @@ public:
     virtual void* GetWireEdgeStartVertex(void* edge);
     virtual void* GetWireEdgeEndVertex(void* edge);
     virtual bool IsSupplyingCorrectOrientations() { return true; }
+
+    // The envelope view (see the header comment).
+    virtual Hb_EnvelopeHandle GetEnvelopeFromBody(void* body);
+    virtual Hb_RegionHandle GetRegionFromFace(void* face);
+    virtual Hb_ContourHandle GetContourFromLoop(void* loop);
+    virtual Hb_JordonHandle GetJordonFromCoedge(void* coedge);
+    /// The edge's curve over the edge's range (an empty arc for a null edge).
+    virtual Hb_Arc3 GetArcFromEdge(void* edge);
+    /// The wire edge's curve over its domain (an empty arc for a null edge).
+    virtual Hb_Arc3 GetArcFromWireEdge(void* edge);
 
     // Local coordinate systems and layer filters: none.
     virtual int GetNumberOfLocalCoordinateSystems() { return 0; }

@@ -26,7 +26,113 @@ ZEMIResult answer(bool given, T& out, const V& value)
     return 0;
 }
 
+/// An envelope, region and contour that hold what the exporter gave them.
+class GivenEnvelope : public Hb_Envelope {
+public:
+    explicit GivenEnvelope(const ZEMODynamicArray<Hb_RegionHandle>& regions) : m_regions(regions) {}
+    const char* GetName() const override { return "ZEMOExportedEnvelope"; }
+    ZEMODynamicArray<Hb_RegionHandle> getRegionList() const override { return m_regions; }
+
+private:
+    ZEMODynamicArray<Hb_RegionHandle> m_regions;
+};
+
+class GivenRegion : public Hb_Region {
+public:
+    GivenRegion(const Hb_Surface3Handle& surface, const Hb_Span& span, const ZEMODynamicArray<Hb_ContourHandle>& contours)
+        : m_surface(surface), m_span(span), m_contours(contours)
+    {
+    }
+    const char* GetName() const override { return "ZEMOExportedRegion"; }
+    ZEMODynamicArray<Hb_ContourHandle> getContours() const override { return m_contours; }
+    Hb_Span getSpan() const override { return m_span; }
+    Hb_Surface3Handle getSurface() const override { return m_surface; }
+
+private:
+    Hb_Surface3Handle m_surface;
+    Hb_Span m_span;
+    ZEMODynamicArray<Hb_ContourHandle> m_contours;
+};
+
+class GivenContour : public Hb_Contour {
+public:
+    GivenContour(const ZEMODynamicArray<Hb_JordonHandle>& jordons, bool outer) : m_jordons(jordons), m_outer(outer) {}
+    const char* GetName() const override { return "ZEMOExportedContour"; }
+    ZEMODynamicArray<Hb_JordonHandle> getJordons() const override { return m_jordons; }
+    bool isOuter() const override { return m_outer; }
+    Hb_JordonHandle getJordon() const override { return Hb_JordonHandle(); }
+
+private:
+    ZEMODynamicArray<Hb_JordonHandle> m_jordons;
+    bool m_outer;
+};
+
 } // namespace
+
+Hb_EnvelopeHandle ZEMODefaultBRepExporter::GetEnvelopeFromBody(void* body)
+{
+    if (!body)
+        return Hb_EnvelopeHandle();
+    ZEMODynamicArray<Hb_RegionHandle> regions;
+    for (int i = 0; i < NumberOfFacesOfBody(body); ++i)
+        if (const Hb_RegionHandle r = GetRegionFromFace(FaceOfBodyAt(body, i)))
+            regions.Add(r);
+    for (int i = 0; i < NumberOfTrimFaces(body); ++i)
+        if (const Hb_RegionHandle r = GetRegionFromFace(TrimFaceAt(body, i)))
+            regions.Add(r);
+    return Hb_EnvelopeHandle(new GivenEnvelope(regions));
+}
+
+Hb_RegionHandle ZEMODefaultBRepExporter::GetRegionFromFace(void* face)
+{
+    if (!face)
+        return Hb_RegionHandle();
+    ZEMODynamicArray<Hb_ContourHandle> contours;
+    for (int i = 0; i < NumberOfLoopsOfFace(face); ++i)
+        if (const Hb_ContourHandle c = GetContourFromLoop(LoopOfFaceAt(face, i)))
+            contours.Add(c);
+    Hb_Span span;
+    const Hb_Surface3Handle surface = GetWrappedSurface2(face, span);
+    const Hb_RegionHandle region(new GivenRegion(surface, span, contours));
+    region->setProgenitorId(reinterpret_cast<std::uintptr_t>(face));
+    return region;
+}
+
+Hb_ContourHandle ZEMODefaultBRepExporter::GetContourFromLoop(void* loop)
+{
+    if (!loop)
+        return Hb_ContourHandle();
+    ZEMODynamicArray<Hb_JordonHandle> jordons;
+    for (int i = 0; i < NumberOfCoedgesOfLoop(loop); ++i)
+        if (const Hb_JordonHandle j = GetJordonFromCoedge(CoedgeOfLoopAt(loop, i)))
+            jordons.Add(j);
+    return Hb_ContourHandle(new GivenContour(jordons, IsOuterLoop(loop)));
+}
+
+Hb_JordonHandle ZEMODefaultBRepExporter::GetJordonFromCoedge(void* coedge)
+{
+    if (!coedge)
+        return Hb_JordonHandle();
+    ZEMOCurve3DHandle curve = CurveOfEdge(EdgeOfCoedge(coedge));
+    if (curve && !CoedgeSense(coedge))
+        curve = ZEMOCurve3D::Make(curve->getBase(), Hb_LinMap(-curve->getMap().scale(), curve->getMap().offset()));
+    void* start = GetCoedgeStartVertex(coedge);
+    void* end = GetCoedgeEndVertex(coedge);
+    void* face = FaceOfLoop(LoopOfCoedge(coedge));
+    return Hb_JordonHandle(new Hb_Jordon(curve, CoedgeRange(coedge), start ? PointOfVertex(start) : ZEMOPoint3D(),
+                                         end ? PointOfVertex(end) : ZEMOPoint3D(), face ? SurfaceOfFace(face) : Hb_Surface3Handle(),
+                                         PCurveOfCoedge(coedge), coedge));
+}
+
+Hb_Arc3 ZEMODefaultBRepExporter::GetArcFromEdge(void* edge)
+{
+    return edge ? Hb_Arc3(CurveOfEdge(edge), EdgeRange(edge)) : Hb_Arc3();
+}
+
+Hb_Arc3 ZEMODefaultBRepExporter::GetArcFromWireEdge(void* edge)
+{
+    return edge ? Hb_Arc3(GetWrappedCurveFromWireEdge(edge), GetWireEdgeDomain(edge)) : Hb_Arc3();
+}
 
 std::vector<void*> ZEMODefaultBRepExporter::bodyEdges(void* body)
 {
