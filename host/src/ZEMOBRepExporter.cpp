@@ -67,6 +67,15 @@ private:
     bool m_outer;
 };
 
+/// Adds make(0) ... make(count - 1) to `list`, skipping empty handles.
+template <class H, class Make>
+void addEach(ZEMODynamicArray<H>& list, int count, Make make)
+{
+    for (int i = 0; i < count; ++i)
+        if (const H item = make(i))
+            list.Add(item);
+}
+
 } // namespace
 
 Hb_EnvelopeHandle ZEMODefaultBRepExporter::GetEnvelopeFromBody(void* body)
@@ -74,12 +83,8 @@ Hb_EnvelopeHandle ZEMODefaultBRepExporter::GetEnvelopeFromBody(void* body)
     if (!body)
         return Hb_EnvelopeHandle();
     ZEMODynamicArray<Hb_RegionHandle> regions;
-    for (int i = 0; i < NumberOfFacesOfBody(body); ++i)
-        if (const Hb_RegionHandle r = GetRegionFromFace(FaceOfBodyAt(body, i)))
-            regions.Add(r);
-    for (int i = 0; i < NumberOfTrimFaces(body); ++i)
-        if (const Hb_RegionHandle r = GetRegionFromFace(TrimFaceAt(body, i)))
-            regions.Add(r);
+    addEach(regions, NumberOfFacesOfBody(body), [&](int i) { return GetRegionFromFace(FaceOfBodyAt(body, i)); });
+    addEach(regions, NumberOfTrimFaces(body), [&](int i) { return GetRegionFromFace(TrimFaceAt(body, i)); });
     return Hb_EnvelopeHandle(new GivenEnvelope(regions));
 }
 
@@ -88,9 +93,7 @@ Hb_RegionHandle ZEMODefaultBRepExporter::GetRegionFromFace(void* face)
     if (!face)
         return Hb_RegionHandle();
     ZEMODynamicArray<Hb_ContourHandle> contours;
-    for (int i = 0; i < NumberOfLoopsOfFace(face); ++i)
-        if (const Hb_ContourHandle c = GetContourFromLoop(LoopOfFaceAt(face, i)))
-            contours.Add(c);
+    addEach(contours, NumberOfLoopsOfFace(face), [&](int i) { return GetContourFromLoop(LoopOfFaceAt(face, i)); });
     Hb_Span span;
     const Hb_Surface3Handle surface = GetWrappedSurface2(face, span);
     const Hb_RegionHandle region(new GivenRegion(surface, span, contours));
@@ -103,9 +106,7 @@ Hb_ContourHandle ZEMODefaultBRepExporter::GetContourFromLoop(void* loop)
     if (!loop)
         return Hb_ContourHandle();
     ZEMODynamicArray<Hb_JordonHandle> jordons;
-    for (int i = 0; i < NumberOfCoedgesOfLoop(loop); ++i)
-        if (const Hb_JordonHandle j = GetJordonFromCoedge(CoedgeOfLoopAt(loop, i)))
-            jordons.Add(j);
+    addEach(jordons, NumberOfCoedgesOfLoop(loop), [&](int i) { return GetJordonFromCoedge(CoedgeOfLoopAt(loop, i)); });
     return Hb_ContourHandle(new GivenContour(jordons, IsOuterLoop(loop)));
 }
 
