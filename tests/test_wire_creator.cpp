@@ -9,6 +9,7 @@
 #include "IGES_OptionDoc.h"
 #include "IGES_System.h"
 #include "ZEMOIgesWireCreator.h"
+#include "ZEMOEvent.h"
 #include "ZEMOStreamFormatter.h"
 #include "exporter_fixture.h"
 #include "iges_compcur_102.h"
@@ -244,7 +245,7 @@ TEST_F(WireCreator, WiresByOptionAndByFailingEdges)
     }
 }
 
-TEST_F(WireCreator, EdgesTakeTheirAttributesAndCallbacks)
+TEST_F(WireCreator, EdgesTakeTheirAttributesCallbacksAndEvents)
 {
     IgesFileBuilder b;
     const int de = addWire(b, Wire::ThreeLines);
@@ -261,7 +262,19 @@ TEST_F(WireCreator, EdgesTakeTheirAttributesAndCallbacks)
     IGES_DocumentTag source(true, false);
     Hb_ImportContext context(&writer, &source);
     ZEMOIgesWireCreator creator(&w.exporter, &context);
-    ASSERT_TRUE(creator.create(edges));
+    std::vector<std::string> events;
+    const int token = ZEMOEventBus::GetEventBus().Subscribe([&](const ZEMOEvent& e) {
+        if (const auto* stage = dynamic_cast<const ZEMOStartConversionStageEvent*>(&e))
+            events.push_back(stage->GetStage() + " " + std::to_string(stage->GetCount()) +
+                             (stage->IsFinished() ? " finished" : " started"));
+        else if (const auto* entity = dynamic_cast<const ZEMOStartTranslateEntityEvent*>(&e))
+            events.push_back(entity->GetEntityKind() + " " + entity->GetRepType() + " " + std::to_string(entity->GetIndex()));
+    });
+    const bool written = creator.create(edges);
+    ZEMOEventBus::GetEventBus().Unsubscribe(token);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(events, (std::vector<std::string>{"WireEdge 3 started", "WireEdge BRep 1", "WireEdge BRep 2",
+                                                "WireEdge BRep 3", "WireEdge 3 finished"}));
 
     const ZEMODynamicArray<iges_entityHandle> elements = creator.getBody()->getElements();
     ASSERT_EQ(elements.Count(), 3);
