@@ -4,9 +4,8 @@
 //
 //   lumps against solids, shells against shells, faces, edges and vertices
 //
-// of the transferred shape (distinct subshapes, as TopExp::MapShapes counts them). A sheet body
-// of a free shell 514 is compared the same way, by its trimmed faces against the faces of the
-// shell Open CASCADE transfers.
+// of the transferred shape (distinct subshapes, as TopExp::MapShapes counts them). The report
+// names each solid by its directory entry ("Body N: solid, DE:n").
 //
 //   occt_body_check [--differences TABLE] FILE REPORT [FILE REPORT ...]
 //
@@ -61,28 +60,18 @@ std::vector<OurSolid> readReport(const std::string& path)
     std::vector<OurSolid> solids;
     std::ifstream in(path);
     std::string line;
-    int de = 0, sheetDe = 0;
+    int de = 0;
     while (std::getline(in, line)) {
         int number = 0, d = 0;
-        if (std::sscanf(line.c_str(), "Body %d: 186 DE %d, solid", &number, &d) == 2) {
+        if (std::sscanf(line.c_str(), "Body %d: solid, DE:%d", &number, &d) == 2) {
             de = d;
             continue;
         }
         OurSolid s;
-        if (std::sscanf(line.c_str(), "Body %d: 514 DE %d, sheet", &number, &d) == 2) {
-            sheetDe = d;
-            continue;
-        }
-        if (sheetDe != 0 && std::sscanf(line.c_str(), "  trimmed faces %d", &s.counts[2]) == 1) {
-            s.de = sheetDe;
-            s.sheet = true;
-            solids.push_back(s);
-        }
-        sheetDe = 0;
-        int loops = 0;
-        if (de != 0 && std::sscanf(line.c_str(), "  lumps %d, shells %d, faces %d, loops %d, edges %d, vertices %d",
-                                   &s.counts[0], &s.counts[1], &s.counts[2], &loops, &s.counts[3],
-                                   &s.counts[4]) == 6) {
+        int loops = 0, coedges = 0;
+        if (de != 0 && std::sscanf(line.c_str(), "  lumps %d, shells %d, faces %d, loops %d, coedges %d, edges %d, vertices %d",
+                                   &s.counts[0], &s.counts[1], &s.counts[2], &loops, &coedges, &s.counts[3],
+                                   &s.counts[4]) == 7) {
             s.de = de;
             solids.push_back(s);
         }
