@@ -31,7 +31,7 @@
 #include "iges_scan.h"
 #include "iges_scan_info.h"
 #include "iges_writer.h"
-#include "body_walk.h"
+#include "bodies_report.h"
 #include "face_walk.h"
 #include "kiges_geom.h"
 #include "trax_mesg.h"
@@ -143,11 +143,12 @@ const Command kCommands[] = {
      "      coedges, edges and vertices, then the totals and the invalid faces",
      kTakesLog | kTakesSettings, run_faces},
     {"bodies", "kiges bodies [--envelope] FILE",
-     "read an IGES file and build one body per root (per member for a root group 402):\n"
-     "      print per body its kind, then its lumps, shells, faces, loops, edges and vertices\n"
-     "      (solid), trimmed faces (sheet), wire edges, wire and dot vertices (wire), whether\n"
-     "      its topology is bad, then the totals and the empty bodies; with --envelope also its\n"
-     "      regions (surface kind, contours), contours (jordons) and jordons (domain)",
+     "read an IGES file as a host does (the library loaded, a reader document, its BRep\n"
+     "      representation walked): print the unit and the file information, per body its\n"
+     "      kind and name, then its lumps, shells, faces, loops, coedges, edges and vertices\n"
+     "      (solid; sheets the same without lumps and shells), edges and vertices (wire) or\n"
+     "      dot vertices (points), then the totals; with --envelope also its regions (surface\n"
+     "      kind, contours), contours (jordons) and jordons (domain)",
      kTakesLog | kTakesSettings | kTakesEnvelope, run_bodies},
 };
 
@@ -858,9 +859,40 @@ int run_faces(const Invocation& inv)
     return run_report(inv, "faces", kiges_printFaceReport);
 }
 
+// The host's read: the file goes through the host's read driver (the library loaded, a reader
+// document, its "BRep" representation walked body by body). The command's settings are applied
+// after the representation's options, so that they are the last word.
 int run_bodies(const Invocation& inv)
 {
-    return run_report(inv, "bodies", inv.envelope ? kiges_printBodyEnvelopeReport : kiges_printBodyReport);
+    if (inv.args.size() != 1)
+        return usage_error(*find_command("bodies"));
+    const std::string& in = inv.args[0];
+    if (const int refused = check_input(in))
+        return refused;
+    std::unique_ptr<MessageLog> log;
+    if (!open_log(inv, in, {}, log))
+        return kExitFailed;
+    int settingsStatus = kExitOk;
+    ZEMOReadSettings settings;
+    settings.envelope = inv.envelope;
+    settings.afterOptions = [&]() -> std::string {
+        settingsStatus = apply_settings(inv);
+        return settingsStatus == kExitOk ? std::string() : "the settings were refused";
+    };
+    ZEMOReadDriver driver;
+    const ZEMOReadReport report = driver.Read(in, settings);
+    if (settingsStatus != kExitOk)
+        return settingsStatus;
+    if (report.status == ZEMOReadReport::Failed) {
+        std::fprintf(stderr, "kiges: %s: %s%s\n", in.c_str(),
+                     report.error == "the file could not be read" ? "not a readable IGES file" : report.error.c_str(),
+                     log_note(*log).c_str());
+        printMessageSummary();
+        return kExitFailed;
+    }
+    std::printf("File: %s\n", in.c_str());
+    kiges_printReadReport(report, stdout, inv.envelope);
+    return finish(*log);
 }
 
 // ---- Command line --------------------------------------------------------------------------
