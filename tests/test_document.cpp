@@ -506,7 +506,7 @@ TEST_F(Document, EverySampleReadsThroughTheDocument)
         doc.attachPath(path);
         const int result = doc.preProcess().code();
         EXPECT_TRUE(result == 0 || result == 2 || result == kFailed) << result;
-        EXPECT_EQ(result == 0, doc.GetNumberOfSolids() > 0);
+        EXPECT_EQ(result == 0, doc.GetNumberOfSolids() > 0 || doc.getAssemblyCount() > 0);
         std::string units;
         EXPECT_EQ(doc.GetFileInformation("Units", units).code(), 0);
     }
@@ -540,9 +540,9 @@ TEST_F(Document, TheBRepRepresentationWalksTheBodiesOfTheRead)
     TestDocument doc;
     doc.attachPath(b.write(dir, "brep.igs"));
 
-    ZEMORepType assembly("OldAssembly");
+    ZEMORepType feature("Feature");
     ZEMOExportRepresentation* none = nullptr;
-    EXPECT_EQ(doc.GetGridalExportRep(assembly, none).code(), 0x1000004);
+    EXPECT_EQ(doc.GetGridalExportRep(feature, none).code(), 0x1000004);
     EXPECT_EQ(none, nullptr);
 
     ZEMORepType brep("BRep");
