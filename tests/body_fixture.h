@@ -99,8 +99,9 @@ inline int addSolid(IgesFileBuilder& b, int outer, const std::vector<int>& voids
 }
 
 /// A 144 on a flat 128 (model space (10u, 10v, 0)) trimmed to the square [0, 10]^2 with one
-/// square hole [3, 6]^2, both boundaries given in model and parameter space.
-inline int addHoledSquare(IgesFileBuilder& b)
+/// square hole [3, 6]^2, both boundaries given in model and parameter space; the 144 on
+/// `level` with colour number `colour`.
+inline int addHoledSquare(IgesFileBuilder& b, int level = 0, int colour = 0)
 {
     const int surface = addBase(b, TrimBase::Flat128);
     auto boundary = [&](double lo, double hi, bool clockwise) {
@@ -119,8 +120,10 @@ inline int addHoledSquare(IgesFileBuilder& b)
     };
     const int outer = boundary(0, 1, false);
     const int inner = boundary(0.3, 0.6, true);
-    return b.entity(144, "144," + std::to_string(surface) + ",1,1," + std::to_string(outer) + "," +
-                             std::to_string(inner) + ";");
+    return b.entity(Entity(144, "144," + std::to_string(surface) + ",1,1," + std::to_string(outer) + "," +
+                                    std::to_string(inner) + ";")
+                        .level(std::to_string(level))
+                        .colour(std::to_string(colour)));
 }
 
 } // namespace kiges_test

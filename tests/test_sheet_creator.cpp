@@ -29,6 +29,7 @@
 #include "body_fixture.h"
 #include "iges_boundary_141.h"
 #include "iges_crvparsurf_142.h"
+#include "iges_entity_attribs.h"
 #include "iges_options.h"
 #include "writer_fixture.h"
 
@@ -263,7 +264,7 @@ struct Source {
         IgesFileBuilder b;
         solid = addSolid(b, BoxShell(b, {0, 0, 0}, 10).shell);
         sheet[0] = addHoledSquare(b);
-        sheet[1] = addHoledSquare(b);
+        sheet[1] = addHoledSquare(b, 7, 2);
         surface = b.entity(128, "128,1,1,1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.,1.,1.,1.,1.,0.,0.,0.,10.,0.,0.,0.,10.,0.,"
                                 "10.,10.,0.,0.,1.,0.,1.;");
         return b;
@@ -560,6 +561,32 @@ TEST_F(SheetCreatorTest, EnvelopesWithoutUsableFacesWriteNothing)
         EXPECT_TRUE(m_entities.empty()); // a failed face reports nothing
         EXPECT_TRUE(m_sink.text().empty());
     }
+}
+
+TEST_F(SheetCreatorTest, AttributesAndLayersOfTheSourceFacesAreCarriedOver)
+{
+    // The second holed square is red on level 7; the attributes go onto each written face
+    // under the two options.
+    Source source;
+    IGES_DocumentTag document(true, false);
+    ZEMOIgesBRepExporter x(document);
+    struct Case {
+        bool attributes, layers;
+        int level;
+        bool coloured;
+    } cases[] = {{false, false, 0, false}, {true, false, 7, true}, {false, true, 7, false}, {true, true, 7, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.attributes ? "attributes" : "") + (c.layers ? " layers" : ""));
+        IGES_OptionDoc::setOptTransferAttribToIges(c.attributes);
+        IGES_OptionDoc::setOptTransferLayer(c.layers);
+        const IGES_BodyTagHandle body = run(x.GetEnvelopeFromBody(Source::row(source.holes)), &x);
+        ASSERT_EQ(body->getEnt().Count(), 2);
+        EXPECT_EQ(body->getEnt()[0]->level(), 0);
+        EXPECT_EQ(body->getEnt()[1]->level(), c.level);
+        EXPECT_EQ(body->getEnt()[1]->color() == iges_entity_attribs::IGES_RED, c.coloured);
+    }
+    IGES_OptionDoc::setOptTransferAttribToIges(false);
+    IGES_OptionDoc::setOptTransferLayer(false);
 }
 
 TEST_F(SheetCreatorTest, UntrimmedFacesAreWrittenAsTheirBareSurface)

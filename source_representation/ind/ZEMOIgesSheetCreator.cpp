@@ -11,6 +11,7 @@
 #include "ZEMOBRepExporter.h"
 #include "ZEMODocument.h"
 #include "ZEMOEvent.h"
+#include "ZEMOIgesAttribImporter.h"
 #include "ZEMOOption.h"
 #include "ZEMOStreamFormatter.h"
 #include "iges_boundary_141.h"
@@ -208,8 +209,10 @@ bool ZEMOIgesSheetCreator::create(const Hb_EnvelopeHandle& envelope)
             IGES_FaceTagHandle face(new IGES_FaceTag());
             face->setIGESEnttity(e);
             callback.setEntityCallback(h, face.get());
-            (void)attributes; // ATTRIB-MERGE
-            (void)layers;
+            if (attributes)
+                ZEMOIgesAttribImporter::transferAttributes(face.get(), h, m_attributes, layers);
+            if (layers)
+                ZEMOIgesAttribImporter::transferLayer(face.get(), h, m_attributes);
             face->unHook();
             face = IGES_FaceTagHandle();
             m_body->addEnt(e);
