@@ -19,6 +19,10 @@
 // parameter curves) takes the span of its model-space boundary inverted onto its surface; only
 // when that has no width either is the face not written.
 //
+// Refused model curves. A 142 whose model curve is refused as degenerate (a composite of one
+// line or of two lines) keeps its parameter curve alone when it has one; without one it is
+// dropped.
+//
 // Preference of a 142 (PREF, 0 to 3 in the file): 2 without a parameter curve, 1 without a
 // model curve, otherwise the trim-curve preference option with 5 written as 3, 4 (parameter
 // curves only) as 1, 0 to 3 as they are and any other value as 0.

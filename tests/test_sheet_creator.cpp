@@ -27,6 +27,8 @@
 #include "ZEMOStreamFormatter.h"
 #include "ZEMOTopologyAsTrim.h"
 #include "body_fixture.h"
+#include "exporter_fixture.h"
+#include "samples.h"
 #include "iges_boundary_141.h"
 #include "iges_crvparsurf_142.h"
 #include "iges_entity_attribs.h"
@@ -324,25 +326,34 @@ TEST_F(SheetCreatorTest, WithoutOuterFlagsTheLastContourIsTheOuterBoundary)
         expectOnSquares(loops, {{3, 6}, {0, 10}}, true);
 
     // When the contour meant for the outer boundary gives no valid 142 (its model curve is two
-    // lines there and back), the face is not written.
+    // lines there and back, without a parameter curve), the face is not written; with a
+    // parameter curve the 142 keeps that alone.
     const std::vector<ZEMOPoint2D> sliver = {{1, 1}, {2, 1}};
     struct Case {
         const char* name;
-        bool firstOuter;
-        int faces;
-    } cases[] = {{"no outer flag", false, 0}, {"first flagged outer", true, 1}};
+        bool firstOuter, sliverParam;
+        int faces, inner;
+    } cases[] = {{"no outer flag", false, false, 0, 0},
+                 {"first flagged outer", true, false, 1, 0},
+                 {"no outer flag, parameter curves", false, true, 1, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_sink.clear();
-        const IGES_BodyTagHandle written = run(
-            envelope({region({contour(square(0, 10), c.firstOuter), contour(sliver, false, true, false)})}), nullptr,
-            c.faces > 0);
+        const IGES_BodyTagHandle written =
+            run(envelope({region({contour(square(0, 10), c.firstOuter), contour(sliver, false, true, c.sliverParam)})}),
+                nullptr, c.faces > 0);
         EXPECT_EQ(written->getEnt().Count(), c.faces);
         EXPECT_EQ(m_sink.text().find("Trim face create failed") != std::string::npos, c.faces == 0) << m_sink.text();
         if (c.faces) {
             const auto* t = dynamic_cast<const iges_trimsurf_144*>(written->getEnt()[0].get());
             ASSERT_NE(t, nullptr);
-            EXPECT_EQ(t->get_n_inner_crvs(), 0); // the sliver's 142 is dropped
+            EXPECT_EQ(t->get_n_inner_crvs(), c.inner);
+            const iges_crvparsurf_142Handle sliverBoundary = c.sliverParam ? t->get_outer_crv() : iges_crvparsurf_142Handle();
+            if (sliverBoundary.IsValid()) {
+                EXPECT_FALSE(sliverBoundary->get_3D_curve().IsValid());
+                EXPECT_TRUE(sliverBoundary->get_2D_curve().IsValid());
+                EXPECT_EQ(sliverBoundary->getPreference(), 1);
+            }
         }
     }
 }
@@ -617,6 +628,65 @@ TEST_F(SheetCreatorTest, PlanarSheetsBecomeBoundedPlanesWhenAsked)
         run(envelope({region({contour(square(0, 10), true), contour(square(3, 6, true), false)})}));
     ASSERT_EQ(holed->getEnt().Count(), 1);
     EXPECT_EQ(holed->getEnt()[0]->entity_id(), 144);
+}
+
+} // namespace
+
+namespace {
+
+// Every sheet and every solid (offered as trimmed faces) of the sample files is written, and
+// the file read back gives one valid face per face written.
+TEST_F(SheetCreatorTest, SampleSheetsAndSolidsWriteFacesThatReadBack)
+{
+    KIGES_SKIP_WITHOUT_SAMPLES();
+    int regions = 0, written = 0;
+    std::string dropped;
+    for (const std::string& path : kiges_test::sample_files()) {
+        SCOPED_TRACE(path);
+        IGES_Def::current_status = IGES_Def::STATUS_READING;
+        kiges_test::ExporterWalk<> walk(path);
+        if (walk.result != 0)
+            continue;
+        ZEMOTopologyAsTrim wrapped(walk.exporter);
+        ZEMODynamicArray<iges_entityHandle> faces;
+        for (int i = 0; i < walk.exporter.NumberOfBodies(); ++i) {
+            void* body = walk.exporter.BodyAt(i);
+            if (!wrapped.IsSheetBody(body))
+                continue;
+            const Hb_EnvelopeHandle env = wrapped.GetEnvelopeFromBody(body);
+            const int n = env->getRegionList().Count();
+            IGES_Def::current_status = IGES_Def::STATUS_WRITING;
+            ZEMOIgesSheetCreator creator(&wrapped, nullptr);
+            creator.create(env);
+            const ZEMODynamicArray<iges_entityHandle> made = creator.getBody()->getEnt();
+            regions += n;
+            written += made.Count();
+            if (made.Count() != n)
+                dropped += " " + path + " body " + std::to_string(i) + ": " + std::to_string(n - made.Count());
+            for (int k = 0; k < made.Count(); ++k) {
+                made[k]->set_iges_status(0);
+                faces.Add(made[k]);
+            }
+            creator.getBody()->release();
+        }
+        if (faces.Count() == 0)
+            continue;
+        IGES_Def::current_status = IGES_Def::STATUS_READING;
+        const ZEMODynamicArray<iges_entityHandle> read = readFileRoots(writeFileRoots(faces, "sample.igs"));
+        int valid = 0;
+        for (int k = 0; k < read.Count(); ++k) {
+            const int type = read[k]->entity_id();
+            if (type != 144 && type != 143 && type != 128)
+                continue;
+            const IGES_FaceTagHandle face = IGES_FaceTag::make(read[k]);
+            valid += face->isValidFace();
+            face->unHook();
+        }
+        EXPECT_EQ(valid, faces.Count());
+    }
+    EXPECT_GT(written, 0);
+    EXPECT_EQ(dropped, "");
+    EXPECT_EQ(written, regions);
 }
 
 } // namespace

@@ -301,6 +301,12 @@ bool ZEMOIgesSheetCreator::createTrimmedSurface(const Hb_Region& region, IGES_Sh
         iges_crvparsurf_142Handle boundary(new iges_crvparsurf_142());
         boundary->set2DCurve(B ? iges_curveHandle(param) : iges_curveHandle());
         boundary->set3DCurve(C ? iges_curveHandle(model) : iges_curveHandle());
+        if (!boundary->isValid() && B) {
+            // The model curve is refused (one line, or two lines: pieces of the boundary had
+            // no model curve); the parameter curve still bounds the face.
+            C = nullptr;
+            boundary->set3DCurve(iges_curveHandle());
+        }
         const int pref = !B ? 2 : !C ? 1 : IGES_trimCurvePreference(trimCurvePreferenceOption());
         if (boundary->isValid()) {
             boundary->setPreference(pref);
