@@ -600,6 +600,40 @@ TEST_F(SheetCreatorTest, AttributesAndLayersOfTheSourceFacesAreCarriedOver)
     IGES_OptionDoc::setOptTransferLayer(false);
 }
 
+TEST_F(SheetCreatorTest, TheHostsAbortPassesOnAndLeavesTheStageOpen)
+{
+    // The abort is raised at every poll in turn; each stopped creator lets go of what it made
+    // (the sanitizer build checks for leaks) and does not finish its stage.
+    Source source;
+    IGES_DocumentTag document(true, false);
+    ZEMOIgesBRepExporter x(document);
+    const Hb_EnvelopeHandle env = x.GetEnvelopeFromBody(Source::row(source.holes));
+    int stopped = 0;
+    for (long polls = 0; polls < 10000; ++polls) {
+        m_stages.clear();
+        Hb_ErrMgr::requestAbortAfterPolls(polls);
+        bool aborted = false;
+        int faces = 0;
+        try {
+            IGES_Def::current_status = IGES_Def::STATUS_WRITING;
+            ZEMOIgesSheetCreator creator(&x, nullptr);
+            creator.create(env);
+            faces = creator.getBody()->getEnt().Count();
+        } catch (const ZEMOAbortException&) {
+            aborted = true;
+        }
+        Hb_ErrMgr::requestAbortAfterPolls(-1);
+        Hb_ErrMgr::setAbortRequested(false);
+        if (!aborted) {
+            EXPECT_EQ(faces, 2);
+            break;
+        }
+        ++stopped;
+        EXPECT_EQ(m_stages, (std::vector<std::string>{"TrimFace 2"}));
+    }
+    EXPECT_GE(stopped, 2);
+}
+
 TEST_F(SheetCreatorTest, UntrimmedFacesAreWrittenAsTheirBareSurface)
 {
     // The read-side attribute exporter calls a face on a bare 128 untrimmed.
