@@ -276,6 +276,25 @@ TEST(HostBSpline, SecondDerivativesAgreeWithTheFullDerivativeTable)
     }
 }
 
+// A rational line has no second homogeneous derivative, yet its points speed up along it: the
+// quotient rule still gives it a second derivative.
+TEST(HostBSpline, ARationalLineHasASecondDerivative)
+{
+    ZEMOPolygonWeight3D polygon;
+    polygon.Add(ZEMOWeightPoint3D(ZEMOPoint3D(0, 0, 0), 1.0));
+    polygon.Add(ZEMOWeightPoint3D(ZEMOPoint3D(2, 1, 0), 3.0));
+    const ZEMOBSplineDef3D line(Hb_Partition({0, 0, 1, 1}, 1, false, Hb_Def::FuzzKnot), polygon, false);
+    ASSERT_TRUE(line.isValid());
+    const double h = 1e-4;
+    for (double t : {0.2, 0.5, 0.8}) {
+        ZEMOPoint3D d[3];
+        line.eval(t, 2, d);
+        const ZEMOPoint3D fdd = (line.eval(t + h) - line.eval(t) * 2.0 + line.eval(t - h)) * (1.0 / (h * h));
+        EXPECT_GT(fdd.Length(), 1.0) << t;
+        EXPECT_LT((fdd - d[2]).Length(), 1e-5 * fdd.Length()) << t;
+    }
+}
+
 } // namespace
 
 // A curve of degree 5 whose spans differ much in parameter speed, joined with C0 knots: the

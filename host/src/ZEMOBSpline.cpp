@@ -501,16 +501,17 @@ void ZEMOBSplineForm<WP>::eval(double t, int order, Point* out) const
         work = heapWork.data();
     }
     basisDerivatives(U, s, t, p, nd, ders, work);
-    // Homogeneous derivatives A(k) and weight derivatives w(k).
+    // Homogeneous derivatives A(k) and weight derivatives w(k); beyond the degree both vanish,
+    // but the quotient of a rational curve still has derivatives there.
     Point A[kStackDegree + 2];
-    double W[kStackDegree + 2];
+    double W[kStackDegree + 2] = {};
     std::vector<Point> heapA;
     std::vector<double> heapW;
     Point* Ak = A;
     double* Wk = W;
-    if (nd > kStackDegree) {
-        heapA.resize(nd + 1);
-        heapW.resize(nd + 1);
+    if (order > kStackDegree) {
+        heapA.resize(order + 1);
+        heapW.resize(order + 1, 0.0);
         Ak = heapA.data();
         Wk = heapW.data();
     }
@@ -526,7 +527,7 @@ void ZEMOBSplineForm<WP>::eval(double t, int order, Point* out) const
         Ak[k] = h;
         Wk[k] = hw;
     }
-    for (int k = 0; k <= nd; ++k) {
+    for (int k = 0; k <= order; ++k) {
         Point v = Ak[k];
         for (int i = 1; i <= k; ++i)
             v = v - out[k - i] * (binomial(k, i) * Wk[i]);
