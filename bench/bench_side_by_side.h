@@ -17,7 +17,8 @@ double seconds(F&& f)
 }
 
 /// Runs `ours` and `theirs` alternately, once each per iteration of `state`, so that both meet
-/// the same machine, and answers our total time over theirs (below 1: ours is faster).
+/// the same machine, and answers our total time over theirs (below 1: ours is faster). Each
+/// side's mean time per iteration goes to the counters "ours_ms" and "theirs_ms".
 template <class Ours, class Theirs>
 double alternatingRatio(benchmark::State& state, Ours&& ours, Theirs&& theirs)
 {
@@ -27,6 +28,9 @@ double alternatingRatio(benchmark::State& state, Ours&& ours, Theirs&& theirs)
         mine += seconds(ours);
         reference += seconds(theirs);
     }
+    const double passes = static_cast<double>(state.iterations() > 0 ? state.iterations() : 1);
+    state.counters["ours_ms"] = 1000.0 * mine / passes;
+    state.counters["theirs_ms"] = 1000.0 * reference / passes;
     return mine / reference;
 }
 

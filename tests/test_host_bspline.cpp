@@ -241,6 +241,60 @@ TEST(HostBSpline, HighDegreesAndHighDerivatives)
     }
 }
 
+// The first and second derivatives asked alone come from the lower-degree bases; asked with the
+// third they come from the full derivative table. Both agree on curves with every span kind.
+TEST(HostBSpline, SecondDerivativesAgreeWithTheFullDerivativeTable)
+{
+    std::vector<double> doubled = {0, 0, 0, 0, 0.7, 1.5, 1.5, 2.2, 3, 3, 3, 3};
+    ZEMOPolygonWeight3D polygon;
+    for (int i = 0; i < 8; ++i)
+        polygon.Add(ZEMOWeightPoint3D(ZEMOPoint3D(i, std::cos(1.1 * i), 0.3 * i * i), 1.0 + 0.2 * (i % 3)));
+    const struct {
+        const char* name;
+        ZEMOBSplineDef3D curve;
+    } curves[] = {
+        {"rational cubic", wavySpline()},
+        {"rational quadratic", wavySpline(7, 2)},
+        {"rational quintic", wavySpline(12, 5)},
+        {"circle", clampedCircle()},
+        {"periodic cubic", periodicCubic()},
+        {"double interior knot", ZEMOBSplineDef3D(Hb_Partition(doubled, 3, false, Hb_Def::FuzzKnot), polygon, false)},
+    };
+    for (const auto& c : curves) {
+        ASSERT_TRUE(c.curve.isValid()) << c.name;
+        const Hb_Domain domain = c.curve.getDomain();
+        for (int i = 0; i <= 50; ++i) {
+            const double t = domain.low() + domain.length() * i / 50;
+            ZEMOPoint3D fast[3];
+            ZEMOPoint3D full[4];
+            c.curve.eval(t, 2, fast);
+            c.curve.eval(t, 3, full);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_LT((fast[k] - full[k]).Length(), 1e-10 * std::max(1.0, full[k].Length()))
+                    << c.name << " at " << t << ", order " << k;
+        }
+    }
+}
+
+// A rational line has no second homogeneous derivative, yet its points speed up along it: the
+// quotient rule still gives it a second derivative.
+TEST(HostBSpline, ARationalLineHasASecondDerivative)
+{
+    ZEMOPolygonWeight3D polygon;
+    polygon.Add(ZEMOWeightPoint3D(ZEMOPoint3D(0, 0, 0), 1.0));
+    polygon.Add(ZEMOWeightPoint3D(ZEMOPoint3D(2, 1, 0), 3.0));
+    const ZEMOBSplineDef3D line(Hb_Partition({0, 0, 1, 1}, 1, false, Hb_Def::FuzzKnot), polygon, false);
+    ASSERT_TRUE(line.isValid());
+    const double h = 1e-4;
+    for (double t : {0.2, 0.5, 0.8}) {
+        ZEMOPoint3D d[3];
+        line.eval(t, 2, d);
+        const ZEMOPoint3D fdd = (line.eval(t + h) - line.eval(t) * 2.0 + line.eval(t - h)) * (1.0 / (h * h));
+        EXPECT_GT(fdd.Length(), 1.0) << t;
+        EXPECT_LT((fdd - d[2]).Length(), 1e-5 * fdd.Length()) << t;
+    }
+}
+
 } // namespace
 
 // A curve of degree 5 whose spans differ much in parameter speed, joined with C0 knots: the

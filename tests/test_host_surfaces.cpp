@@ -154,6 +154,7 @@ TEST(HostSurfaces, EvalThenInvertGivesThePointBack)
                 // Off the surface along the normal the nearest point stays the same.
                 Hb_Flat3 g;
                 k.surface->eval(uv, &g);
+                EXPECT_LT((g.point() - p).Length(), 1e-12) << k.name << ": the point alone and with its frame";
                 const ZEMOPoint2D off = k.surface->invert(p + g.normal() * 0.05);
                 EXPECT_LT((k.surface->eval(off) - p).Length(), 1e-7) << k.name << " off at " << uv.x() << ", " << uv.y();
             }

@@ -78,6 +78,9 @@ public:
 protected:
     /// Degrees, counts and knot counts fit (the cheap part of isValid, checked per evaluation).
     bool isShaped() const;
+    /// Brings (u, v) into the span (wrapped where periodic, else clamped) and finds its knot
+    /// spans; false for a net that cannot be evaluated.
+    bool locate(double& u, double& v, int& su, int& sv) const;
 
     Hb_Partition m_uKnots;
     Hb_Partition m_vKnots;

@@ -174,17 +174,25 @@ Hb_Span ZEMOBSplineNetDef3D::span() const
     return Hb_Span(u, v);
 }
 
-void ZEMOBSplineNetDef3D::eval(double u, double v, Hb_SurfaceDerivatives3& out) const
+bool ZEMOBSplineNetDef3D::locate(double& u, double& v, int& su, int& sv) const
 {
-    out = Hb_SurfaceDerivatives3();
     if (!isShaped())
-        return;
+        return false;
     const Hb_Span s = span();
     u = m_periodicU ? wrapInto(s.u(), u) : s.u().clamp(u);
     v = m_periodicV ? wrapInto(s.v(), v) : s.v().clamp(v);
+    su = findSpan(m_uKnots.knots(), uCount(), uDegree(), u);
+    sv = findSpan(m_vKnots.knots(), vCount(), vDegree(), v);
+    return true;
+}
+
+void ZEMOBSplineNetDef3D::eval(double u, double v, Hb_SurfaceDerivatives3& out) const
+{
+    out = Hb_SurfaceDerivatives3();
+    int su = 0, sv = 0;
+    if (!locate(u, v, su, sv))
+        return;
     const int p = uDegree(), q = vDegree();
-    const int su = findSpan(m_uKnots.knots(), uCount(), p, u);
-    const int sv = findSpan(m_vKnots.knots(), vCount(), q, v);
     double nu[3][16], nv[3][16];
     basisDerivatives(m_uKnots.knots(), su, p, u, nu);
     basisDerivatives(m_vKnots.knots(), sv, q, v, nv);
@@ -235,9 +243,40 @@ void ZEMOBSplineNetDef3D::eval(double u, double v, Hb_SurfaceDerivatives3& out) 
 
 ZEMOPoint3D ZEMOBSplineNetDef3D::eval(double u, double v) const
 {
-    Hb_SurfaceDerivatives3 d;
-    eval(u, v, d);
-    return d.point;
+    // The point alone: the basis values without their derivatives, summed in the order the
+    // full evaluation sums them, so that both give the same point.
+    int su = 0, sv = 0;
+    if (!locate(u, v, su, sv))
+        return ZEMOPoint3D();
+    const int p = uDegree(), q = vDegree();
+    double nu[16][16], nv[16][16];
+    basisTriangle(m_uKnots.knots(), su, p, u, nu);
+    basisTriangle(m_vKnots.knots(), sv, q, v, nv);
+    double A[3] = {};
+    double W = 0.0;
+    for (int i = 0; i <= p; ++i) {
+        const ZEMOPolygonWeight3D& row = m_net[su - p + i];
+        if (row.Count() != vCount())
+            return ZEMOPoint3D();
+        double rowA[3] = {};
+        double rowW = 0.0;
+        for (int j = 0; j <= q; ++j) {
+            const ZEMOWeightPoint3D& cp = row[sv - q + j];
+            const ZEMOPoint3D& h = cp.GetHomogeneous();
+            const double b = nv[j][q];
+            rowA[0] += b * h.x();
+            rowA[1] += b * h.y();
+            rowA[2] += b * h.z();
+            rowW += b * cp.GetWeight();
+        }
+        const double a = nu[i][p];
+        for (int c = 0; c < 3; ++c)
+            A[c] += a * rowA[c];
+        W += a * rowW;
+    }
+    if (!(std::fabs(W) > 0.0))
+        return ZEMOPoint3D();
+    return ZEMOPoint3D(A[0], A[1], A[2]) * (1.0 / W);
 }
 
 void ZEMOBSplineNetDef3D::Transform(const ZEMOMorph3D& morph, bool forward)
@@ -419,15 +458,15 @@ void Hb_BSSurface3::buildSamples() const
 
 ZEMOPoint3D Hb_BSSurface3::eval(const ZEMOPoint2D& uv, Hb_Flat3* frame) const
 {
+    if (!frame)
+        return m_def.getNet().eval(uv.x(), uv.y());
     Hb_SurfaceDerivatives3 d;
     m_def.getNet().eval(uv.x(), uv.y(), d);
-    if (frame) {
-        // At a collapsed edge the limit normal comes from the cross derivatives.
-        ZEMOPoint3D fallback = d.du.VectorProduct(d.duv).Length() > d.dv.VectorProduct(d.duv).Length()
-                                   ? d.du.VectorProduct(d.duv)
-                                   : d.duv.VectorProduct(d.dv);
-        frame->set(d.point, d.du, d.dv, fallback);
-    }
+    // At a collapsed edge the limit normal comes from the cross derivatives.
+    const ZEMOPoint3D fallback = d.du.VectorProduct(d.duv).Length() > d.dv.VectorProduct(d.duv).Length()
+                                     ? d.du.VectorProduct(d.duv)
+                                     : d.duv.VectorProduct(d.dv);
+    frame->set(d.point, d.du, d.dv, fallback);
     return d.point;
 }
 

@@ -8,6 +8,8 @@ Hb_Partition::Hb_Partition(int degree, double tolerance) : m_degree(degree), m_t
 Hb_Partition::Hb_Partition(const double* knots, int count, int degree, bool clipMultiplicity, double tolerance)
     : m_degree(degree), m_tolerance(tolerance)
 {
+    m_breaks.reserve(count > 0 ? count : 0);
+    m_multiplicities.reserve(count > 0 ? count : 0);
     for (int j = 0; j < count; ++j) {
         if (!m_breaks.empty() && std::fabs(knots[j] - m_breaks.back()) <= tolerance)
             ++m_multiplicities.back();
@@ -103,6 +105,10 @@ void Hb_Partition::apply(double scale, double offset)
 void Hb_Partition::rebuild()
 {
     m_knots.clear();
+    int total = 0;
+    for (int i = 0; i < breakCount(); ++i)
+        total += std::max(m_multiplicities[i], 0);
+    m_knots.reserve(total);
     for (int i = 0; i < breakCount(); ++i)
         m_knots.insert(m_knots.end(), m_multiplicities[i], m_breaks[i]);
 }

@@ -405,19 +405,24 @@ void ZEMOBSplineForm<WP>::eval(double t, int order, Point* out) const
     t = wrap(t);
     const int s = findSpan(t);
     const std::vector<double>& U = m_knots.knots();
-    if (order <= 1 && p <= kStackDegree) {
-        // Basis of degree p - 1 (Cox-de Boor), then degree p and the first derivatives.
+    if ((order <= 1 || (order == 2 && p >= 2)) && p <= kStackDegree) {
+        // Bases of degree p - 2 and p - 1 (Cox-de Boor) on the way to degree p; the derivatives
+        // come from the lower bases.
         double N[kStackDegree + 2];
         double left[kStackDegree + 2];
         double right[kStackDegree + 2];
         N[0] = 1.0;
         double Nlow[kStackDegree + 2];
+        double Nlow2[kStackDegree + 2];
         for (int j = 1; j <= p; ++j) {
             left[j] = t - U[s + 1 - j];
             right[j] = U[s + j] - t;
             if (j == p) {
                 for (int r = 0; r < j; ++r)
                     Nlow[r] = N[r];
+            } else if (order == 2 && j == p - 1) {
+                for (int r = 0; r < j; ++r)
+                    Nlow2[r] = N[r];
             }
             double saved = 0.0;
             for (int r = 0; r < j; ++r) {
@@ -429,28 +434,56 @@ void ZEMOBSplineForm<WP>::eval(double t, int order, Point* out) const
         }
         Point h;
         double w = 0.0;
-        Point dh;
-        double dw = 0.0;
         const WP* q = &m_polygon[s - p];
         for (int j = 0; j <= p; ++j) {
             h = h + q[j].GetHomogeneous() * N[j];
             w += q[j].GetWeight() * N[j];
         }
         out[0] = h * (1.0 / w);
-        if (order == 1) {
-            // N'_{s-p+j} = p (Nlow_{j-1} / (U[s+j] - U[s+j-p]) - Nlow_j / (U[s+j+1] - U[s+j+1-p])).
-            for (int j = 0; j <= p; ++j) {
+        if (order == 0)
+            return;
+        // The derivative of the degree-d basis i from the degree d - 1 bases i and i + 1 (lower
+        // bases outside the span count as zero):
+        //   N'_{i,d} = d (N_{i,d-1} / (U[i+d] - U[i]) - N_{i+1,d-1} / (U[i+d+1] - U[i+1])).
+        // Every divisor below spans the non-empty interval [U[s], U[s+1]].
+        // Degree p - 1 bases at r = 0..p-1 are bases s-p+1+r; their derivatives need order 2.
+        double D1low[kStackDegree + 2];
+        if (order == 2) {
+            for (int r = 0; r < p; ++r) {
                 double d = 0.0;
-                if (j > 0)
-                    d += Nlow[j - 1] / (U[s + j] - U[s + j - p]);
-                if (j < p)
-                    d -= Nlow[j] / (U[s + j + 1] - U[s + j + 1 - p]);
-                d *= p;
-                dh = dh + q[j].GetHomogeneous() * d;
-                dw += q[j].GetWeight() * d;
+                if (r > 0)
+                    d += Nlow2[r - 1] / (U[s + r] - U[s + r + 1 - p]);
+                if (r < p - 1)
+                    d -= Nlow2[r] / (U[s + r + 1] - U[s + r + 2 - p]);
+                D1low[r] = d * (p - 1);
             }
-            out[1] = (dh - out[0] * dw) * (1.0 / w);
         }
+        Point dh;
+        double dw = 0.0;
+        Point ddh;
+        double ddw = 0.0;
+        // The derivative of degree-p basis j from the values `lower` of the degree p - 1 bases.
+        const auto raise = [&](const double* lower, int j) {
+            double d = 0.0;
+            if (j > 0)
+                d += lower[j - 1] / (U[s + j] - U[s + j - p]);
+            if (j < p)
+                d -= lower[j] / (U[s + j + 1] - U[s + j + 1 - p]);
+            return d * p;
+        };
+        for (int j = 0; j <= p; ++j) {
+            const double d = raise(Nlow, j);
+            dh = dh + q[j].GetHomogeneous() * d;
+            dw += q[j].GetWeight() * d;
+            if (order == 2) {
+                const double dd = raise(D1low, j);
+                ddh = ddh + q[j].GetHomogeneous() * dd;
+                ddw += q[j].GetWeight() * dd;
+            }
+        }
+        out[1] = (dh - out[0] * dw) * (1.0 / w);
+        if (order == 2)
+            out[2] = (ddh - out[1] * (2.0 * dw) - out[0] * ddw) * (1.0 / w);
         return;
     }
     const int nd = std::min(order, p);
@@ -468,16 +501,17 @@ void ZEMOBSplineForm<WP>::eval(double t, int order, Point* out) const
         work = heapWork.data();
     }
     basisDerivatives(U, s, t, p, nd, ders, work);
-    // Homogeneous derivatives A(k) and weight derivatives w(k).
+    // Homogeneous derivatives A(k) and weight derivatives w(k); beyond the degree both vanish,
+    // but the quotient of a rational curve still has derivatives there.
     Point A[kStackDegree + 2];
-    double W[kStackDegree + 2];
+    double W[kStackDegree + 2] = {};
     std::vector<Point> heapA;
     std::vector<double> heapW;
     Point* Ak = A;
     double* Wk = W;
-    if (nd > kStackDegree) {
-        heapA.resize(nd + 1);
-        heapW.resize(nd + 1);
+    if (order > kStackDegree) {
+        heapA.resize(order + 1);
+        heapW.resize(order + 1, 0.0);
         Ak = heapA.data();
         Wk = heapW.data();
     }
@@ -493,7 +527,7 @@ void ZEMOBSplineForm<WP>::eval(double t, int order, Point* out) const
         Ak[k] = h;
         Wk[k] = hw;
     }
-    for (int k = 0; k <= nd; ++k) {
+    for (int k = 0; k <= order; ++k) {
         Point v = Ak[k];
         for (int i = 1; i <= k; ++i)
             v = v - out[k - i] * (binomial(k, i) * Wk[i]);
