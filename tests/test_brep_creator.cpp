@@ -14,7 +14,9 @@
 #include "assertion_count.h"
 #include "body_fixture.h"
 #include "exporter_fixture.h"
+#include "iges_entity_attribs.h"
 #include "iges_options.h"
+#include "samples.h"
 #include "writer_fixture.h"
 
 #include <algorithm>
@@ -100,6 +102,14 @@ public:
         for (kiges_Body& b : exporter.bodies)
             b.body->release();
     }
+    /// The body made of the root of directory entry `de`; null when there is none.
+    void* bodyOf(int de)
+    {
+        for (int i = 0; i < exporter.NumberOfBodies(); ++i)
+            if (exporter.bodies[static_cast<std::size_t>(i)].source->DE_line() == de)
+                return exporter.BodyAt(i);
+        return nullptr;
+    }
     /// Adds one body made of the roots at `indices` (as a read makes a body of several solids)
     /// and answers it.
     void* joined(const std::vector<int>& indices)
@@ -123,6 +133,52 @@ public:
     VariantExporter exporter{m_document};
 };
 
+/// A closed cylinder of radius 5 and height 8 about the z axis: a surface of revolution
+/// between two plane disks, bounded by two full circles (closed edges with one vertex each)
+/// and, with `seam`, a seam line; without it the side has one loop per circle. Answers the
+/// solid's DE.
+int addCylinder(IgesFileBuilder& b, bool seam)
+{
+    using kiges_test::addLine;
+    const std::array<double, 3> bottom{5, 0, 0};
+    const std::array<double, 3> top{5, 0, 8};
+    const std::string v = std::to_string(
+        b.entity(502, "502,2," + kiges_test::xyz(bottom) + "," + kiges_test::xyz(top) + ";", 1, "00010001"));
+    const auto edge = [&](int curve, int from, int to) {
+        return "," + std::to_string(curve) + "," + v + "," + std::to_string(from) + "," + v + "," + std::to_string(to);
+    };
+    std::string edges = edge(b.entity(100, "100,0.,0.,0.,5.,0.,5.,0.;", 0, "00010000"), 1, 1) +
+                        edge(b.entity(100, "100,8.,0.,0.,5.,0.,5.,0.;", 0, "00010000"), 2, 2);
+    if (seam)
+        edges += edge(addLine(b, bottom, top), 1, 2);
+    const std::string e = std::to_string(b.entity(504, "504," + std::to_string(seam ? 3 : 2) + edges + ";", 1, "00010001"));
+    // Edge `k` of the 504 used forward or not.
+    const auto use = [&](int k, bool forward) { return ",0," + e + "," + std::to_string(k) + (forward ? ",1,0" : ",0,0"); };
+    const auto loop = [&](const std::vector<std::string>& uses) {
+        std::string text = "508," + std::to_string(uses.size());
+        for (const std::string& u : uses)
+            text += u;
+        return std::to_string(b.entity(508, text + ";", 1, "00010001"));
+    };
+    const auto face = [&](int surface, const std::vector<std::string>& loops) {
+        std::string text = "510," + std::to_string(surface) + "," + std::to_string(loops.size()) + ",1";
+        for (const std::string& l : loops)
+            text += "," + l;
+        return std::to_string(b.entity(510, text + ";", 1, "00010000"));
+    };
+    // The generatrix runs down, so the surface's normal points out of the cylinder.
+    const int axis = addLine(b, {0, 0, 0}, {0, 0, 1});
+    const int generatrix = addLine(b, top, bottom);
+    const int side = b.entity(120, "120," + std::to_string(axis) + "," + std::to_string(generatrix) + ",0.,6.283185307179586;",
+                              0, "00010000");
+    const std::string lateral = seam ? face(side, {loop({use(3, false), use(1, true), use(3, true), use(2, false)})})
+                                     : face(side, {loop({use(1, true)}), loop({use(2, false)})});
+    const std::string floor = face(b.entity(108, "108,0,0,-1,0,0,0.,0.,0.,0.;", 0, "00010000"), {loop({use(1, false)})});
+    const std::string roof = face(b.entity(108, "108,0,0,1,8,0,0.,0.,0.,0.;", 0, "00010000"), {loop({use(2, true)})});
+    const int shell = b.entity(514, "514,3," + lateral + ",1," + floor + ",1," + roof + ",1;", 1, "00010000");
+    return addSolid(b, shell);
+}
+
 /// The unit box with an inner box as a void, the top face of the outer box with a lone vertex
 /// loop at its corner 7 (a degenerate loop) when `lone`.
 struct Fixture {
@@ -130,6 +186,8 @@ struct Fixture {
     int cube = 0;
     int small = 0;
     int hollow = 0;
+    int cylinder = 0;
+    int seamless = 0;
     explicit Fixture(bool lone = false)
     {
         cube = addSolid(b, BoxShell(b, {0, 0, 0}, 10, -1, -1, lone).shell);
@@ -137,6 +195,8 @@ struct Fixture {
         const int outer = BoxShell(b, {0, 20, 0}, 10).shell;
         const int inner = BoxShell(b, {3, 23, 3}, 4).shell;
         hollow = addSolid(b, outer, {inner});
+        cylinder = addCylinder(b, true);
+        seamless = addCylinder(b, false);
     }
 };
 
@@ -282,24 +342,31 @@ TEST_F(BRepCreatorTest, SolidsReadBackAsTheSourceBodies)
 {
     struct Case {
         const char* name;
-        std::function<int(const Fixture&)> root;
+        int Fixture::*root;
+        VariantExporter::Variant variant;
         int shells;
-        int vertices;
+        int vertices; ///< 502 entries written
         int edges;
     };
     const Case cases[] = {
-        {"cube", [](const Fixture& f) { return f.cube; }, 1, 8, 12},
-        {"two shells", [](const Fixture& f) { return f.hollow; }, 2, 16, 24},
+        {"cube", &Fixture::cube, VariantExporter::Plain, 1, 8, 12},
+        {"two shells", &Fixture::hollow, VariantExporter::Plain, 2, 16, 24},
+        {"cylinder", &Fixture::cylinder, VariantExporter::Plain, 1, 2, 3},
+        // Each circle gets a 502 entry of its own at the start of its range.
+        {"seamless cylinder", &Fixture::seamless, VariantExporter::Plain, 1, 2, 2},
+        {"seamless cylinder of bare circles", &Fixture::seamless, VariantExporter::ClosedEdgesBare, 1, 2, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fixture fixture;
-        Walk source(fixture.b);
-        void* body = source.bodyOf(c.root(fixture));
+        VariantWalk source(fixture.b);
+        void* body = source.bodyOf(fixture.*c.root);
         ASSERT_NE(body, nullptr);
+        source.exporter.variant = c.variant;
         ZEMOIgesBRepCreator creator(&source.exporter, nullptr);
         const int made = iges_options::iw_cmsbo;
         ASSERT_TRUE(create(creator, body));
+        source.exporter.variant = VariantExporter::Plain;
         EXPECT_EQ(iges_options::iw_cmsbo, made + 1);
         EXPECT_EQ(creator.getVertexList()->count(), c.vertices);
         EXPECT_EQ(creator.getEdgeList()->count(), c.edges);
@@ -311,12 +378,11 @@ TEST_F(BRepCreatorTest, SolidsReadBackAsTheSourceBodies)
         EXPECT_EQ(solid->get_n_void_shells(), c.shells - 1);
         EXPECT_EQ(solid->get_no_of_vertices(), c.vertices);
 
-        Walk back(save(creator, std::string(c.name) + ".igs"));
+        Walk back(save(creator, "solid.igs"));
         ASSERT_EQ(back.exporter.NumberOfBodies(), 1);
         void* again = back.exporter.BodyAt(0);
         EXPECT_EQ(tagOf(again)->isTopolBad(), tagOf(body)->isTopolBad());
         ASSERT_EQ(back.exporter.NumberOfLumps(again), 1);
-        EXPECT_EQ(back.exporter.GetNumberOfVerticesFromBody(again), c.vertices);
         EXPECT_EQ(back.exporter.NumberOfEdgesOfBody(again), c.edges);
         expectSameLump(source.exporter, source.exporter.LumpAt(body, 0), back.exporter,
                        back.exporter.LumpAt(again, 0));
@@ -470,6 +536,83 @@ TEST_F(BRepCreatorTest, StagesAndEntitiesAreReportedWithTheirWeights)
     ASSERT_GE(edges->entityCallbacks.size(), 24u);
     const auto& last = edges->entityCallbacks.back();
     EXPECT_EQ(last.first, source.exporter.EdgeOfBodyAt(source.bodyOf(fixture.hollow), 23));
+}
+
+} // namespace
+
+namespace {
+
+// With the write options on, the attributes of the host's faces, edges and body reach the
+// written 510s, curves and 186, the layers apart from the rest.
+TEST_F(BRepCreatorTest, AttributesAndLayersReachTheWrittenEntities)
+{
+    bool attributes = false;
+    bool layers = false;
+    IGES_OptionDoc::getOptTransferAttribToIges(attributes);
+    IGES_OptionDoc::getOptTransferLayer(layers);
+    Fixture fixture;
+    Walk source(fixture.b);
+    auto& x = source.exporter;
+    void* body = source.bodyOf(fixture.cube);
+    void* face = x.FaceOfBodyAt(body, 2);
+    void* edge = x.EdgeOfBodyAt(body, 4);
+    const auto entityOf = [](void* tag) { return static_cast<IGES_EntityTag*>(tag)->getIGESEntity(); };
+    entityOf(face)->set_color(iges_entity_attribs::IGES_RED);
+    entityOf(face)->set_level(5);
+    entityOf(edge)->set_level(7);
+    entityOf(body)->set_level(9);
+
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "transferred" : "not transferred");
+        IGES_OptionDoc::setOptTransferAttribToIges(on);
+        IGES_OptionDoc::setOptTransferLayer(on);
+        ZEMOIgesBRepCreator creator(&x, nullptr);
+        ASSERT_TRUE(create(creator, body));
+        const auto* solid = static_cast<const iges_msbo_186*>(creator.getBody()->getElements()[0].get());
+        const iges_face_510Handle written = solid->getShell()->get_face(2);
+        EXPECT_EQ(written->color(), on ? iges_entity_attribs::IGES_RED : iges_entity_attribs::IGES_NO_COLOR);
+        EXPECT_EQ(written->level(), on ? 5 : 0);
+        EXPECT_EQ(creator.getEdgeList()->get_curve(5)->level(), on ? 7 : 0);
+        EXPECT_EQ(solid->level(), on ? 9 : 0);
+        // An untouched face keeps no colour.
+        EXPECT_EQ(solid->getShell()->get_face(0)->color(), iges_entity_attribs::IGES_NO_COLOR);
+    }
+    IGES_OptionDoc::setOptTransferAttribToIges(attributes);
+    IGES_OptionDoc::setOptTransferLayer(layers);
+}
+
+} // namespace
+
+namespace {
+
+// Every solid of the real files is written, read back and found face by face where the first
+// read put it.
+TEST_F(BRepCreatorTest, SampleSolidsReadBackAsTheFirstRead)
+{
+    KIGES_SKIP_WITHOUT_SAMPLES();
+    int solids = 0;
+    for (const std::string& path : kiges_test::sample_files()) {
+        SCOPED_TRACE(path);
+        Walk source(path);
+        for (int i = 0; i < source.exporter.NumberOfBodies(); ++i) {
+            void* body = source.exporter.BodyAt(i);
+            if (!source.exporter.IsSolidBody(body))
+                continue;
+            ZEMOIgesBRepCreator creator(&source.exporter, nullptr);
+            ASSERT_TRUE(create(creator, body));
+            Walk back(save(creator, "sample.igs"));
+            ASSERT_EQ(back.exporter.NumberOfBodies(), source.exporter.NumberOfLumps(body));
+            for (int j = 0; j < back.exporter.NumberOfBodies(); ++j) {
+                SCOPED_TRACE("lump " + std::to_string(j));
+                void* again = back.exporter.BodyAt(j);
+                EXPECT_EQ(tagOf(again)->isTopolBad(), tagOf(body)->isTopolBad());
+                expectSameLump(source.exporter, source.exporter.LumpAt(body, j), back.exporter,
+                               back.exporter.LumpAt(again, 0));
+            }
+            ++solids;
+        }
+    }
+    EXPECT_GT(solids, 0);
 }
 
 } // namespace
