@@ -47,6 +47,8 @@ public:
         LateVertices,   ///< the body's vertex rows give only the first two vertices
         SameSensePartners, ///< every coedge runs forward, so partners agree
         ClosedEdgesBare,   ///< a closed edge answers no vertices
+        FirstEdgeUncurved, ///< the body's first edge answers no curve
+        FirstFaceBare,     ///< the loops of the body's first face answer no coedges
     };
     using kiges_test::FixtureExporter::FixtureExporter;
 
@@ -74,10 +76,24 @@ public:
     {
         return variant == SameSensePartners || FixtureExporter::CoedgeSense(coedge);
     }
+    ZEMOCurve3DHandle CurveOfEdge(void* edge) override
+    {
+        if (variant == FirstEdgeUncurved && edge == firstOfBody(&FixtureExporter::EdgeOfBodyAt))
+            return ZEMOCurve3DHandle();
+        return FixtureExporter::CurveOfEdge(edge);
+    }
+    int NumberOfCoedgesOfLoop(void* loop) override
+    {
+        if (variant == FirstFaceBare && FaceOfLoop(loop) == firstOfBody(&FixtureExporter::FaceOfBodyAt))
+            return 0;
+        return FixtureExporter::NumberOfCoedgesOfLoop(loop);
+    }
     void* EdgeStartVertex(void* edge) override { return bare(edge) ? nullptr : FixtureExporter::EdgeStartVertex(edge); }
     void* EdgeEndVertex(void* edge) override { return bare(edge) ? nullptr : FixtureExporter::EdgeEndVertex(edge); }
 
 private:
+    /// Row 0 of the first body.
+    void* firstOfBody(void* (FixtureExporter::*row)(void*, int)) { return (this->*row)(BodyAt(0), 0); }
     bool bare(void* edge)
     {
         return variant == ClosedEdgesBare &&
@@ -188,6 +204,7 @@ struct Fixture {
     int hollow = 0;
     int cylinder = 0;
     int seamless = 0;
+    int flipped = 0;
     explicit Fixture(bool lone = false)
     {
         cube = addSolid(b, BoxShell(b, {0, 0, 0}, 10, -1, -1, lone).shell);
@@ -197,6 +214,7 @@ struct Fixture {
         hollow = addSolid(b, outer, {inner});
         cylinder = addCylinder(b, true);
         seamless = addCylinder(b, false);
+        flipped = addSolid(b, BoxShell(b, {40, 0, 0}, 10, 2, 2).shell);
     }
 };
 
@@ -351,6 +369,8 @@ TEST_F(BRepCreatorTest, SolidsReadBackAsTheSourceBodies)
     const Case cases[] = {
         {"cube", &Fixture::cube, VariantExporter::Plain, 1, 8, 12},
         {"two shells", &Fixture::hollow, VariantExporter::Plain, 2, 16, 24},
+        // Its face 2 runs against its plane: the 514 flags it so.
+        {"cube with a face against its surface", &Fixture::flipped, VariantExporter::Plain, 1, 8, 12},
         {"cylinder", &Fixture::cylinder, VariantExporter::Plain, 1, 2, 3},
         // Each circle gets a 502 entry of its own at the start of its range.
         {"seamless cylinder", &Fixture::seamless, VariantExporter::Plain, 1, 2, 2},
@@ -418,6 +438,47 @@ TEST_F(BRepCreatorTest, TwoLumpsShareOneVertexListAndOneEdgeList)
         EXPECT_FALSE(tagOf(again)->isTopolBad());
         expectSameLump(source.exporter, source.exporter.LumpAt(body, j), back.exporter,
                        back.exporter.LumpAt(again, 0));
+    }
+}
+
+// An edge without a curve is left out and its coedges add nothing; a loop without coedges that
+// is not degenerate gives its face no loop.
+TEST_F(BRepCreatorTest, EdgesWithoutCurvesAndLoopsWithoutCoedgesAreLeftOut)
+{
+    struct Case {
+        const char* name;
+        VariantExporter::Variant variant;
+        int edges;
+        int loops; ///< loops written over the six faces
+        int uses;  ///< edge uses in them
+    };
+    const Case cases[] = {
+        {"edge without curve", VariantExporter::FirstEdgeUncurved, 11, 6, 22},
+        {"loop without coedges", VariantExporter::FirstFaceBare, 12, 5, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture fixture;
+        VariantWalk source(fixture.b);
+        source.exporter.variant = c.variant;
+        ZEMOIgesBRepCreator creator(&source.exporter, nullptr);
+        ASSERT_TRUE(create(creator, source.exporter.BodyAt(0)));
+        EXPECT_EQ(creator.getEdgeList()->count(), c.edges);
+        expectEdgeRecordsSound(creator);
+        const auto* solid = static_cast<const iges_msbo_186*>(creator.getBody()->getElements()[0].get());
+        const iges_shell_514Handle shell = solid->getShell();
+        ASSERT_EQ(shell->no_of_faces(), 6);
+        int loops = 0;
+        int uses = 0;
+        for (int f = 0; f < 6; ++f) {
+            const iges_face_510Handle face = shell->get_face(f);
+            EXPECT_TRUE(face->get_surface().IsValid());
+            loops += face->no_of_loops();
+            for (int l = 0; l < face->no_of_loops(); ++l)
+                uses += face->get_loop(l)->no_of_edges();
+        }
+        EXPECT_EQ(loops, c.loops);
+        EXPECT_EQ(uses, c.uses);
     }
 }
 
