@@ -49,6 +49,7 @@ public:
         ClosedEdgesBare,   ///< a closed edge answers no vertices
         FirstEdgeUncurved, ///< the body's first edge answers no curve
         FirstFaceBare,     ///< the loops of the body's first face answer no coedges
+        FirstFaceUnwritten, ///< the body's first face answers no surface
     };
     using kiges_test::FixtureExporter::FixtureExporter;
 
@@ -81,6 +82,12 @@ public:
         if (variant == FirstEdgeUncurved && edge == firstOfBody(&FixtureExporter::EdgeOfBodyAt))
             return ZEMOCurve3DHandle();
         return FixtureExporter::CurveOfEdge(edge);
+    }
+    Hb_Surface3Handle SurfaceOfFace(void* face) override
+    {
+        if (variant == FirstFaceUnwritten && face == firstOfBody(&FixtureExporter::FaceOfBodyAt))
+            return Hb_Surface3Handle();
+        return FixtureExporter::SurfaceOfFace(face);
     }
     int NumberOfCoedgesOfLoop(void* loop) override
     {
@@ -451,10 +458,15 @@ TEST_F(BRepCreatorTest, EdgesWithoutCurvesAndLoopsWithoutCoedgesAreLeftOut)
         int edges;
         int loops; ///< loops written over the six faces
         int uses;  ///< edge uses in them
+        int surfaces; ///< faces with a surface
+        int readBack; ///< faces read back from the file
     };
     const Case cases[] = {
-        {"edge without curve", VariantExporter::FirstEdgeUncurved, 11, 6, 22},
-        {"loop without coedges", VariantExporter::FirstFaceBare, 12, 5, 20},
+        {"edge without curve", VariantExporter::FirstEdgeUncurved, 11, 6, 22, 6, 6},
+        // A face without loops does not read back as a face.
+        {"loop without coedges", VariantExporter::FirstFaceBare, 12, 5, 20, 6, 5},
+        // The writer leaves out a face without surface.
+        {"face without surface", VariantExporter::FirstFaceUnwritten, 12, 6, 24, 5, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -470,15 +482,20 @@ TEST_F(BRepCreatorTest, EdgesWithoutCurvesAndLoopsWithoutCoedgesAreLeftOut)
         ASSERT_EQ(shell->no_of_faces(), 6);
         int loops = 0;
         int uses = 0;
+        int surfaces = 0;
         for (int f = 0; f < 6; ++f) {
             const iges_face_510Handle face = shell->get_face(f);
-            EXPECT_TRUE(face->get_surface().IsValid());
+            surfaces += face->get_surface().IsValid();
             loops += face->no_of_loops();
             for (int l = 0; l < face->no_of_loops(); ++l)
                 uses += face->get_loop(l)->no_of_edges();
         }
         EXPECT_EQ(loops, c.loops);
         EXPECT_EQ(uses, c.uses);
+        EXPECT_EQ(surfaces, c.surfaces);
+        Walk back(save(creator, "left-out.igs"));
+        ASSERT_EQ(back.exporter.NumberOfBodies(), 1);
+        EXPECT_EQ(back.exporter.NumberOfFacesOfBody(back.exporter.BodyAt(0)), c.readBack);
     }
 }
 
