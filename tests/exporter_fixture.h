@@ -3,6 +3,8 @@
 // exporter answers those bodies through its body rows.
 #pragma once
 
+#include "IGES_BodyTag.h"
+#include "IGES_Def.h"
 #include "IGES_DocumentTag.h"
 #include "ZEMOFilePath.h"
 #include "ZEMOIgesBRepExporter.h"
@@ -30,12 +32,14 @@ public:
     std::vector<kiges_Body> bodies;
 };
 
-/// The bodies of the file `b` (or of the file at `path`) behind a reader document's exporter.
-class Walk {
+/// The bodies of the file `b` (or of the file at `path`) behind a reader document's exporter
+/// of type `Exporter` (a FixtureExporter or a class derived from it).
+template <class Exporter>
+class BasicWalk {
 public:
-    explicit Walk(const kiges_test::IgesFileBuilder& b) { read(b.write(m_dir)); }
-    explicit Walk(const std::string& path) { read(path); }
-    ~Walk()
+    explicit BasicWalk(const kiges_test::IgesFileBuilder& b) { read(b.write(m_dir)); }
+    explicit BasicWalk(const std::string& path) { read(path); }
+    ~BasicWalk()
     {
         for (kiges_Body& b : exporter.bodies)
             b.body->release();
@@ -48,23 +52,38 @@ public:
                 return exporter.BodyAt(i);
         return nullptr;
     }
+    /// Adds one body made of the roots at `indices` (0-based, in file order), as a read makes
+    /// one body of several solids, and answers it.
+    void* joined(const std::vector<int>& indices)
+    {
+        ZEMODynamicArray<iges_entityHandle> entities;
+        for (int i : indices)
+            entities.Add(m_roots[i]);
+        const IGES_Def::STATUS status = IGES_Def::current_status;
+        IGES_Def::current_status = IGES_Def::STATUS_READING;
+        exporter.bodies.push_back({IGES_BodyTagHandle(new IGES_BodyTag(entities)), m_roots[indices[0]]});
+        IGES_Def::current_status = status;
+        return exporter.BodyAt(exporter.NumberOfBodies() - 1);
+    }
 
 private:
     void read(const std::string& path)
     {
-        ZEMODynamicArray<iges_entityHandle> roots;
         int count = 0;
-        if (api_iges_read(ZEMOFilePath(path), nullptr, 0, count, roots) == 1) {
-            exporter.bodies = kiges_buildBodies(roots);
+        if (api_iges_read(ZEMOFilePath(path), nullptr, 0, count, m_roots) == 1) {
+            exporter.bodies = kiges_buildBodies(m_roots);
             result = 0;
         }
     }
     kiges_test::TempDir m_dir;
     IGES_DocumentTag m_document{true, false};
+    ZEMODynamicArray<iges_entityHandle> m_roots;
 
 public:
-    FixtureExporter exporter{m_document};
+    Exporter exporter{m_document};
     int result = -1;
 };
+
+using Walk = BasicWalk<FixtureExporter>;
 
 } // namespace kiges_test

@@ -108,53 +108,7 @@ private:
     }
 };
 
-/// The fixture file's bodies behind a VariantExporter.
-class VariantWalk {
-public:
-    explicit VariantWalk(const IgesFileBuilder& b)
-    {
-        ZEMODynamicArray<iges_entityHandle> roots;
-        int count = 0;
-        if (api_iges_read(ZEMOFilePath(b.write(m_dir)), nullptr, 0, count, roots) == 1) {
-            m_roots = roots;
-            exporter.bodies = kiges_buildBodies(roots);
-        }
-    }
-    ~VariantWalk()
-    {
-        for (kiges_Body& b : exporter.bodies)
-            b.body->release();
-    }
-    /// The body made of the root of directory entry `de`; null when there is none.
-    void* bodyOf(int de)
-    {
-        for (int i = 0; i < exporter.NumberOfBodies(); ++i)
-            if (exporter.bodies[static_cast<std::size_t>(i)].source->DE_line() == de)
-                return exporter.BodyAt(i);
-        return nullptr;
-    }
-    /// Adds one body made of the roots at `indices` (as a read makes a body of several solids)
-    /// and answers it.
-    void* joined(const std::vector<int>& indices)
-    {
-        ZEMODynamicArray<iges_entityHandle> entities;
-        for (int i : indices)
-            entities.Add(m_roots[i]);
-        const IGES_Def::STATUS status = IGES_Def::current_status;
-        IGES_Def::current_status = IGES_Def::STATUS_READING;
-        exporter.bodies.push_back({IGES_BodyTagHandle(new IGES_BodyTag(entities)), m_roots[indices[0]]});
-        IGES_Def::current_status = status;
-        return exporter.BodyAt(exporter.NumberOfBodies() - 1);
-    }
-
-private:
-    kiges_test::TempDir m_dir;
-    IGES_DocumentTag m_document{true, false};
-    ZEMODynamicArray<iges_entityHandle> m_roots;
-
-public:
-    VariantExporter exporter{m_document};
-};
+using VariantWalk = kiges_test::BasicWalk<VariantExporter>;
 
 /// A closed cylinder of radius 5 and height 8 about the z axis: a surface of revolution
 /// between two plane disks, bounded by two full circles (closed edges with one vertex each)
