@@ -1,10 +1,7 @@
-// The bodies of a small IGES file behind a reader document's B-rep exporter, as the host sees
-// them after a read: the file is read, its roots become bodies as a read builds them, and the
-// exporter answers those bodies through its body rows.
+// The bodies of a fixture file as the stand-in host sees them: a reader document's B-rep
+// exporter whose body rows answer the bodies a read builds of the file's roots.
 #pragma once
 
-#include "IGES_BodyTag.h"
-#include "IGES_Def.h"
 #include "IGES_DocumentTag.h"
 #include "ZEMOFilePath.h"
 #include "ZEMOIgesBRepExporter.h"
@@ -13,7 +10,6 @@
 #include "iges_file_builder.h"
 #include "temp_files.h"
 
-#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -33,13 +29,13 @@ public:
 };
 
 /// The bodies of the file `b` (or of the file at `path`) behind a reader document's exporter
-/// of type `Exporter` (a FixtureExporter or a class derived from it).
-template <class Exporter>
-class BasicWalk {
+/// (FixtureExporter or a class derived from it that changes some rows).
+template <class Exporter = FixtureExporter>
+class ExporterWalk {
 public:
-    explicit BasicWalk(const kiges_test::IgesFileBuilder& b) { read(b.write(m_dir)); }
-    explicit BasicWalk(const std::string& path) { read(path); }
-    ~BasicWalk()
+    explicit ExporterWalk(const IgesFileBuilder& b) { read(b.write(m_dir)); }
+    explicit ExporterWalk(const std::string& path) { read(path); }
+    ~ExporterWalk()
     {
         for (kiges_Body& b : exporter.bodies)
             b.body->release();
@@ -52,38 +48,23 @@ public:
                 return exporter.BodyAt(i);
         return nullptr;
     }
-    /// Adds one body made of the roots at `indices` (0-based, in file order), as a read makes
-    /// one body of several solids, and answers it.
-    void* joined(const std::vector<int>& indices)
-    {
-        ZEMODynamicArray<iges_entityHandle> entities;
-        for (int i : indices)
-            entities.Add(m_roots[i]);
-        const IGES_Def::STATUS status = IGES_Def::current_status;
-        IGES_Def::current_status = IGES_Def::STATUS_READING;
-        exporter.bodies.push_back({IGES_BodyTagHandle(new IGES_BodyTag(entities)), m_roots[indices[0]]});
-        IGES_Def::current_status = status;
-        return exporter.BodyAt(exporter.NumberOfBodies() - 1);
-    }
 
 private:
     void read(const std::string& path)
     {
+        ZEMODynamicArray<iges_entityHandle> roots;
         int count = 0;
-        if (api_iges_read(ZEMOFilePath(path), nullptr, 0, count, m_roots) == 1) {
-            exporter.bodies = kiges_buildBodies(m_roots);
+        if (api_iges_read(ZEMOFilePath(path), nullptr, 0, count, roots) == 1) {
+            exporter.bodies = kiges_buildBodies(roots);
             result = 0;
         }
     }
-    kiges_test::TempDir m_dir;
+    TempDir m_dir;
     IGES_DocumentTag m_document{true, false};
-    ZEMODynamicArray<iges_entityHandle> m_roots;
 
 public:
     Exporter exporter{m_document};
     int result = -1;
 };
-
-using Walk = BasicWalk<FixtureExporter>;
 
 } // namespace kiges_test

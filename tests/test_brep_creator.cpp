@@ -31,7 +31,7 @@ namespace {
 using kiges_test::addSolid;
 using kiges_test::BoxShell;
 using kiges_test::IgesFileBuilder;
-using kiges_test::Walk;
+using Walk = kiges_test::ExporterWalk<>;
 
 /// The body tag behind a body pointer of an exporter.
 const IGES_BodyTag* tagOf(void* body) { return static_cast<IGES_BodyTag*>(static_cast<IGES_EntityTag*>(body)); }
@@ -108,7 +108,21 @@ private:
     }
 };
 
-using VariantWalk = kiges_test::BasicWalk<VariantExporter>;
+using VariantWalk = kiges_test::ExporterWalk<VariantExporter>;
+
+/// Adds to the walk one body made of the roots of its bodies `indices`, as a read makes one
+/// body of several solids, and answers it.
+void* joined(VariantWalk& walk, const std::vector<int>& indices)
+{
+    ZEMODynamicArray<iges_entityHandle> entities;
+    for (int i : indices)
+        entities.Add(walk.exporter.bodies[static_cast<std::size_t>(i)].source);
+    const IGES_Def::STATUS status = IGES_Def::current_status;
+    IGES_Def::current_status = IGES_Def::STATUS_READING;
+    walk.exporter.bodies.push_back({IGES_BodyTagHandle(new IGES_BodyTag(entities)), entities[0]});
+    IGES_Def::current_status = status;
+    return walk.exporter.BodyAt(walk.exporter.NumberOfBodies() - 1);
+}
 
 /// A closed cylinder of radius 5 and height 8 about the z axis: a surface of revolution
 /// between two plane disks, bounded by two full circles (closed edges with one vertex each)
@@ -374,7 +388,7 @@ TEST_F(BRepCreatorTest, TwoLumpsShareOneVertexListAndOneEdgeList)
 {
     Fixture fixture;
     VariantWalk source(fixture.b);
-    void* body = source.joined({0, 1});
+    void* body = joined(source, {0, 1});
     ASSERT_EQ(source.exporter.NumberOfLumps(body), 2);
     ZEMOIgesBRepCreator creator(&source.exporter, nullptr);
     ASSERT_TRUE(create(creator, body));

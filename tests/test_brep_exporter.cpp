@@ -39,7 +39,9 @@ using kiges_test::BoxShell;
 using kiges_test::IgesFileBuilder;
 
 using BRepExporter = kiges_test::ReadingTest;
-using kiges_test::Walk;
+
+using kiges_test::FixtureExporter;
+using Walk = kiges_test::ExporterWalk<>;
 
 bool near(const ZEMOPoint3D& a, const ZEMOPoint3D& b, double tol = 1e-6) { return (a - b).Length() <= tol; }
 
