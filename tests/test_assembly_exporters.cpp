@@ -146,9 +146,16 @@ protected:
         m_status = IGES_Def::current_status;
         IGES_DocumentTag::cleanAssemblyMaps();
         ZEMOError::clearReports();
+        // The fixtures place curves: read them whatever an earlier read of the process set.
+        m_curves = IGES_OptionDoc::getReadCurvesFromFile();
+        m_wires = IGES_OptionDoc::getReadWiresFromFile();
+        IGES_OptionDoc::setReadCurvesFromFile(true);
+        IGES_OptionDoc::setReadWiresFromFile(true);
     }
     void TearDown() override
     {
+        IGES_OptionDoc::setReadCurvesFromFile(m_curves);
+        IGES_OptionDoc::setReadWiresFromFile(m_wires);
         IGES_DocumentTag::cleanAssemblyMaps();
         IGES_Def::current_status = m_status;
         ZEMOIgesUnloader();
@@ -158,6 +165,8 @@ protected:
 private:
     TempDir m_dir;
     IGES_Def::STATUS m_status = IGES_Def::STATUS_IDLE;
+    bool m_curves = true;
+    bool m_wires = true;
 };
 
 /// The start of the line of each part instance of `tree`, placed into the root's space by the
@@ -461,6 +470,14 @@ TEST_F(AssemblyExporters, TheOldInterfaceAnswersItsEdgeCases)
     }
 }
 
+/// Pre-process, then the definition of the first root instance into `top`.
+bool rootDefinition(ZEMOIgesAssemblyExportRepresentation& rep, ZEMOIdentifier& top)
+{
+    ZEMOIdentifier root;
+    return rep.PreProcess().code() == 0 && rep.GetFirstRootInstance(root).code() == 0 &&
+           rep.GetInstanceDefinition(root, top).code() == 0;
+}
+
 TEST_F(AssemblyExporters, ADefinitionsDocumentWithoutAFactoryIsNullAndReleasingOneKeepsTheTree)
 {
     IgesFileBuilder b;
@@ -468,12 +485,9 @@ TEST_F(AssemblyExporters, ADefinitionsDocumentWithoutAFactoryIsNullAndReleasingO
     {
         HostDocument host(path, false);
         auto rep = host.rep<ZEMOIgesAssemblyExportRepresentation>(ZEMORepType_NewAssembly);
-        ASSERT_EQ(rep->PreProcess().code(), 0);
-        ZEMOIdentifier root;
         ZEMOIdentifier top;
-        ASSERT_EQ(rep->GetFirstRootInstance(root).code(), 0);
-        ASSERT_EQ(rep->GetInstanceDefinition(root, top).code(), 0);
-        ZEMODocument* document = reinterpret_cast<ZEMODocument*>(&root);
+        ASSERT_TRUE(rootDefinition(*rep, top));
+        ZEMODocument* document = reinterpret_cast<ZEMODocument*>(&top);
         EXPECT_EQ(rep->GetDefinitionDocument(top, document).code(), 0);
         EXPECT_EQ(document, nullptr);
     }
@@ -481,11 +495,8 @@ TEST_F(AssemblyExporters, ADefinitionsDocumentWithoutAFactoryIsNullAndReleasingO
     HostDocument host(path);
     const ZEMOAssemblyWalk before = ZEMOWalkOldAssemblies(host.doc());
     auto rep = host.rep<ZEMOIgesAssemblyExportRepresentation>(ZEMORepType_NewAssembly);
-    ASSERT_EQ(rep->PreProcess().code(), 0);
-    ZEMOIdentifier root;
     ZEMOIdentifier top;
-    ASSERT_EQ(rep->GetFirstRootInstance(root).code(), 0);
-    ASSERT_EQ(rep->GetInstanceDefinition(root, top).code(), 0);
+    ASSERT_TRUE(rootDefinition(*rep, top));
     Hb_Unit inch(Hb_Unit::inch);
     host.doc().SetUnit(inch);
     // The same definition's document twice, released in between: each holds the assembly in

@@ -167,44 +167,54 @@ bool sameTree(const std::vector<ZEMOWalkedInstance>& a, const std::vector<ZEMOWa
 
 } // namespace
 
-ZEMOAssemblyWalk ZEMOWalkOldAssemblies(ZEMODocument& document)
+namespace {
+
+/// A walk through the representation `type` of `document`: `walk` fills the roots when the
+/// document gives the representation.
+template <class Rep, class Walk>
+ZEMOAssemblyWalk walkThrough(ZEMODocument& document, const ZEMORepType& type, Walk walk)
 {
     ZEMOAssemblyWalk out;
     ZEMORepresentationHold hold;
-    auto* rep = openRepresentation<ZEMOOldAssemblyExporter>(document, ZEMORepType_OldAssembly, hold, out.preProcess);
-    if (!rep)
-        return out;
-    out.given = true;
-    ZEMODynamicArray<void*> assemblies;
-    rep->GetAssemblies(assemblies);
-    OldWalk walk(*rep, out);
-    for (int i = 0; i < assemblies.Count(); ++i) {
-        out.roots.emplace_back();
-        walk.assembly(assemblies[i], out.roots.back(), 0);
+    if (Rep* rep = openRepresentation<Rep>(document, type, hold, out.preProcess)) {
+        out.given = true;
+        walk(*rep, out);
     }
     return out;
 }
 
+} // namespace
+
+ZEMOAssemblyWalk ZEMOWalkOldAssemblies(ZEMODocument& document)
+{
+    return walkThrough<ZEMOOldAssemblyExporter>(document, ZEMORepType_OldAssembly,
+                                                [](ZEMOOldAssemblyExporter& rep, ZEMOAssemblyWalk& out) {
+                                                    ZEMODynamicArray<void*> assemblies;
+                                                    rep.GetAssemblies(assemblies);
+                                                    OldWalk walk(rep, out);
+                                                    for (int i = 0; i < assemblies.Count(); ++i) {
+                                                        out.roots.emplace_back();
+                                                        walk.assembly(assemblies[i], out.roots.back(), 0);
+                                                    }
+                                                });
+}
+
 ZEMOAssemblyWalk ZEMOWalkNewAssemblies(ZEMODocument& document)
 {
-    ZEMOAssemblyWalk out;
-    ZEMORepresentationHold hold;
-    auto* rep = openRepresentation<ZEMOAssemblyExporter>(document, ZEMORepType_NewAssembly, hold, out.preProcess);
-    if (!rep)
-        return out;
-    out.given = true;
-    int count = 0;
-    if (rep->GetNumberOfRootInstances(count) != 0)
-        return out;
-    NewWalk walk(*rep, out);
-    for (int i = 0; i < count; ++i) {
-        ZEMOIdentifier root;
-        if (rep->GetRootInstanceAt(i, root) != 0)
-            continue;
-        out.roots.emplace_back();
-        walk.instance(root, out.roots.back(), 0);
-    }
-    return out;
+    return walkThrough<ZEMOAssemblyExporter>(document, ZEMORepType_NewAssembly,
+                                             [](ZEMOAssemblyExporter& rep, ZEMOAssemblyWalk& out) {
+                                                 int count = 0;
+                                                 if (rep.GetNumberOfRootInstances(count) != 0)
+                                                     return;
+                                                 NewWalk walk(rep, out);
+                                                 for (int i = 0; i < count; ++i) {
+                                                     ZEMOIdentifier root;
+                                                     if (rep.GetRootInstanceAt(i, root) != 0)
+                                                         continue;
+                                                     out.roots.emplace_back();
+                                                     walk.instance(root, out.roots.back(), 0);
+                                                 }
+                                             });
 }
 
 bool ZEMOSameAssemblyTree(const std::vector<ZEMOWalkedInstance>& a, const std::vector<ZEMOWalkedInstance>& b,
