@@ -19,6 +19,7 @@
 #include "ZEMOIgesAssemblyExporter.h"
 #include "ZEMOReadDriver.h"
 #include "iges_file_builder.h"
+#include "reading_test.h"
 #include "iges_line_110.h"
 #include "samples.h"
 #include "support/temp_files.h"
@@ -146,16 +147,9 @@ protected:
         m_status = IGES_Def::current_status;
         IGES_DocumentTag::cleanAssemblyMaps();
         ZEMOError::clearReports();
-        // The fixtures place curves: read them whatever an earlier read of the process set.
-        m_curves = IGES_OptionDoc::getReadCurvesFromFile();
-        m_wires = IGES_OptionDoc::getReadWiresFromFile();
-        IGES_OptionDoc::setReadCurvesFromFile(true);
-        IGES_OptionDoc::setReadWiresFromFile(true);
     }
     void TearDown() override
     {
-        IGES_OptionDoc::setReadCurvesFromFile(m_curves);
-        IGES_OptionDoc::setReadWiresFromFile(m_wires);
         IGES_DocumentTag::cleanAssemblyMaps();
         IGES_Def::current_status = m_status;
         ZEMOIgesUnloader();
@@ -165,8 +159,8 @@ protected:
 private:
     TempDir m_dir;
     IGES_Def::STATUS m_status = IGES_Def::STATUS_IDLE;
-    bool m_curves = true;
-    bool m_wires = true;
+    // The fixtures place curves.
+    kiges_test::CurvesRead m_curves;
 };
 
 /// The start of the line of each part instance of `tree`, placed into the root's space by the

@@ -13,6 +13,7 @@
 #include "IGES_OptionDoc.h"
 #include "ZEMOFileHandle.h"
 #include "iges_file_builder.h"
+#include "reading_test.h"
 #include "iges_line_110.h"
 #include "iges_options.h"
 #include "iges_subfigdef_308.h"
@@ -46,16 +47,9 @@ protected:
         IGES_OptionDoc::getReadAssemblyOptimise(m_optimise);
         m_hidden = iges_options::get_ir_read_HiddenEnt();
         IGES_DocumentTag::cleanAssemblyMaps();
-        // The fixtures place curves: read them whatever an earlier read of the process set.
-        m_curves = IGES_OptionDoc::getReadCurvesFromFile();
-        m_wires = IGES_OptionDoc::getReadWiresFromFile();
-        IGES_OptionDoc::setReadCurvesFromFile(true);
-        IGES_OptionDoc::setReadWiresFromFile(true);
     }
     void TearDown() override
     {
-        IGES_OptionDoc::setReadCurvesFromFile(m_curves);
-        IGES_OptionDoc::setReadWiresFromFile(m_wires);
         IGES_OptionDoc::setReadAssemblyOptimise(m_optimise);
         iges_options::set_ir_read_HiddenEnt(m_hidden);
         IGES_DocumentTag::cleanAssemblyMaps();
@@ -75,8 +69,8 @@ private:
     IGES_Def::STATUS m_status = IGES_Def::STATUS_IDLE;
     bool m_optimise = false;
     int m_hidden = 0;
-    bool m_curves = true;
-    bool m_wires = true;
+    // The fixtures place curves.
+    kiges_test::CurvesRead m_curves;
 };
 
 std::string de(int n)
