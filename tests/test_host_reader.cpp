@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iomanip>
 #include <string>
 
 namespace {
@@ -152,13 +153,21 @@ TEST(HostReadDriverSamples, EverySampleReadsAndWalks)
         const ZEMOReadReport r = ZEMOReadDriver().Read(path);
         EXPECT_NE(r.status, ZEMOReadReport::Failed) << r.error;
         EXPECT_EQ(r.badPoints, 0);
+        EXPECT_TRUE(r.assemblyWalksAgree) << r.assemblyDifference;
+        EXPECT_EQ(r.assemblies.tooDeep, 0);
         if (!walkDir || !*walkDir)
             continue;
         const std::string name = path.substr(path.find_last_of('/') + 1);
         std::ofstream out(std::string(walkDir) + "/" + name + ".walk");
         const ZEMOReadCounts& t = r.totals;
         out << "solids " << t.lumps << " shells " << t.shells << " faces " << t.faces << " edges "
-            << t.edges + t.wireEdges << "\n";
+            << t.edges + t.wireEdges;
+        // The box of what the assemblies place, for the files that have them.
+        ZEMOPoint3D low, high;
+        if (ZEMOPlacedBox(r.assemblies.roots, low, high))
+            out << std::setprecision(17) << " box " << low.x() << " " << low.y() << " " << low.z() << " " << high.x()
+                << " " << high.y() << " " << high.z();
+        out << "\n";
         EXPECT_TRUE(out.good());
     }
 }
