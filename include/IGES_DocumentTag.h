@@ -247,7 +247,9 @@ protected:
     /// also a member of a root group) is not placed again; true.
     bool PopulateAssemblyInfoFromSubfigInst(iges_subfiginst_408Handle inst);
     /// The members of a root group, in order: those the read options take (hidden ones only
-    /// when those are read, never a dependent one); a 408 as a root instance
+    /// when those are read). A physically dependent member is taken too: the group keeps one
+    /// only when no other entity of the file claimed it while reading, so it is the group's
+    /// own content (writers put faces and shells into groups that way). A 408 as a root instance
     /// (PopulateAssemblyInfoFromSubfigInst), a 402 skipped, any other member a body kept when
     /// not empty and dropped silently otherwise. Answers true.
     bool CreatePartsFromAssociativity(const iges_associate_402Handle& group);

@@ -320,6 +320,25 @@ TEST_F(AssemblyRead, AHiddenGroupMemberIsTakenOnlyWhenHiddenEntitiesAreRead)
     }
 }
 
+TEST_F(AssemblyRead, DependentGroupMembersNoOtherEntityClaimsBecomeBodies)
+{
+    // Writers put a group's own content in as physically dependent members. The group keeps
+    // such a member only when no other entity claimed it, so it becomes a body; the lines a
+    // composite member claims come with the composite and give no bodies of their own.
+    IgesFileBuilder b;
+    const int first = addLine(b, 0);
+    const int second = addLine(b, 1);
+    const int composite = b.entity(102, "102,2," + de(first) + "," + de(second) + ";", 0, "00010000");
+    const int alone = addLine(b, 5);
+    b.entity(kiges_test::Entity(402, "402,2," + de(composite) + "," + de(alone) + ";").form(7));
+    ReadDocument doc;
+    read(doc, b);
+    std::vector<int> bodies;
+    for (int i = 0; i < doc.GetNumberOfSolids(); ++i)
+        bodies.push_back(static_cast<IGES_BodyTag*>(doc.GetSolidAt(i))->getIGESEntity()->DE_line());
+    EXPECT_EQ(bodies, (std::vector<int>{composite, alone}));
+}
+
 TEST_F(AssemblyRead, AWriterGivesEachRootAssemblyOneOccurrence)
 {
     iges_subfigdef_308Handle part(new iges_subfigdef_308());

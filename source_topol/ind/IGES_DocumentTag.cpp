@@ -377,7 +377,7 @@ bool IGES_DocumentTag::CreatePartsFromAssociativity(const iges_associate_402Hand
     const int n = group.IsValid() ? group->count() : 0;
     for (int m = 0; m < n; ++m) {
         const iges_entityHandle member = group->get_entity(m);
-        if (!member.IsValid() || member->is_physically_dependent())
+        if (!member.IsValid())
             continue;
         if (member->hidden() && iges_options::get_ir_read_HiddenEnt() == 0)
             continue;
