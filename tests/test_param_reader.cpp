@@ -598,6 +598,11 @@ TEST(ParamReader, RecordReadAgainFromTheMemoAnswersAsAFreshRead)
     IgesFileBuilder b;
     const int de = b.entity(Entity(126, "").pd_lines(
         {"126,1,1,0,0,1,0,-5.560917837,-27.68901E+04,1.5D2,ABC,4HTEXT,.,", "7.25,,0.;"}));
+    // The memo keeps records up to a share of the P section: a longer record makes room.
+    std::string filler = "106,1,400";
+    for (int i = 0; i < 1200; ++i)
+        filler += ",0.";
+    b.entity(106, filler + ";");
     ScannedFile f(b);
     ScannedFile other(b);
     const DeFields d = de_fields(b, de);
