@@ -25,6 +25,9 @@
 #include <string>
 #include <vector>
 
+/// Records kept for a later read of the same record (see iges_recordMemoScope).
+struct iges_recordMemo;
+
 /// Reader of the parameter-data record of one entity.
 class iges_ParamReader {
 public:
@@ -122,6 +125,12 @@ private:
     bool paramView(int n, const char*& text, std::size_t& length);
     /// The Hollerith string at parameter n; false when it is not one.
     bool hollerith(int n, std::size_t& begin, std::size_t& length);
+    /// Takes the record kept for (pd, lines) by the scanner's memo (see
+    /// iges_recordMemoScope), with its reals read so far; false when none is kept.
+    bool takeFromMemo(int pd, int lines);
+    /// After a load of (pd, lines), gets the reals ready to be kept when the scanner's memo
+    /// records.
+    void prepareMemo(int pd, int lines);
 
     /// Size of the text buffer the record was loaded with: (81 + e) per line loaded.
     int m_size = 0;
@@ -140,6 +149,52 @@ private:
     /// The scanner of the file (stream, end-of-line length, delimiters, section counts and
     /// file image); it outlives the reader.
     iges_scan* m_scan = nullptr;
+    /// With a memo (kept or to keep): the value of each real read so far, by index, and
+    /// whether it was read (0: not yet, 1: read, 2: read and not a number).
+    std::vector<double> m_reals;
+    std::vector<unsigned char> m_realRead;
+    bool m_realMemo = false;
+    /// The memo that keeps this record when the reader ends (null: none), and its key.
+    iges_recordMemo* m_keepIn = nullptr;
+    unsigned long long m_memoKey = 0;
+};
+
+/// While alive, the records of `scan` that are read inside an
+/// iges_recordMemoRecording are kept, up to three quarters of the P section's size: the next
+/// reader of the same record takes it (text, parameter index and reals already read) instead of
+/// reading it again, and the memo lets it go. A record read again gives the same text and the
+/// same numbers, so nothing the readers answer changes; only the work is saved. Scopes nest
+/// (the innermost decides); the memo is released at the end of the scope.
+class iges_recordMemoScope {
+public:
+    explicit iges_recordMemoScope(iges_scan& scan);
+    ~iges_recordMemoScope();
+    iges_recordMemoScope(const iges_recordMemoScope&) = delete;
+    iges_recordMemoScope& operator=(const iges_recordMemoScope&) = delete;
+
+private:
+    iges_scan& m_scan;
+    iges_recordMemo* m_memo = nullptr;
+    iges_recordMemo* m_previous = nullptr;
+};
+
+/// While alive, the memo of `scan` (when it has one) keeps the records read.
+/// At the end they are let go again, unless keep() was called: meant for a read whose entity
+/// may be dropped and read anew later.
+class iges_recordMemoRecording {
+public:
+    explicit iges_recordMemoRecording(iges_scan& scan);
+    ~iges_recordMemoRecording();
+    iges_recordMemoRecording(const iges_recordMemoRecording&) = delete;
+    iges_recordMemoRecording& operator=(const iges_recordMemoRecording&) = delete;
+
+    /// The records read in the scope stay in the memo.
+    void keep() { m_keep = true; }
+
+private:
+    iges_recordMemo* m_memo = nullptr;
+    std::size_t m_mark = 0;
+    bool m_keep = false;
 };
 
 /// Loads P lines `pd` to pd + lines - 1 into `text` (emptied first): for each line its data

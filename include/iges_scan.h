@@ -46,6 +46,7 @@
 
 struct IGES_FILE_INFO;
 class iges_entity;
+struct iges_recordMemo;
 
 /// One element of the directory-entry table: the entry's type and whether an entity was read
 /// from it.
@@ -161,6 +162,9 @@ public:
     int get_entity_type(int index) const;
     /// Processed flag of entry `index`; 0 outside the table.
     int is_processed(int index) const;
+    /// True when the status of entry `index` says independent (subordinate switch 0), as the
+    /// directory-entry pass read it; false outside the table.
+    bool is_independent(int index) const;
     /// Sets the processed flag of entry `index`; nothing outside the table.
     void set_processed(int index, int processed = 1);
     /// Releases the directory-entry table.
@@ -177,6 +181,11 @@ public:
     iges_entity_slot* entity_slot(int index);
     /// Releases the entity cache and with it the entities that nothing else holds.
     void release_entity_table();
+
+    /// The memo of records that readers of this scanner share (see iges_recordMemoScope);
+    /// null when there is none.
+    iges_recordMemo* record_memo() const { return m_recordMemo; }
+    void set_record_memo(iges_recordMemo* memo) { m_recordMemo = memo; }
 
     /// Counts of `type` in the last directory-entry pass (all 0 for a type never met).
     iges_type_count type_count(int type) const;
@@ -195,7 +204,7 @@ private:
     void init_iges_ent_count();
     void increment_id_count(int type);
     void add_ent_trait(int type, bool hidden, bool root, int masked);
-    void fillIgesEntList(int type, int index);
+    void fillIgesEntList(int type, int index, bool independent);
     void print_read_options() const;
     static int table_record(int type);
     iges_type_count* type_record(int type);
@@ -245,5 +254,8 @@ private:
     std::shared_ptr<FileImage> m_image = std::make_shared<FileImage>();
 
     std::vector<iges_de_entry> m_deTable;
+    /// Beside the table: 1 for an entry whose status says independent.
+    std::vector<unsigned char> m_independent;
+    iges_recordMemo* m_recordMemo = nullptr;
     std::vector<iges_entity_slot> m_slotTable;
 };

@@ -589,4 +589,79 @@ TEST(ParamReader, ViewsEndAtNulAndOnlyAtTheDelimiter)
     }
 }
 
+// A record kept by the memo and taken by a later reader answers what a fresh read answers: the
+// reals read before (a number and a text that is none) and the ones not read yet, integers and
+// strings. Records of another scanner, and records read outside a kept recording, are not
+// taken.
+TEST(ParamReader, RecordReadAgainFromTheMemoAnswersAsAFreshRead)
+{
+    IgesFileBuilder b;
+    const int de = b.entity(Entity(126, "").pd_lines(
+        {"126,1,1,0,0,1,0,-5.560917837,-27.68901E+04,1.5D2,ABC,4HTEXT,.,", "7.25,,0.;"}));
+    // The memo keeps records up to a share of the P section: a longer record makes room.
+    std::string filler = "106,1,400";
+    for (int i = 0; i < 1200; ++i)
+        filler += ",0.";
+    b.entity(106, filler + ";");
+    ScannedFile f(b);
+    ScannedFile other(b);
+    const DeFields d = de_fields(b, de);
+
+    struct Answers {
+        std::vector<double> values;
+        std::vector<bool> numbers;
+        int count = 0;
+        int flag = 0;
+        std::string text;
+    };
+    // `first` reals are read, then everything.
+    auto readAll = [&](iges_scan& scan, int first) {
+        int ok = 0;
+        iges_ParamReader r(scan, d.pd, d.lines, de, ok);
+        EXPECT_EQ(ok, 1);
+        Answers a;
+        a.count = r.paramCount();
+        for (int n = 7; n < 7 + first; ++n) {
+            double v = -1.0;
+            r.getReal(n, v);
+        }
+        for (int n = 0; n <= a.count + 1; ++n) {
+            double v = -1.0;
+            a.numbers.push_back(r.getReal(n, v));
+            a.values.push_back(v);
+        }
+        a.flag = r.getInt(2);
+        r.getString(11, a.text);
+        return a;
+    };
+    auto same = [](const Answers& x, const Answers& y) {
+        EXPECT_EQ(x.count, y.count);
+        EXPECT_EQ(x.numbers, y.numbers);
+        ASSERT_EQ(x.values.size(), y.values.size());
+        for (std::size_t k = 0; k < x.values.size(); ++k)
+            EXPECT_EQ(std::memcmp(&x.values[k], &y.values[k], sizeof(double)), 0) << k;
+        EXPECT_EQ(x.flag, y.flag);
+        EXPECT_EQ(x.text, y.text);
+    };
+
+    const Answers fresh = readAll(f.scan(), 0);
+    EXPECT_EQ(fresh.text, "TEXT");
+    EXPECT_FALSE(fresh.numbers[10]);  // ABC
+    EXPECT_EQ(fresh.values[9], 150.0);
+    iges_recordMemoScope memo(f.scan());
+    for (const bool keep : {true, false}) {
+        for (const int first : {0, 3, 8}) {
+            {
+                iges_recordMemoRecording recording(f.scan());
+                same(readAll(f.scan(), first), fresh);
+                if (keep)
+                    recording.keep();
+            }
+            same(readAll(other.scan(), 0), fresh);
+            same(readAll(f.scan(), 0), fresh);  // taken from the memo when kept
+            same(readAll(f.scan(), 0), fresh);  // read anew
+        }
+    }
+}
+
 }  // namespace

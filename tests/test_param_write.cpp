@@ -364,6 +364,15 @@ struct CutCase {
     std::vector<std::string> lines;  // data columns, before blank filling
 };
 
+/// `token` `n` times over.
+std::string repeatToken(const std::string& token, int n)
+{
+    std::string text;
+    for (int i = 0; i < n; ++i)
+        text += token;
+    return text;
+}
+
 std::vector<CutCase> cut_cases()
 {
     const std::string p59 = repeat('7', 59);
@@ -391,6 +400,10 @@ std::vector<CutCase> cut_cases()
          {"406,1,", longToken.substr(0, 64), longToken.substr(64) + ";"}},
         {"string marker cut short by the text end", "212,*50HAB", {"212,50HAB"}},
         {"lone delimiters", "402,,,;", {"402,,,;"}},
+        {"lone delimiter after a full line", "406," + p59 + ",,2;", {"406," + p59 + ",", ",2;"}},
+        {"text ending at column 64", "406," + p59 + ";", {"406," + p59 + ";"}},
+        {"lines cut at the last parameter that fits", "126," + repeatToken("1.2345,", 20) + "0.;",
+         {"126," + repeatToken("1.2345,", 8), repeatToken("1.2345,", 9), repeatToken("1.2345,", 3) + "0.;"}},
         {"empty record", "", {}},
     };
 }

@@ -14,7 +14,93 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// ---- Memo of records -------------------------------------------------------------------------
+
+/// One record kept: what a reader holds after its load, and the reals read from it.
+struct iges_memoEntry {
+    std::string text;
+    /// The reader's parameter index (positions in the text, which is far below 4 GB).
+    std::vector<std::uint32_t> ends;
+    std::vector<double> reals;
+    std::vector<unsigned char> realRead;
+    int count = 0;
+    int size = 0;
+    bool hasNul = false;
+    std::size_t bytes = 0;
+};
+
+struct iges_recordMemo {
+    std::size_t budget = 0;
+    std::size_t used = 0;
+    int recording = 0;
+    std::unordered_map<unsigned long long, iges_memoEntry> entries;
+    /// The keys in the order they were kept (some may be taken since).
+    std::vector<unsigned long long> journal;
+
+    void drop(unsigned long long key)
+    {
+        const auto found = entries.find(key);
+        if (found == entries.end())
+            return;
+        used -= found->second.bytes;
+        entries.erase(found);
+    }
+};
+
+namespace {
+
+unsigned long long memoKey(int pd, int lines)
+{
+    return (static_cast<unsigned long long>(static_cast<unsigned>(pd)) << 32) |
+           static_cast<unsigned>(lines);
+}
+
+}  // namespace
+
+iges_recordMemoScope::iges_recordMemoScope(iges_scan& scan)
+    : m_scan(scan), m_memo(new iges_recordMemo), m_previous(scan.record_memo())
+{
+    constexpr int kPSection = 3;
+    const std::size_t pBytes = static_cast<std::size_t>(std::max(0, scan.section_line_count(kPSection))) *
+                               (80 + static_cast<std::size_t>(std::max(0, scan.eol_char_len())));
+    // Kept records are let go as they are read again, so the memo rarely holds its budget;
+    // the bound keeps a file whose dropped curves are never read again from holding more.
+    m_memo->budget = pBytes / 4 * 3;
+    scan.set_record_memo(m_memo);
+}
+
+iges_recordMemoScope::~iges_recordMemoScope()
+{
+    m_scan.set_record_memo(m_previous);
+    delete m_memo;
+}
+
+iges_recordMemoRecording::iges_recordMemoRecording(iges_scan& scan) : m_memo(scan.record_memo())
+{
+    if (m_memo) {
+        ++m_memo->recording;
+        m_mark = m_memo->journal.size();
+    }
+}
+
+iges_recordMemoRecording::~iges_recordMemoRecording()
+{
+    if (!m_memo)
+        return;
+    --m_memo->recording;
+    if (m_keep)
+        return;
+    for (std::size_t k = m_mark; k < m_memo->journal.size(); ++k)
+        m_memo->drop(m_memo->journal[k]);
+    m_memo->journal.resize(m_mark);
+}
 
 namespace {
 
@@ -128,6 +214,18 @@ void giveSpare(Buffer& buffer)
 void findAll(const char* text, std::size_t length, char c, std::vector<std::size_t>& positions)
 {
     std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes a step where the machine has the vector compare.
+    const __m128i needle = _mm_set1_epi8(c);
+    for (; i + 16 <= length; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, needle)));
+        while (found != 0) {
+            positions.push_back(i + static_cast<std::size_t>(__builtin_ctz(found)));
+            found &= found - 1;
+        }
+    }
+#endif
 #if IGES_BYTESCAN_WORDS
     for (; i + 8 <= length; i += 8) {
         std::uint64_t found = iges_byteMatches(iges_loadWord(text + i), c);
@@ -354,9 +452,15 @@ iges_ParamReader::iges_ParamReader(iges_scan& scan, int pd, int lines, int de, i
     // The buffers of an earlier reader are taken over with their capacity.
     takeSpare(m_text);
     takeSpare(m_ends);
+    if (takeFromMemo(pd, lines)) {
+        m_cursor = 0;
+        m_index = 0;
+        return;
+    }
     if (load(pd, lines)) {
         m_cursor = 0;
         m_index = 0;
+        prepareMemo(pd, lines);
         return;
     }
     trax_MesgMgr::PrintMesg(kMsgNoRecordDelimiter, pd);
@@ -377,6 +481,24 @@ iges_ParamReader::iges_ParamReader(iges_scan& scan, int pd, int lines, int de, i
 
 iges_ParamReader::~iges_ParamReader()
 {
+    // The record is kept when its memo is still the scanner's and has room for it.
+    if (m_keepIn && m_keepIn == m_scan->record_memo() && m_keepIn->entries.count(m_memoKey) == 0) {
+        iges_memoEntry entry;
+        entry.bytes = m_text.size() + m_ends.size() * sizeof(std::uint32_t) +
+                      m_reals.size() * (sizeof(double) + 1) + sizeof(iges_memoEntry) + 64;
+        if (m_keepIn->used + entry.bytes <= m_keepIn->budget && m_text.size() <= UINT32_MAX) {
+            entry.text = m_text;
+            entry.ends.assign(m_ends.begin(), m_ends.end());
+            entry.reals.swap(m_reals);
+            entry.realRead.swap(m_realRead);
+            entry.count = m_count;
+            entry.size = m_size;
+            entry.hasNul = m_hasNul;
+            m_keepIn->used += entry.bytes;
+            m_keepIn->entries.emplace(m_memoKey, std::move(entry));
+            m_keepIn->journal.push_back(m_memoKey);
+        }
+    }
     m_text.clear();
     m_size = 0;
     m_index = -1;
@@ -423,6 +545,39 @@ bool iges_ParamReader::load(int pd, int lines)
     m_count = static_cast<int>(m_ends.size()) - 1;
     m_hasNul = std::memchr(text, '\0', end) != nullptr;
     return true;
+}
+
+bool iges_ParamReader::takeFromMemo(int pd, int lines)
+{
+    iges_recordMemo* memo = m_scan->record_memo();
+    if (!memo || memo->entries.empty())
+        return false;
+    const auto found = memo->entries.find(memoKey(pd, lines));
+    if (found == memo->entries.end())
+        return false;
+    iges_memoEntry& entry = found->second;
+    m_text.assign(entry.text);
+    m_ends.assign(entry.ends.begin(), entry.ends.end());
+    m_reals.swap(entry.reals);
+    m_realRead.swap(entry.realRead);
+    m_realMemo = true;
+    m_count = entry.count;
+    m_size = entry.size;
+    m_hasNul = entry.hasNul;
+    memo->drop(found->first);
+    return true;
+}
+
+void iges_ParamReader::prepareMemo(int pd, int lines)
+{
+    iges_recordMemo* memo = m_scan->record_memo();
+    if (!memo || memo->recording == 0)
+        return;
+    m_keepIn = memo;
+    m_memoKey = memoKey(pd, lines);
+    m_reals.assign(static_cast<std::size_t>(m_count) + 1, 0.0);
+    m_realRead.assign(static_cast<std::size_t>(m_count) + 1, 0);
+    m_realMemo = true;
 }
 
 int iges_ParamReader::countRecordLines(iges_scan& scan, int pd, int lines, int de)
@@ -558,6 +713,23 @@ bool isDefaultText(const char* text, std::size_t length)
     return first == last && text[first] == '.';
 }
 
+/// The real of a parameter text (see getReal).
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline bool realFromText(const char* text, std::size_t length, double& value)
+{
+    // "0." is the most frequent real of many files.
+    if (length == 2 && text[0] == '0' && text[1] == '.')
+        return true;
+    // Only a text that is empty or starts with a blank or a point can be a default.
+    if ((length == 0 || text[0] == ' ' || text[0] == '.') && isDefaultText(text, length))
+        return true;
+    if (iges_quickReal<true>(text, text + length, value, nullptr))
+        return true;
+    return iges_parseParamReal(text, text + length, value);
+}
+
 }  // namespace
 
 bool iges_ParamReader::getReal(int n, double& value)
@@ -575,15 +747,18 @@ inline bool iges_ParamReader::readReal(int n, double& value)
     std::size_t length = 0;
     if (!paramView(n, text, length))
         return false;
-    // "0." is the most frequent real of many files.
-    if (length == 2 && text[0] == '0' && text[1] == '.')
-        return true;
-    // Only a text that is empty or starts with a blank or a point can be a default.
-    if ((length == 0 || text[0] == ' ' || text[0] == '.') && isDefaultText(text, length))
-        return true;
-    if (iges_quickReal<true>(text, text + length, value, nullptr))
-        return true;
-    return iges_parseParamReal(text, text + length, value);
+    if (!m_realMemo)
+        return realFromText(text, length, value);
+    // paramView answered: n is within the record.
+    unsigned char& read = m_realRead[static_cast<std::size_t>(n)];
+    if (read != 0) {
+        value = m_reals[static_cast<std::size_t>(n)];
+        return read == 1;
+    }
+    const bool ok = realFromText(text, length, value);
+    m_reals[static_cast<std::size_t>(n)] = value;
+    read = ok ? 1 : 2;
+    return ok;
 }
 
 bool iges_ParamReader::getIntChecked(int n, int& value)

@@ -302,17 +302,42 @@ int appendAt(long offset, const char* text, std::size_t n, char*& cursor)
 class PLineCutter {
 public:
     explicit PLineCutter(FILE* pd)
-        : m_pd(pd), m_dePointer(2 * state().dirEntries + 1),
-          m_endOfLine(iges_options::get_iw_EndLineChar_Len())
+        : m_pd(pd), m_endOfLine(iges_options::get_iw_EndLineChar_Len())
     {
+        // Every line of the record carries the same blank, DE pointer and "P".
+        char* at = m_pointerText;
+        *at++ = ' ';
+        at = putRight(at, 2 * state().dirEntries + 1, 7);
+        *at++ = 'P';
+        m_pointerLength = static_cast<std::size_t>(at - m_pointerText);
     }
 
     /// Cuts [text, text + length); with `stopAtLineEnd` a line feed or carriage return where a
     /// token would start ends the text.
     void cut(const char* text, std::size_t length, bool stopAtLineEnd)
     {
+        // Without strings and line ends every token is a parameter up to its delimiter: the
+        // tokens that fit the rest of a line go onto it in one piece, up to the last delimiter
+        // that does; only the token that does not fit takes the steps below.
+        const bool plain = !std::memchr(text, '*', length) &&
+                           !(stopAtLineEnd && (std::memchr(text, '\n', length) ||
+                                               std::memchr(text, '\r', length)));
         std::size_t i = 0;
         while (i < length) {
+            if (plain) {
+                const std::size_t space = static_cast<std::size_t>(spaceLeft());
+                if (length - i <= space) {
+                    put(text + i, length - i);
+                    break;
+                }
+                std::size_t fits = i + space;
+                while (fits > i && text[fits - 1] != ',' && text[fits - 1] != ';')
+                    --fits;
+                if (fits > i) {
+                    put(text + i, fits - i);
+                    i = fits;
+                }
+            }
             const char c = text[i];
             if (stopAtLineEnd && (c == '\n' || c == '\r'))
                 break;
@@ -380,9 +405,8 @@ private:
         m_column = kDataColumns + 1;
         WriteState& s = state();
         ++s.paramLines;
-        *at++ = ' ';
-        at = putRight(at, m_dePointer, 7);
-        *at++ = 'P';
+        std::memcpy(at, m_pointerText, m_pointerLength);
+        at += m_pointerLength;
         at = putRight(at, s.paramLines, 7);
         if (m_endOfLine < 1) {
             *at++ = '\r';
@@ -423,7 +447,9 @@ private:
     }
 
     FILE* m_pd;
-    int m_dePointer;
+    /// The blank, the DE pointer (right-aligned in 7 columns, or wider) and the "P" of a line.
+    char m_pointerText[32];
+    std::size_t m_pointerLength = 0;
     int m_column = 1;
     int m_lines = 0;
     /// End-of-line setting of the write (see iges_writeEndOfLine).

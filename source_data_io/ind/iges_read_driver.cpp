@@ -13,9 +13,12 @@
 #include "iges_factories.h"
 #include "iges_mask.h"
 #include "iges_options.h"
+#include "iges_ParamReader.h"
 #include "iges_scan.h"
 #include "iges_subfigarray_base.h"
 #include "iges_surface.h"
+
+#include <optional>
 
 namespace {
 
@@ -198,6 +201,9 @@ int iges_readEntities(iges_scan& scan, int& roots, ZEMODynamicArray<iges_entityH
     // ends early.
     CopiousToManyOffAtExit copiousOff;
     ReadTablesScope tables(scan);
+    // Curves that pass 7 reads and drops are read again by the structures that take them
+    // later: their records are kept meanwhile.
+    iges_recordMemoScope memo(scan);
     roots = 0;
     // A top-level read opens the instance budget of its arrays and the record of the files its
     // external references read; nested reads share both.
@@ -385,6 +391,10 @@ int iges_readFreeCurve(iges_scan& scan, int index, int& roots,
 {
     if (isMasked(scan, index))
         return 0;
+    // A dependent curve is no root: it is dropped below, and kept in the memo meanwhile.
+    std::optional<iges_recordMemoRecording> recording;
+    if (!scan.is_independent(index))
+        recording.emplace(scan);
     iges_curveHandle curve = iges_readCurve(firstLine(index), scan);
     iges_entityHandle entity(curve.get());
     if (isValidFree(entity)) {
@@ -410,6 +420,9 @@ int iges_readFreeCurve(iges_scan& scan, int index, int& roots,
             return handed > 0 ? 1 : 0;
         }
     }
+    // A curve dropped here is often read again by a structure taken later.
+    if (recording)
+        recording->keep();
     emptySlot(scan, index);
     return 0;
 }

@@ -495,6 +495,7 @@ void iges_scan::init_iges_ent_count()
     m_typeCounts.fill(iges_type_count());
     m_otherTypeCounts.clear();
     m_deTable.assign(static_cast<std::size_t>(m_entityCount), iges_de_entry());
+    m_independent.assign(static_cast<std::size_t>(m_entityCount), 0);
 }
 
 void iges_scan::increment_id_count(int type)
@@ -513,10 +514,12 @@ void iges_scan::add_ent_trait(int type, bool hidden, bool root, int masked)
         ++record->m_masked;
 }
 
-void iges_scan::fillIgesEntList(int type, int index)
+void iges_scan::fillIgesEntList(int type, int index, bool independent)
 {
-    if (iges_de_entry* entry = elementAt(m_deTable, index))
+    if (iges_de_entry* entry = elementAt(m_deTable, index)) {
         *entry = iges_de_entry{type, 0};
+        m_independent[static_cast<std::size_t>(index)] = independent ? 1 : 0;
+    }
 }
 
 bool iges_scan::isRoot(const char* status)
@@ -586,7 +589,7 @@ iges_scan_infoHandle iges_scan::scan_file(int& roots)
             const bool root = isRoot(status);
             increment_id_count(type);
             add_ent_trait(type, ishidden(status), root, ismasked(type, index) ? 1 : 0);
-            fillIgesEntList(type, index);
+            fillIgesEntList(type, index, root);
             if (status[3] == '0' || status[3] == ' ')
                 ++roots;
         }
@@ -670,6 +673,12 @@ int iges_scan::is_processed(int index) const
     return entry ? entry->m_processed : 0;
 }
 
+bool iges_scan::is_independent(int index) const
+{
+    return index >= 0 && static_cast<std::size_t>(index) < m_independent.size() &&
+           m_independent[static_cast<std::size_t>(index)] != 0;
+}
+
 void iges_scan::set_processed(int index, int processed)
 {
     if (iges_de_entry* entry = elementAt(m_deTable, index))
@@ -679,6 +688,7 @@ void iges_scan::set_processed(int index, int processed)
 void iges_scan::release_de_table()
 {
     std::vector<iges_de_entry>().swap(m_deTable);
+    std::vector<unsigned char>().swap(m_independent);
 }
 
 void iges_scan::create_entity_table()
