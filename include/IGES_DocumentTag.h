@@ -202,6 +202,42 @@ public:
     /// the map.
     static void cleanAssemblyMaps();
 
+    // ---- Writing: the bodies and assemblies the importers hand over, the units, the save ------
+
+    /// Appends the body tag `body` (an IGES_BodyTag) as appendSolid does and answers the same.
+    bool AddBody(void* body) override;
+    /// False for an empty handle or an empty body; otherwise true, the body appended unless it
+    /// is there already.
+    bool appendSolid(IGES_BodyTagHandle body);
+    /// A handle of a new empty body tag.
+    IGES_BodyTagHandle createSolid();
+    /// A new empty body tag as a plain pointer the caller owns; null when it cannot be made.
+    IGES_BodyTag* createCocoon();
+    /// A new array holding just `body`.
+    ZEMODynamicArray<IGES_BodyTagHandle> extractSolids(IGES_BodyTagHandle body);
+
+    /// The end of a write's conversion: the document takes the input document's unit (when it
+    /// is an IGES unit), every body and assembly is brought to the write unit (applyUnit), the
+    /// root assemblies get an occurrence each while writing, and the end-of-conversion event
+    /// fires. Answers 0.
+    ZEMIResult PostProcess() override;
+    /// Brings every body and assembly from the document's unit to `target`: nothing when the
+    /// names begin alike and the scales are equal, or when the factor (the unit's mapTo of
+    /// `target` times the user scale) leaves everything in place; otherwise the geometry is
+    /// scaled, the document takes `target` and the write unit becomes its IGES name.
+    void applyUnit(const Hb_Unit& target);
+    /// save() under the portable numeric conventions (the host's locale restored after);
+    /// answers 0 when the file was written, else 0x1000002.
+    ZEMIResult Save() override;
+    /// Marks every entity of every body and the occurrence 408s of every assembly as roots
+    /// and writes them: to the save name when the host gave one (the file is finished beside
+    /// itself and then renamed into place, so a failed write leaves an existing file as it
+    /// was), else to the host's stream under the name "NoName". Reports the write phase and
+    /// fires the conversion summary; answers whether the write succeeded.
+    bool save();
+    /// The same write on `stream` (not closed) under the name "NoName", without the summary.
+    bool save(FILE* stream);
+
 private:
     /// Turns the root `entity` into the bodies it gives.
     void dispatchRoot(const iges_entityHandle& entity, ZEMOStreamFormatter& log);
@@ -218,6 +254,9 @@ private:
     bool keepPieces(const ZEMODynamicArray<IGES_SurfaceTagHandle>& tags, const iges_entityHandle& entity);
     /// Allocates the header record with the defaults of every field when there is none.
     void ensureHeader();
+    /// Marks the entities to save as roots (status 0) and answers them in order (an entity met
+    /// twice is there twice).
+    ZEMODynamicArray<iges_entityHandle> markRoots() const;
 
     ZEMODynamicArray<IGES_BodyTagHandle> m_bodies;
     ZEMODynamicArray<IGES_BodyTagHandle> m_badTopologyBodies;
