@@ -43,7 +43,8 @@ public:
     /// A document with both the reader and the writer flag left false (a temporary part
     /// document of an assembly write).
     IGES_DocumentTag();
-    /// A reader document (reader true, writer false) or a writer document (false, true).
+    /// A reader document (reader true, writer false) or a writer document (false, true); a
+    /// writer document empties the attribute importer's colour cache.
     IGES_DocumentTag(bool reader, bool writer);
     /// Releases the bodies (the replaced solids included) and frees the header record.
     ~IGES_DocumentTag() override;

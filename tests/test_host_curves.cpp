@@ -39,6 +39,25 @@ TEST(HostCurves, LineAndEllipseAgainstClosedForms)
     EXPECT_LT((kEllipse.getNormal() - ZEMOPoint3D(0, -1, 1) * (1 / std::sqrt(2.0))).Length(), 1e-14);
 }
 
+TEST(HostCurves, PlaneEllipseSampledBeforeAndAfterItsBSpline)
+{
+    const ZEMOEllipseDef2D def(ZEMOPoint2D(1, -2), ZEMOPoint2D(3, 1), ZEMOPoint2D(-0.5, 1.5));
+    const ZEMOEllipse2D ellipse(ZEMOPoint2D(1, -2), ZEMOPoint2D(3, 1), ZEMOPoint2D(-0.5, 1.5));
+    const ZEMOBSplineDef2D spline = def.bspline(Hb_Domain(0.4, 4.0, Hb_Def::FuzzKnot));
+    ASSERT_TRUE(spline.isValid());
+    for (double t : {0.4, 1.0, 2.2, 3.3, 4.0}) {
+        const ZEMOPoint2D expected = ZEMOPoint2D(1, -2) + ZEMOPoint2D(3, 1) * std::cos(t) + ZEMOPoint2D(-0.5, 1.5) * std::sin(t);
+        const ZEMOPoint2D p = ellipse.eval(t);
+        EXPECT_LT((p - expected).Length(), 1e-13) << t;
+        EXPECT_NEAR(ellipse.invert(p), t, 1e-9) << t;
+        // The spline runs over the same piece; each of its points lies on the ellipse.
+        const ZEMOPoint2D q = spline.eval(spline.getDomain().low() + (spline.getDomain().high() - spline.getDomain().low()) * (t - 0.4) / 3.6);
+        EXPECT_LT((ellipse.eval(ellipse.invert(q)) - q).Length(), 1e-9) << t;
+    }
+    EXPECT_LT((spline.eval(spline.getDomain().low()) - ellipse.eval(0.4)).Length(), 1e-12);
+    EXPECT_LT((spline.eval(spline.getDomain().high()) - ellipse.eval(4.0)).Length(), 1e-12);
+}
+
 TEST(HostCurves, EllipseBSplineIsExactWithArcsOfAtMostNinetyDegrees)
 {
     struct Case {

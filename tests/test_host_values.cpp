@@ -210,3 +210,92 @@ TEST(HostValues, MorphProductAndScalingPlacePoints)
 }
 
 } // namespace
+
+// ---- Locale services ----------------------------------------------------------------------
+
+#include "Hb_String.h"
+#include "ZEMOLocale.h"
+
+#include <clocale>
+#include <string>
+
+namespace {
+
+/// Sets one locale category for the life of the object; `ok` tells whether the machine has it.
+struct ScopedLocale {
+    ScopedLocale(int category, const char* name) : category(category), saved(std::setlocale(category, nullptr))
+    {
+        ok = std::setlocale(category, name) != nullptr;
+    }
+    ~ScopedLocale() { std::setlocale(category, saved.c_str()); }
+    int category;
+    std::string saved;
+    bool ok = false;
+};
+
+std::string numericLocale() { return std::setlocale(LC_NUMERIC, nullptr); }
+
+} // namespace
+
+TEST(HostLocale, NumericCNestsAndRestoresTheLocaleInForce)
+{
+    ScopedLocale utf8(LC_NUMERIC, "C.UTF-8");
+    if (!utf8.ok)
+        GTEST_SKIP() << "no C.UTF-8 locale";
+    const std::string before = numericLocale();
+    ZEMOLocale::RestoreNumeric(); // without a set: nothing
+    EXPECT_EQ(numericLocale(), before);
+    {
+        ZEMOLocale::NumericC outer;
+        EXPECT_EQ(numericLocale(), "C");
+        std::setlocale(LC_NUMERIC, "C.UTF-8"); // something inside changes it again
+        ZEMOLocale::SetNumericC();
+        EXPECT_EQ(numericLocale(), "C"); // an inner set still gives "C" but remembers nothing
+        EXPECT_EQ(ZEMOLocale::Depth(), 2);
+        ZEMOLocale::RestoreNumeric();
+        EXPECT_EQ(ZEMOLocale::Depth(), 1);
+    }
+    EXPECT_EQ(ZEMOLocale::Depth(), 0);
+    EXPECT_EQ(numericLocale(), before);
+}
+
+TEST(HostLocale, WideTextToTheLocaleEncoding)
+{
+    struct Case {
+        const char* name;
+        bool utf8;
+        std::u16string text;
+        std::size_t capacity;
+        const char* bytes; // nullptr: failure
+    };
+    const Case cases[] = {
+        {"ascii in C", false, u"PART-1", 32, "PART-1"},
+        {"empty", false, u"", 1, ""},
+        {"accent in C", false, u"\u00e9", 32, nullptr},
+        {"accent in UTF-8", true, u"d\u00e9j\u00e0", 32, "d\xc3\xa9j\xc3\xa0"},
+        {"surrogate pair in UTF-8", true, u"\U0001F600", 5, "\xf0\x9f\x98\x80"},
+        {"lone high surrogate", true, std::u16string(1, char16_t(0xD83D)), 32, nullptr},
+        {"lone low surrogate", true, std::u16string(1, char16_t(0xDE00)) + u"a", 32, nullptr},
+        {"no room for the null", false, u"ABCD", 4, nullptr},
+        {"exact room", false, u"ABCD", 5, "ABCD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedLocale ctype(LC_CTYPE, c.utf8 ? "C.UTF-8" : "C");
+        if (!ctype.ok)
+            continue;
+        std::string buffer(c.capacity, 'x');
+        const std::size_t n = krt_wcstombs(&buffer[0], ZEMOString(c.text), c.capacity);
+        if (!c.bytes) {
+            EXPECT_EQ(n, krt_conversionFailed);
+            EXPECT_EQ(buffer[0], '\0');
+            continue;
+        }
+        ASSERT_NE(n, krt_conversionFailed);
+        EXPECT_EQ(std::string(buffer.c_str()), c.bytes);
+        EXPECT_EQ(n, std::string(c.bytes).size());
+    }
+    char one = 'x';
+    EXPECT_EQ(krt_wcstombs(nullptr, ZEMOString(u"A"), 8), krt_conversionFailed);
+    EXPECT_EQ(krt_wcstombs(&one, ZEMOString(u"A"), 0), krt_conversionFailed);
+}

@@ -15,6 +15,7 @@
 #include "ZEMOEvent.h"
 #include "ZEMOFilePath.h"
 #include "ZEMOIGESFuncCallBacks.h"
+#include "ZEMOIgesAttribImporter.h"
 #include "ZEMOIgesBRepExporter.h"
 #include "ZEMOStreamFormatter.h"
 #include "ZEMOUtlControlPanel.h"
@@ -50,6 +51,9 @@ IGES_DocumentTag::IGES_DocumentTag(bool reader, bool writer)
 {
     SetReader(reader);
     SetWriter(writer);
+    // A new write starts with an empty colour cache: its definitions belong to no earlier file.
+    if (writer)
+        ZEMOIgesAttribImporter::clearColorCache();
 }
 
 IGES_DocumentTag::~IGES_DocumentTag()
