@@ -32,6 +32,7 @@
 #include "iges_scan_info.h"
 #include "iges_writer.h"
 #include "body_walk.h"
+#include "host_convert.h"
 #include "face_walk.h"
 #include "kiges_geom.h"
 #include "trax_mesg.h"
@@ -68,6 +69,7 @@ enum : unsigned {
     kTakesStopAfter = 1u << 3, // --stop-after N
     kTakesEvents = 1u << 4,    // --events
     kTakesEnvelope = 1u << 5,  // --envelope
+    kTakesSolids = 1u << 6,    // --solids solid|faces|wires
 };
 
 /// The parsed command line.
@@ -81,6 +83,7 @@ struct Invocation {
     long stopAfter = -1;                                       ///< --stop-after N
     bool events = false;                                       ///< --events
     bool envelope = false;                                     ///< --envelope
+    std::string solids = "solid";                              ///< --solids MODE
     unsigned given = 0;                                        ///< the options given
     /// Option names given by --set (the copy derives no value for them).
     std::set<std::string> setNames;
@@ -102,6 +105,7 @@ int run_options(const Invocation& inv);
 int run_geom(const Invocation& inv);
 int run_faces(const Invocation& inv);
 int run_bodies(const Invocation& inv);
+int run_convert(const Invocation& inv);
 
 const Command kCommands[] = {
     {"scan", "kiges scan [--stop-after N] [--events] FILE",
@@ -149,6 +153,13 @@ const Command kCommands[] = {
      "      its topology is bad, then the totals and the empty bodies; with --envelope also its\n"
      "      regions (surface kind, contours), contours (jordons) and jordons (domain)",
      kTakesLog | kTakesSettings | kTakesEnvelope, run_bodies},
+    {"convert", "kiges convert [--solids solid|faces|wires] IN OUT",
+     "read the IGES file IN as a host reads it (bodies and assemblies) and write every body\n"
+     "      and assembly to the IGES file OUT through the write side of the translator: solids\n"
+     "      as B-rep solids (186), as trimmed faces or as curves by --solids, sheets, wires and\n"
+     "      points; print the entities written by type and the write counters. OUT is replaced\n"
+     "      only once it is complete, and never when it is IN",
+     kTakesLog | kTakesSettings | kTakesSolids, run_convert},
 };
 
 const Command* find_command(const std::string& name)
@@ -863,6 +874,65 @@ int run_bodies(const Invocation& inv)
     return run_report(inv, "bodies", inv.envelope ? kiges_printBodyEnvelopeReport : kiges_printBodyReport);
 }
 
+/// The write counters: attempted and written solids, sheet faces, curves and points.
+void print_write_counters()
+{
+    std::printf("Write counters (written of attempted):\n");
+    std::printf("  solids %d of %d, faces %d of %d, curves %d of %d, points %d of %d\n", iges_options::iw_cmsbo,
+                iges_options::iw_nmsbo, iges_options::iw_cface, iges_options::iw_nface, iges_options::iw_ccurve,
+                iges_options::iw_ncurve, iges_options::iw_cpt, iges_options::iw_npt);
+}
+
+int run_convert(const Invocation& inv)
+{
+    const Command& command = *find_command("convert");
+    if (inv.args.size() != 2)
+        return usage_error(command);
+    const std::string& in = inv.args[0];
+    const std::string& out = inv.args[1];
+    if (const int refused = check_input(in))
+        return refused;
+    if (!output_allowed(in, out))
+        return kExitFailed;
+    if (const int refused = apply_settings(inv))
+        return refused;
+    std::unique_ptr<MessageLog> log;
+    if (!open_log(inv, in, {out}, log))
+        return kExitFailed;
+
+    ZEMOOptions user;
+    user.AddOption(inv.solids == "faces"   ? "TranslateSolidAsSheets"
+                   : inv.solids == "wires" ? "TranslateSolidAsWires"
+                                           : "TranslateSolidBodies",
+                   true);
+    user.AddOption("TranslateSheetBodies", true);
+    user.AddOption("TranslateFreeCurves", true);
+    user.AddOption(ZEMOOptionName::TranslateFreePoints, true);
+    kiges_ConvertReport report;
+    const ZEMIResult result = kiges_hostConvert(in.c_str(), out.c_str(), user, report);
+    if (!report.read) {
+        std::fprintf(stderr, "kiges: %s: cannot be read as IGES%s\n", in.c_str(), log_note(*log).c_str());
+        printMessageSummary();
+        return kExitFailed;
+    }
+    std::printf("Read %d bodies from %s\n", report.bodies, in.c_str());
+    FileTally written;
+    if (result.code() != 0 || !tally_file(out, written)) {
+        report_write_failure(out, "nothing written", *log);
+        print_write_counters();
+        printMessageSummary();
+        return kExitFailed;
+    }
+    int total = 0;
+    for (const auto& [type, t] : written)
+        total += t.count;
+    std::printf("Wrote %d entities to %s:\n", total, out.c_str());
+    for (const auto& [type, t] : written)
+        std::printf("  %s: %d\n", type_label(type).c_str(), t.count);
+    print_write_counters();
+    return finish(*log);
+}
+
 // ---- Command line --------------------------------------------------------------------------
 
 /// Parses the options and arguments after the program name. Answers kExitOk to run `command`,
@@ -961,6 +1031,13 @@ int parse(int argc, char** argv, const Command*& command, Invocation& inv)
             }
             inv.events = true;
             inv.given |= kTakesEvents;
+        } else if (name == "--solids") {
+            if (!takeValue() || (value != "solid" && value != "faces" && value != "wires")) {
+                std::fprintf(stderr, "kiges: usage: --solids takes solid, faces or wires\n");
+                return kExitUsage;
+            }
+            inv.solids = value;
+            inv.given |= kTakesSolids;
         } else if (arg == "--envelope") {
             inv.envelope = true;
             inv.given |= kTakesEnvelope;
@@ -983,6 +1060,7 @@ int parse(int argc, char** argv, const Command*& command, Invocation& inv)
                              : extra & kTakesOutDir   ? "-o"
                              : extra & kTakesEvents   ? "--events"
                              : extra & kTakesEnvelope ? "--envelope"
+                             : extra & kTakesSolids   ? "--solids"
                                                       : "--stop-after";
         return usage_error(*command, std::string(command->name) + " does not take " + option);
     }

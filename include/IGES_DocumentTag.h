@@ -150,8 +150,6 @@ public:
     /// The reading representations. No representation type is served by this document yet:
     /// every type answers 0x1000004 with null.
     ZEMIResult GetGridalExportRep(ZEMORepType& type, ZEMOExportRepresentation*& rep) override;
-    /// The writing representations; every type answers 0x1000004 with null for now.
-    ZEMIResult GetGridalImportRep(ZEMORepType& type, ZEMOImportRepresentation*& rep) override;
     /// The document's unit: the file's after a read, else the one SetUnit took (millimetres
     /// at construction).
     Hb_Unit getUnit() const;
@@ -204,6 +202,11 @@ public:
     static void cleanAssemblyMaps();
 
     // ---- Writing: the bodies and assemblies the importers hand over, the units, the save ------
+
+    /// The writing representations: "BRep" a new ZEMOIgesBRepImporter over this document
+    /// (answer 0, with null when it cannot be allocated); any other type answers 0x1000004
+    /// with null. The host owns the representation.
+    ZEMIResult GetGridalImportRep(ZEMORepType& type, ZEMOImportRepresentation*& rep) override;
 
     /// Appends the body tag `body` (an IGES_BodyTag) as appendSolid does and answers the same.
     bool AddBody(void* body) override;

@@ -31,7 +31,7 @@ public:
     ZEMIResult PreProcessSourceOptions(ZEMOExportRepresentation* source) override;
     /// The document unit's name becomes the write unit, then the host's Import runs on
     /// `source` without a context; its answer. 0x1000002 without a source.
-    ZEMIResult ImportWithWriteUnit(ZEMODefaultBRepExporter* source);
+    ZEMIResult ImportWithWriteUnit(ZEMODefaultBRepExporter* source) override;
     /// The document's AddBody.
     bool AddBody(void* body) override;
     /// 0x1000001 without a context, else the host's ImportSolid.

@@ -23,7 +23,7 @@
 //   source wrapped as a sheet of the solid's faces (ZEMOTopologyAsTrim); ImportTopologyAsWire
 //   hands ImportWireOrPoints the source wrapped as a wire of the solid's edges
 //   (ZEMOTopologyAsWire).
-// - Import(source) is Import(source, no context). PostProcess, Scale, Repair,
+// - Import(source) and ImportWithWriteUnit(source) are Import(source, no context). PostProcess, Scale, Repair,
 //   ImportLocalCoordinateSystem, ImportLayerFilters and AddLayerFilter do nothing and answer
 //   0; AddCopiedBodyToLayer adds the body (the layer is not used); GetIdsCreatedFrom gives no
 //   identifiers and answers 0x1000001.
@@ -62,6 +62,8 @@ public:
 
     ZEMIResult Import(ZEMODefaultBRepExporter* source, Hb_ImportContext* context) override;
     virtual ZEMIResult Import(ZEMODefaultBRepExporter* source) { return Import(source, nullptr); }
+    /// The import the host starts a write with; the base runs Import(source, no context).
+    virtual ZEMIResult ImportWithWriteUnit(ZEMODefaultBRepExporter* source) { return Import(source, nullptr); }
     virtual ZEMIResult GetIdsCreatedFrom(void* body, ZEMODynamicArray<ZEMOIdentifier>& ids);
     /// Copies the user's options into the translator's settings (SetOptions).
     virtual ZEMIResult ProcessOptions() { return SetOptions(); }

@@ -6,11 +6,18 @@
 #include "IGES_OptionBridge.h"
 #include "IGES_OptionDoc.h"
 #include "ZEMOIgesAttribImporter.h"
-#include "ZEMOIgesBRepCreator.h"
-#include "ZEMOIgesSheetCreator.h"
 #include "ZEMOIgesWireCreator.h"
 #include "ZEMOMILBody.h"
+// MERGE-GUARD: the solid and sheet creators arrive from their branches.
+#if __has_include("ZEMOIgesBRepCreator.h")
+#include "ZEMOIgesBRepCreator.h"
+#define KIGES_HAVE_BREP_CREATOR 1
+#endif
+#if __has_include("ZEMOIgesSheetCreator.h") && __has_include("ZEMOTopologyAsTrim.h")
+#include "ZEMOIgesSheetCreator.h"
 #include "ZEMOTopologyAsTrim.h"
+#define KIGES_HAVE_SHEET_CREATOR 1
+#endif
 #include "iges_options.h"
 
 namespace {
@@ -41,7 +48,7 @@ ZEMIResult ZEMOIgesBRepImporter::SetOptions() { return applyWriteOptions(this); 
 
 ZEMIResult ZEMOIgesBRepImporter::PreProcessSourceOptions(ZEMOExportRepresentation* source)
 {
-    return source ? applyPreprocessOptions(source) : 0x1000001;
+    return source ? applyPreprocessOptions(source) : ZEMIResult(0x1000001);
 }
 
 ZEMIResult ZEMOIgesBRepImporter::ImportWithWriteUnit(ZEMODefaultBRepExporter* source)
@@ -57,12 +64,16 @@ bool ZEMOIgesBRepImporter::AddBody(void* body) { return m_document && m_document
 
 ZEMIResult ZEMOIgesBRepImporter::ImportSolid(ZEMODefaultBRepExporter* source, void* body, Hb_ImportContext* context)
 {
-    return context ? ZEMODefaultBRepImporter::ImportSolid(source, body, context) : 0x1000001;
+    return context ? ZEMODefaultBRepImporter::ImportSolid(source, body, context) : ZEMIResult(0x1000001);
 }
 
 ZEMIResult ZEMOIgesBRepImporter::ImportSolidBody(ZEMODefaultBRepExporter* source, void* body,
                                                  Hb_ImportContext* context)
 {
+#ifndef KIGES_HAVE_BREP_CREATOR
+    (void)source, (void)body, (void)context;
+    return 0x1000001;
+#else
     IGES_Def::current_status = IGES_Def::STATUS_WRITING;
     const int attempted = iges_options::iw_nmsbo;
     const int completed = iges_options::iw_cmsbo;
@@ -83,6 +94,7 @@ ZEMIResult ZEMOIgesBRepImporter::ImportSolidBody(ZEMODefaultBRepExporter* source
     phasesOver();
     m_bodies.Add(tag);
     return 0;
+#endif
 }
 
 void ZEMOIgesBRepImporter::finishTag(const char* kind, void* body, IGES_EntityTag* tag,
@@ -108,6 +120,10 @@ ZEMIResult ZEMOIgesBRepImporter::ImportSheetBody(ZEMODefaultBRepExporter* source
         return 0;
     if (!source || !context)
         return 0x1000001;
+#ifndef KIGES_HAVE_SHEET_CREATOR
+    (void)body, (void)phasesOver;
+    return 0x1000001;
+#else
     IGES_Def::current_status = IGES_Def::STATUS_WRITING;
     ZEMOIgesSheetCreator creator(source, context);
     IGES_OptionDoc::ImportPhase.setMax(-1);
@@ -121,6 +137,7 @@ ZEMIResult ZEMOIgesBRepImporter::ImportSheetBody(ZEMODefaultBRepExporter* source
         finishTag("TplgyTrimBody", body, faces[i].get(), attributes, context);
     phasesOver();
     return 0;
+#endif
 }
 
 ZEMIResult ZEMOIgesBRepImporter::ImportWireOrPoints(ZEMODefaultBRepExporter* source, void* body,
@@ -150,7 +167,8 @@ ZEMIResult ZEMOIgesBRepImporter::importWire(ZEMODefaultBRepExporter* source, voi
     if (edges.Count() == 0)
         return 0;
     ZEMOIgesWireCreator creator(source, context);
-    creator.create(edges);
+    if (!creator.create(edges))
+        return 0; // nothing written: no body
     const IGES_BodyTagHandle tag = creator.getBody();
     m_bodies.Add(tag);
     ZEMOAttributeExporter* attributes = nullptr;

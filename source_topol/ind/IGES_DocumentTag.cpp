@@ -578,12 +578,6 @@ ZEMIResult IGES_DocumentTag::GetGridalExportRep(ZEMORepType& type, ZEMOExportRep
     return 0;
 }
 
-ZEMIResult IGES_DocumentTag::GetGridalImportRep(ZEMORepType&, ZEMOImportRepresentation*& rep)
-{
-    rep = nullptr;
-    return kUnknown;
-}
-
 Hb_Unit IGES_DocumentTag::getUnit() const
 {
     Hb_Unit unit;

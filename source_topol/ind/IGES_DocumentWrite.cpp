@@ -10,14 +10,22 @@
 #include "ZEMOConverter.h"
 #include "ZEMOEvent.h"
 #include "ZEMOFilePath.h"
-#if __has_include("ZEMOLocale.h")
+#include "ZEMOIgesBRepImporter.h"
 #include "ZEMOLocale.h"
-#define KIGES_HAVE_LOCALE 1
-#endif
 #include "iges_api_write.h"
 
 #include <memory>
 #include <new>
+
+ZEMIResult IGES_DocumentTag::GetGridalImportRep(ZEMORepType& type, ZEMOImportRepresentation*& rep)
+{
+    rep = nullptr;
+    if (type == ZEMORepType_BRep) {
+        rep = new (std::nothrow) ZEMOIgesBRepImporter(*this);
+        return 0;
+    }
+    return 0x1000004;
+}
 
 bool IGES_DocumentTag::AddBody(void* body)
 {
@@ -79,14 +87,9 @@ void IGES_DocumentTag::applyUnit(const Hb_Unit& target)
 
 ZEMIResult IGES_DocumentTag::Save()
 {
-#ifdef KIGES_HAVE_LOCALE
-    ZEMOLocale::SetNumericC();
-#endif
-    const bool saved = save();
-#ifdef KIGES_HAVE_LOCALE
-    ZEMOLocale::RestoreNumeric();
-#endif
-    return saved ? 0 : 0x1000002;
+    // The guard restores the host's locale also when the write is aborted.
+    const ZEMOLocale::NumericC portable;
+    return save() ? 0 : 0x1000002;
 }
 
 ZEMODynamicArray<iges_entityHandle> IGES_DocumentTag::markRoots() const
