@@ -739,17 +739,23 @@ void keep_header(const IGES_FILE_INFO& read, const Invocation& inv, const std::s
     api_iges_define_header(read);
 }
 
+/// The two arguments IN OUT of `command`: a usage error unless there are two, a failure
+/// (with a line) when IN cannot be read or OUT would replace it; kExitOk otherwise.
+int check_in_out(const Invocation& inv, const char* command)
+{
+    if (inv.args.size() != 2)
+        return usage_error(*find_command(command));
+    if (const int refused = check_input(inv.args[0]))
+        return refused;
+    return output_allowed(inv.args[0], inv.args[1]) ? kExitOk : kExitFailed;
+}
+
 int run_copy(const Invocation& inv)
 {
-    const Command& command = *find_command("copy");
-    if (inv.args.size() != 2)
-        return usage_error(command);
+    if (const int refused = check_in_out(inv, "copy"))
+        return refused;
     const std::string& in = inv.args[0];
     const std::string& out = inv.args[1];
-    if (const int refused = check_input(in))
-        return refused;
-    if (!output_allowed(in, out))
-        return kExitFailed;
 
     // Everything the library can read.
     iges_options::set_ir_read_FreePoint(1);
@@ -885,15 +891,10 @@ void print_write_counters()
 
 int run_convert(const Invocation& inv)
 {
-    const Command& command = *find_command("convert");
-    if (inv.args.size() != 2)
-        return usage_error(command);
+    if (const int refused = check_in_out(inv, "convert"))
+        return refused;
     const std::string& in = inv.args[0];
     const std::string& out = inv.args[1];
-    if (const int refused = check_input(in))
-        return refused;
-    if (!output_allowed(in, out))
-        return kExitFailed;
     if (const int refused = apply_settings(inv))
         return refused;
     std::unique_ptr<MessageLog> log;
