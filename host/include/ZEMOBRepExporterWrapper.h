@@ -115,3 +115,16 @@ public:
         return source().IsSolidBody(body) ? 0 : source().NumberOfDotVertices(body);
     }
 };
+
+/// One body of another exporter offered alone: the body the host hands a translator as one
+/// part of an assembly.
+class ZEMOSingleBodyExporter : public ZEMOBRepExporterWrapper {
+public:
+    ZEMOSingleBodyExporter(ZEMOBRepExporter& source, void* body) : ZEMOBRepExporterWrapper(source), m_body(body) {}
+    const char* GetName() const override { return "ZEMOSingleBodyExporter"; }
+    int NumberOfBodies() override { return m_body ? 1 : 0; }
+    void* BodyAt(int i) override { return i == 0 ? m_body : nullptr; }
+
+private:
+    void* m_body;
+};
