@@ -92,6 +92,31 @@ public:
     /// Appends every assembly below this tag (not this one) to `out` once.
     void fetchReferredCmpnts(ZEMODynamicArray<IGES_AssemblyTagHandle>& out) const;
 
+    // ---- Assemblies around a read and a write ------------------------------------------------
+
+    /// The root assemblies of a read, from IGES_DocumentTag::aMap: the read's root assembly,
+    /// or, when the option ReadAssemblyOptimise is on, the file comes from sending system 6
+    /// or 7 and the root holds exactly one instance, that instance's definition with the
+    /// instance's morph applied (the instance leaves the root and has no parent). Each
+    /// assembly of the answer is taken once and has its part assemblies dissolved
+    /// (removePartAssembliesForRead).
+    static ZEMODynamicArray<IGES_AssemblyTagHandle> prepareRootAssembliesAfterIgesRead();
+    /// Dissolves every assembly below this one that places bodies only (no sub-references)
+    /// into the parents of its occurrences: each parent places the bodies itself, by the
+    /// occurrence's morph after the body's own placement, its 308 lists the bodies' entities
+    /// in place of the occurrence's 408, and the occurrence leaves its sub-references; the
+    /// dissolved assembly is unhooked (also when some occurrence had no parent). This tag is
+    /// never dissolved.
+    void removePartAssembliesForRead();
+    /// Before a write: each assembly of `roots` without an occurrence gets one
+    /// (addInstance()); those that have one are left, so a second call adds nothing.
+    static void prepareRootAssembliesForIgesWrite(ZEMODynamicArray<IGES_AssemblyTagHandle> roots);
+    /// The write-side dissolving: every assembly below this one with no sub-references and
+    /// exactly one occurrence that has a parent moves its placements into that parent (the
+    /// occurrence's morph applied to the bodies), the parent's 308 lists the bodies' entities
+    /// in place of the occurrence's 408, and the assembly is unhooked.
+    void removePartAssembliesForIgesWrite();
+
     /// Drops the definition and unhooks every placement, occurrence and sub-reference; the
     /// arrays keep their handles.
     void unHook();
@@ -107,8 +132,13 @@ private:
     void takeMember(const iges_entityHandle& member, IGES_BodyTagHandle& groupBody, bool named);
     /// A sub-reference from the member 408 `inst` when its definition gives an assembly.
     void takeInstance(const iges_entityHandle& inst);
-    /// A new placement of `body` at the identity, with this tag as parent.
-    void place(const IGES_BodyTagHandle& body);
+    /// A new placement of `body` by `morph`, with this tag as parent.
+    void place(const IGES_BodyTagHandle& body, const ZEMOMorph3D& morph = ZEMOMorph3D());
+    /// Takes `inst` out of the sub-references and, when this tag has a 308, its 408 out of
+    /// the 308's members.
+    void dropSubReference(const IGES_InstanceTagHandle& inst);
+    /// Appends the entities of `body` to the 308's members; nothing without a 308.
+    void listBodyEntities(const IGES_BodyTagHandle& body);
 
     iges_subfigdef_308Handle m_definition;
     ZEMODynamicArray<IGES_InstanceTagHandle> m_placements;

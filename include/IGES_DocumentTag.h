@@ -32,6 +32,7 @@
 
 struct IGES_FILE_INFO;
 class iges_associate_402Handle;
+class iges_subfiginst_408Handle;
 struct TRAX_CallbackStr;
 class ZEMOFilePath;
 class ZEMOStreamFormatter;
@@ -46,7 +47,9 @@ public:
     /// A reader document (reader true, writer false) or a writer document (false, true); a
     /// writer document empties the attribute importer's colour cache.
     IGES_DocumentTag(bool reader, bool writer);
-    /// Releases the bodies (the replaced solids included) and frees the header record.
+    /// Releases the root assemblies (IGES_AssemblyTag::release) and empties the assembly maps
+    /// (neither for a document that borrows its content), frees the header record and drops
+    /// the assemblies and bodies (the replaced solids included).
     ~IGES_DocumentTag() override;
     IGES_DocumentTag(const IGES_DocumentTag&) = delete;
     IGES_DocumentTag& operator=(const IGES_DocumentTag&) = delete;
@@ -112,9 +115,6 @@ public:
     /// The solids first built with a bad topology, each replaced in the bodies by a sheet of
     /// its faces; kept alive, never handed to the host.
     const ZEMODynamicArray<IGES_BodyTagHandle>& getBadTopologyBodies() const { return m_badTopologyBodies; }
-    /// Number of root assemblies the document holds. The document reads and collects no
-    /// assemblies yet, so this is 0.
-    int getAssemblyCount() const { return 0; }
     /// Number of root entities the last read reported; 0 before a read.
     int getIGEntNum() const { return m_rootCount; }
 
@@ -194,31 +194,75 @@ public:
     /// `value` unchanged, when the layout is neither or the month lies outside 1 to 12.
     static bool formatFileDate(const char* fileDate, std::string& value);
 
-    // Assembly tags shared across a read. assemMap holds the assembly tag of every 308 met
-    // (one tag per 308, keyed by the definition object); it lives for the whole process.
+    // ---- Assemblies of a read and a write -----------------------------------------------------
+    //
+    // A read turns every independent root 408 (and every 408 member of a root group) into an
+    // instance under one root assembly, made with the first of them; after the dispatch the
+    // document keeps the assemblies the host receives (IGES_AssemblyTag::
+    // prepareRootAssembliesAfterIgesRead). Three maps live for the whole process, shared by
+    // every document (one translation at a time):
+    //   - aMap: the definition of every root instance of a read, each mapped to the one root
+    //     assembly of that read;
+    //   - assemMap: the assembly tag of every 308 met on a read (one tag per 308);
+    //   - instMap: on a write, the part definition 308 made for each body, so that a body
+    //     placed several times gets one 308.
+    // Keys are compared by the identity of the object held.
+    static ZEMOHashMap<iges_subfigdef_308Handle, IGES_AssemblyTagHandle> aMap;
     static ZEMOHashMap<iges_subfigdef_308Handle, IGES_AssemblyTagHandle> assemMap;
+    static ZEMOHashMap<IGES_BodyTagHandle, iges_subfigdef_308Handle> instMap;
     /// Releases every assembly tag held in assemMap (IGES_AssemblyTag::release), then empties
-    /// the map.
+    /// assemMap, aMap and instMap.
     static void cleanAssemblyMaps();
+
+    /// Number of root assemblies the document holds.
+    int getAssemblyCount() const { return m_assemblies.Count(); }
+    /// The first root assembly; an empty handle when there is none.
+    IGES_AssemblyTagHandle GetRootAssembly() const;
+    /// A copy of the root assemblies. While writing (IGES_Def::current_status), each root
+    /// assembly without an occurrence first gets one
+    /// (IGES_AssemblyTag::prepareRootAssembliesForIgesWrite), so a second call adds nothing.
+    ZEMODynamicArray<IGES_AssemblyTagHandle> GetAssemblies() const;
+    /// Keeps `body` among the bodies unless it is there already; false, with nothing kept,
+    /// for an empty handle or an empty body.
+    bool appendSolid(IGES_BodyTagHandle body);
+    /// Appends `assembly` to the root assemblies; true.
+    bool appendAssembly(IGES_AssemblyTagHandle assembly);
+    /// A document that only borrows what it holds (one made for a definition of another
+    /// document's tree): its destructor drops its handles without releasing its assemblies
+    /// and leaves the process-wide maps as they are, so the lending document's tree stays
+    /// whole. False at construction.
+    void setBorrowsContent(bool borrows) { m_borrowsContent = borrows; }
+    bool borrowsContent() const { return m_borrowsContent; }
 
     // ---- Writing: the bodies and assemblies the importers hand over, the units, the save ------
 
-    /// The writing representations: "BRep" a new ZEMOIgesBRepImporter over this document
-    /// (answer 0, with null when it cannot be allocated); any other type answers 0x1000004
-    /// with null. The host owns the representation.
+    /// The writing representations: "BRep" a new ZEMOIgesBRepImporter and "OldAssembly" a new
+    /// ZEMOIgesAssemblyImporter over this document (answer 0, with null when it cannot be
+    /// allocated); any other type answers 0x1000004 with null. The host owns the representation.
     ZEMIResult GetGridalImportRep(ZEMORepType& type, ZEMOImportRepresentation*& rep) override;
 
     /// Appends the body tag `body` (an IGES_BodyTag) as appendSolid does and answers the same.
     bool AddBody(void* body) override;
-    /// False for an empty handle or an empty body; otherwise true, the body appended unless it
-    /// is there already.
-    bool appendSolid(IGES_BodyTagHandle body);
+    /// Appends the assembly tag `assembly` (an IGES_AssemblyTag) to the root assemblies, with no
+    /// test for a duplicate; true.
+    bool AddAssembly(void* assembly) override;
     /// A handle of a new empty body tag.
     IGES_BodyTagHandle createSolid();
     /// A new empty body tag as a plain pointer the caller owns; null when it cannot be made.
     IGES_BodyTag* createCocoon();
     /// A new array holding just `body`.
     ZEMODynamicArray<IGES_BodyTagHandle> extractSolids(IGES_BodyTagHandle body);
+    /// One assembly of a write: a new 308 (depth 1, name "DEFAULT", placed by `assemblyMorph`
+    /// unless it is the identity) whose members are a 408 per body of each part (entry i of
+    /// `partBodies` placed by entry i of `partMorphs`), then a 408 per sub-assembly (entry k of
+    /// `subAssemblies` placed by entry k of `subMorphs`). A 408 has a 124 only when its morph is
+    /// not the identity. Each body gets one part 308 (depth 0, "DEFAULT", its entities) kept in
+    /// instMap, so a body placed twice is one 308 under two 408s. Answers the tag of the new
+    /// assembly 308.
+    IGES_AssemblyTagHandle createAssembly(const ZEMOMorph3D& assemblyMorph, ZEMODynamicArray<ZEMOMorph3D> partMorphs,
+                                          ZEMODynamicArray<ZEMODynamicArray<IGES_BodyTagHandle>> partBodies,
+                                          ZEMODynamicArray<ZEMOMorph3D> subMorphs,
+                                          ZEMODynamicArray<IGES_AssemblyTagHandle> subAssemblies);
 
     /// The end of a write's conversion: the document takes the input document's unit (when it
     /// is an IGES unit), every body and assembly is brought to the write unit (applyUnit), the
@@ -242,13 +286,24 @@ public:
     /// The same write on `stream` (not closed) under the name "NoName", without the summary.
     bool save(FILE* stream);
 
+protected:
+    /// One independent root 408 of a read: an instance of it (read form) becomes a
+    /// sub-reference of the read's root assembly, created with the first such instance, and
+    /// aMap maps the instance's definition to that root. False, with nothing kept, for a 408
+    /// whose definition is empty, has no member or gives no assembly tag.
+    bool PopulateAssemblyInfoFromSubfigInst(iges_subfiginst_408Handle inst);
+    /// The members of a root group, in order: those the read options take (hidden ones only
+    /// when those are read, never a dependent one); a 408 as a root instance
+    /// (PopulateAssemblyInfoFromSubfigInst), a 402 skipped, any other member a body kept when
+    /// not empty and dropped silently otherwise. Answers true.
+    bool CreatePartsFromAssociativity(const iges_associate_402Handle& group);
+
 private:
+    ZEMODynamicArray<IGES_AssemblyTagHandle> m_assemblies;
+    bool m_borrowsContent = false;
+
     /// Turns the root `entity` into the bodies it gives.
     void dispatchRoot(const iges_entityHandle& entity, ZEMOStreamFormatter& log);
-    /// The bodies of the members of a root group: every member taken by the read options
-    /// (hidden ones only when those are read, never a dependent one) except instances and
-    /// groups, each body kept when not empty and dropped silently otherwise. Answers true.
-    bool CreatePartsFromAssociativity(const iges_associate_402Handle& group);
     /// Appends `body` to `bodies` unless it is there already.
     static void keep(ZEMODynamicArray<IGES_BodyTagHandle>& bodies, const IGES_BodyTagHandle& body);
     /// A body of `entity`: kept when not empty, else logged.

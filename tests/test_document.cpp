@@ -506,7 +506,7 @@ TEST_F(Document, EverySampleReadsThroughTheDocument)
         doc.attachPath(path);
         const int result = doc.preProcess().code();
         EXPECT_TRUE(result == 0 || result == 2 || result == kFailed) << result;
-        EXPECT_EQ(result == 0, doc.GetNumberOfSolids() > 0);
+        EXPECT_EQ(result == 0, doc.GetNumberOfSolids() > 0 || doc.getAssemblyCount() > 0);
         std::string units;
         EXPECT_EQ(doc.GetFileInformation("Units", units).code(), 0);
     }

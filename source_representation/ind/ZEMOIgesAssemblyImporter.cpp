@@ -41,7 +41,7 @@ ZEMIResult ZEMOIgesAssemblyImporter::ImportPart(ZEMODefaultBRepExporter* source,
     // going, it must not release the assemblies the source and this write still walk.
     auto* part = new IGES_DocumentTag();
     const ZEMOReferenceHandle holdPart(part);
-    part->setBorrowsDefinitions(true);
+    part->setBorrowsContent(true);
     part->SetNativeDocumentCaptive(false);
     Hb_Unit unit;
     if (context && context->GetFirstDocument() && context->GetFirstDocument()->GetUnit(unit) == 0)

@@ -2,9 +2,12 @@
 
 #include "Hb_ErrMgr.h"
 #include "IGES_BodyTag.h"
+#include "IGES_Def.h"
+#include "IGES_DocumentTag.h"
 #include "IGES_EntityTypes.h"
 #include "IGES_FaceTag.h"
 #include "IGES_InstanceTag.h"
+#include "IGES_OptionDoc.h"
 #include "iges_associate_402.h"
 #include "iges_face_510.h"
 #include "iges_morph.h"
@@ -127,9 +130,9 @@ void IGES_AssemblyTag::takeInstance(const iges_entityHandle& inst)
         tag->unHook();
 }
 
-void IGES_AssemblyTag::place(const IGES_BodyTagHandle& body)
+void IGES_AssemblyTag::place(const IGES_BodyTagHandle& body, const ZEMOMorph3D& morph)
 {
-    m_placements.Add(IGES_InstanceTagHandle(new IGES_InstanceTag(body, IGES_AssemblyTagHandle(this), ZEMOMorph3D())));
+    m_placements.Add(IGES_InstanceTagHandle(new IGES_InstanceTag(body, IGES_AssemblyTagHandle(this), morph)));
 }
 
 IGES_InstanceTagHandle IGES_AssemblyTag::GetComponentAt(int i) const
@@ -284,4 +287,118 @@ void IGES_AssemblyTag::release()
     for (int i = 0; i < tree.Count(); ++i)
         tree[i]->unHook();
     unHook();
+}
+
+// ---- Assemblies around a read and a write --------------------------------------------------------
+
+ZEMODynamicArray<IGES_AssemblyTagHandle> IGES_AssemblyTag::prepareRootAssembliesAfterIgesRead()
+{
+    bool optimise = false;
+    IGES_OptionDoc::getReadAssemblyOptimise(optimise);
+    optimise = optimise && (IGES_Def::sending_system_id == IGES_Def::SENDING_NORVEL_ORMA ||
+                            IGES_Def::sending_system_id == IGES_Def::SENDING_NORVEL_KR);
+    ZEMODynamicArray<IGES_AssemblyTagHandle> roots;
+    for (auto& entry : IGES_DocumentTag::aMap) {
+        const IGES_AssemblyTagHandle assembly = entry.value;
+        if (!assembly.IsValid())
+            continue;
+        if (optimise && assembly->m_subReferences.Count() == 1) {
+            const IGES_InstanceTagHandle inst = assembly->m_subReferences[0];
+            const IGES_AssemblyTagHandle definition = inst->getDefinition();
+            if (!definition.IsValid())
+                continue;
+            if (!inst->getMorph().isIdentity())
+                definition->apply(inst->getMorph());
+            assembly->m_subReferences.RemoveAt(0);
+            inst->setParent(IGES_AssemblyTagHandle());
+            addOnce(roots, definition);
+        } else {
+            addOnce(roots, assembly);
+        }
+    }
+    for (int i = 0; i < roots.Count(); ++i)
+        roots[i]->removePartAssembliesForRead();
+    return roots;
+}
+
+void IGES_AssemblyTag::dropSubReference(const IGES_InstanceTagHandle& inst)
+{
+    for (int i = 0; i < m_subReferences.Count(); ++i) {
+        if (m_subReferences[i] == inst) {
+            m_subReferences.RemoveAt(i);
+            break;
+        }
+    }
+    if (m_definition.IsValid() && inst->getSubFigInst().IsValid())
+        m_definition->removeEntity(iges_entityHandle(inst->getSubFigInst().get()));
+}
+
+void IGES_AssemblyTag::listBodyEntities(const IGES_BodyTagHandle& body)
+{
+    if (!m_definition.IsValid() || !body.IsValid())
+        return;
+    const ZEMODynamicArray<iges_entityHandle> entities = body->getEnt();
+    for (int i = 0; i < entities.Count(); ++i)
+        m_definition->addEntity(entities[i]);
+}
+
+void IGES_AssemblyTag::removePartAssembliesForRead()
+{
+    ZEMODynamicArray<IGES_AssemblyTagHandle> below;
+    fetchReferredCmpnts(below);
+    for (int a = 0; a < below.Count(); ++a) {
+        const IGES_AssemblyTagHandle part = below[a];
+        if (part.get() == this || !part->m_subReferences.IsEmpty())
+            continue;
+        const ZEMODynamicArray<IGES_InstanceTagHandle> occurrences = part->m_instances;
+        for (int k = 0; k < occurrences.Count(); ++k) {
+            const IGES_InstanceTagHandle inst = occurrences[k];
+            const IGES_AssemblyTagHandle parent = inst.IsValid() ? inst->getParent() : IGES_AssemblyTagHandle();
+            if (!parent.IsValid())
+                continue;
+            for (int q = 0; q < part->m_placements.Count(); ++q) {
+                const IGES_InstanceTagHandle& placement = part->m_placements[q];
+                const IGES_BodyTagHandle body = placement->getSolid();
+                parent->place(body, inst->getMorph() * placement->getMorph());
+                parent->listBodyEntities(body);
+            }
+            parent->dropSubReference(inst);
+        }
+        part->unHook();
+    }
+}
+
+void IGES_AssemblyTag::prepareRootAssembliesForIgesWrite(ZEMODynamicArray<IGES_AssemblyTagHandle> roots)
+{
+    for (int i = 0; i < roots.Count(); ++i)
+        if (roots[i].IsValid() && roots[i]->m_instances.IsEmpty())
+            roots[i]->addInstance();
+}
+
+void IGES_AssemblyTag::removePartAssembliesForIgesWrite()
+{
+    ZEMODynamicArray<IGES_AssemblyTagHandle> below;
+    fetchReferredCmpnts(below);
+    for (int a = 0; a < below.Count(); ++a) {
+        const IGES_AssemblyTagHandle part = below[a];
+        if (part.get() == this || !part->m_subReferences.IsEmpty() || part->m_instances.Count() != 1)
+            continue;
+        const IGES_InstanceTagHandle inst = part->m_instances[0];
+        const IGES_AssemblyTagHandle parent = inst.IsValid() ? inst->getParent() : IGES_AssemblyTagHandle();
+        if (!parent.IsValid())
+            continue;
+        const ZEMOMorph3D morph = inst->getMorph();
+        for (int q = 0; q < part->m_placements.Count(); ++q) {
+            const IGES_InstanceTagHandle placement = part->m_placements[q];
+            const IGES_BodyTagHandle body = placement->getSolid();
+            if (!morph.isIdentity() && body.IsValid())
+                body->apply(morph);
+            placement->setParent(parent);
+            parent->m_placements.Add(placement);
+            parent->listBodyEntities(body);
+        }
+        part->m_placements.Clear();
+        parent->dropSubReference(inst);
+        part->unHook();
+    }
 }

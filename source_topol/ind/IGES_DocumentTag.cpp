@@ -7,6 +7,7 @@
 #include "IGES_Def.h"
 #include "IGES_DocTraits.h"
 #include "IGES_FaceTag.h"
+#include "IGES_InstanceTag.h"
 #include "IGES_ObserverUtil.h"
 #include "IGES_OptionDoc.h"
 #include "IGES_System.h"
@@ -29,6 +30,7 @@
 #include "iges_options.h"
 #include "iges_revsurf_120.h"
 #include "iges_scan.h"
+#include "iges_subfiginst_408.h"
 #include "iges_surfacetagutil.h"
 #include "trax_mesg.h"
 
@@ -58,13 +60,21 @@ IGES_DocumentTag::IGES_DocumentTag(bool reader, bool writer)
 
 IGES_DocumentTag::~IGES_DocumentTag()
 {
-    cleanAssemblyMaps();
+    if (!m_borrowsContent) {
+        for (int i = 0; i < m_assemblies.Count(); ++i)
+            if (m_assemblies[i].IsValid())
+                m_assemblies[i]->release();
+        cleanAssemblyMaps();
+    }
     delete m_fileHeader;
+    m_assemblies.Clear();
     m_badTopologyBodies.Clear();
     m_bodies.Clear();
 }
 
+ZEMOHashMap<iges_subfigdef_308Handle, IGES_AssemblyTagHandle> IGES_DocumentTag::aMap;
 ZEMOHashMap<iges_subfigdef_308Handle, IGES_AssemblyTagHandle> IGES_DocumentTag::assemMap;
+ZEMOHashMap<IGES_BodyTagHandle, iges_subfigdef_308Handle> IGES_DocumentTag::instMap;
 
 void IGES_DocumentTag::cleanAssemblyMaps()
 {
@@ -77,6 +87,71 @@ void IGES_DocumentTag::cleanAssemblyMaps()
         if (tags[i].IsValid())
             tags[i]->release();
     assemMap.Clear();
+    aMap.Clear();
+    instMap.Clear();
+}
+
+IGES_AssemblyTagHandle IGES_DocumentTag::GetRootAssembly() const
+{
+    return m_assemblies.IsEmpty() ? IGES_AssemblyTagHandle() : m_assemblies[0];
+}
+
+ZEMODynamicArray<IGES_AssemblyTagHandle> IGES_DocumentTag::GetAssemblies() const
+{
+    if (IGES_Def::current_status == IGES_Def::STATUS_WRITING)
+        IGES_AssemblyTag::prepareRootAssembliesForIgesWrite(m_assemblies);
+    return m_assemblies;
+}
+
+bool IGES_DocumentTag::appendSolid(IGES_BodyTagHandle body)
+{
+    if (!body.IsValid() || body->isEmpty())
+        return false;
+    keep(m_bodies, body);
+    return true;
+}
+
+bool IGES_DocumentTag::appendAssembly(IGES_AssemblyTagHandle assembly)
+{
+    m_assemblies.Add(assembly);
+    return true;
+}
+
+bool IGES_DocumentTag::PopulateAssemblyInfoFromSubfigInst(iges_subfiginst_408Handle inst)
+{
+    if (!inst.IsValid())
+        return false;
+    const iges_subfigdef_308Handle definition = inst->get_subfigdef();
+    if (!definition.IsValid() || definition->count() < 1)
+        return false;
+    // Every value of aMap is the one root assembly of the read.
+    IGES_AssemblyTagHandle root;
+    for (auto& entry : aMap) {
+        root = entry.value;
+        break;
+    }
+    // A 408 met twice (a root that is also a member of a root group, which the file core
+    // may hand out as a second object of the same directory entry) is placed once.
+    if (root.IsValid()) {
+        const ZEMODynamicArray<IGES_InstanceTagHandle> placed = root->GetSubReferences();
+        for (int i = 0; i < placed.Count(); ++i) {
+            const iges_subfiginst_408Handle other = placed[i].IsValid() ? placed[i]->getSubFigInst()
+                                                                         : iges_subfiginst_408Handle();
+            if (other.IsValid() && (other == inst || (inst->DE_line() > 0 && other->DE_line() == inst->DE_line())))
+                return true;
+        }
+    }
+    const IGES_InstanceTagHandle instance = IGES_InstanceTag::makeRead(inst, IGES_AssemblyTagHandle());
+    const IGES_AssemblyTagHandle assembly = instance->getDefinition();
+    if (!assembly.IsValid()) {
+        instance->unHook();
+        return false;
+    }
+    if (!root.IsValid())
+        root = IGES_AssemblyTagHandle(new IGES_AssemblyTag());
+    root->addSubReferences(instance);
+    aMap.Insert(assembly->getSubFigDef(), root);
+    return true;
 }
 
 namespace {
@@ -155,7 +230,7 @@ ZEMIResult IGES_DocumentTag::Load()
         std::fclose(stream);
     if (!ok)
         return kFailed;
-    return m_bodies.IsEmpty() ? kNothingToTranslate : 0;
+    return m_bodies.IsEmpty() && m_assemblies.IsEmpty() ? kNothingToTranslate : 0;
 }
 
 ZEMIResult IGES_DocumentTag::Load(const ZEMOFileHandle& file, FileType)
@@ -220,6 +295,7 @@ bool IGES_DocumentTag::load(FILE* stream, bool read, const char* fileName)
     ZEMOStreamFormatter& log = IGES_System::getSink();
     for (int i = 0; i < entities.Count(); ++i)
         dispatchRoot(entities[i], log);
+    m_assemblies = IGES_AssemblyTag::prepareRootAssembliesAfterIgesRead();
 
     IGES_OptionDoc::ReadPhase.setOver();
     IGES_ObserverUtil::IgesReadPhase.setIntInfo(m_bodies.Count());
@@ -252,8 +328,13 @@ void IGES_DocumentTag::dispatchRoot(const iges_entityHandle& entity, ZEMOStreamF
     const int type = entity->entity_id();
     switch (type) {
     case 408:
-        // Subfigure instances become assembly instances; a dependent one is placed by its
-        // parent.
+        // An independent instance becomes an instance of the root assembly; a dependent one
+        // is placed by its parent.
+        if (!entity->is_physically_dependent()) {
+            entity->apply();
+            PopulateAssemblyInfoFromSubfigInst(
+                iges_subfiginst_408Handle(dynamic_cast<iges_subfiginst_408*>(entity.get())));
+        }
         return;
     case 402:
         entity->apply();
@@ -299,13 +380,15 @@ bool IGES_DocumentTag::CreatePartsFromAssociativity(const iges_associate_402Hand
             continue;
         if (member->hidden() && iges_options::get_ir_read_HiddenEnt() == 0)
             continue;
-        // Instances and nested groups become assemblies, which the document does not read yet.
         const int type = member->entity_id();
-        if (type == 408 || type == 402)
+        if (type == 408) {
+            PopulateAssemblyInfoFromSubfigInst(
+                iges_subfiginst_408Handle(dynamic_cast<iges_subfiginst_408*>(member.get())));
             continue;
-        const IGES_BodyTagHandle body(new IGES_BodyTag(member));
-        if (!body->isEmpty())
-            keep(m_bodies, body);
+        }
+        if (type == 402)
+            continue;
+        appendSolid(IGES_BodyTagHandle(new IGES_BodyTag(member)));
     }
     return true;
 }
@@ -469,6 +552,8 @@ ZEMIResult IGES_DocumentTag::preProcess()
     std::vector<void*> objects;
     for (int i = 0; i < m_bodies.Count(); ++i)
         objects.push_back(m_bodies[i].get());
+    for (int i = 0; i < m_assemblies.Count(); ++i)
+        objects.push_back(m_assemblies[i].get());
     ZEMOConversionSummaryEvent::Fire(static_cast<int>(objects.size()), -1, objects.data(), true);
     if (result.code() == kNothingToTranslate)
         ZEMOError::Printf("No Entity to Translate");

@@ -10,9 +10,13 @@
 #include "ZEMOConverter.h"
 #include "ZEMOEvent.h"
 #include "ZEMOFilePath.h"
+#include "ZEMOIgesAssemblyImporter.h"
 #include "ZEMOIgesBRepImporter.h"
 #include "ZEMOLocale.h"
 #include "iges_api_write.h"
+#include "iges_morph.h"
+#include "iges_subfigdef_308.h"
+#include "iges_subfiginst_408.h"
 
 #include <memory>
 #include <new>
@@ -24,6 +28,10 @@ ZEMIResult IGES_DocumentTag::GetGridalImportRep(ZEMORepType& type, ZEMOImportRep
         rep = new (std::nothrow) ZEMOIgesBRepImporter(*this);
         return 0;
     }
+    if (type == ZEMORepType_OldAssembly) {
+        rep = new (std::nothrow) ZEMOIgesAssemblyImporter(*this);
+        return 0;
+    }
     return 0x1000004;
 }
 
@@ -32,12 +40,9 @@ bool IGES_DocumentTag::AddBody(void* body)
     return appendSolid(IGES_BodyTagHandle(static_cast<IGES_BodyTag*>(body)));
 }
 
-bool IGES_DocumentTag::appendSolid(IGES_BodyTagHandle body)
+bool IGES_DocumentTag::AddAssembly(void* assembly)
 {
-    if (!body.IsValid() || body->isEmpty())
-        return false;
-    keep(m_bodies, body);
-    return true;
+    return appendAssembly(IGES_AssemblyTagHandle(static_cast<IGES_AssemblyTag*>(assembly)));
 }
 
 IGES_BodyTagHandle IGES_DocumentTag::createSolid() { return IGES_BodyTagHandle(new IGES_BodyTag()); }
@@ -49,6 +54,63 @@ ZEMODynamicArray<IGES_BodyTagHandle> IGES_DocumentTag::extractSolids(IGES_BodyTa
     ZEMODynamicArray<IGES_BodyTagHandle> solids;
     solids.Add(body);
     return solids;
+}
+
+namespace {
+
+/// A new 308 of `depth` named "DEFAULT", valid.
+iges_subfigdef_308Handle newDefinition(int depth)
+{
+    iges_subfigdef_308Handle definition(new iges_subfigdef_308());
+    definition->setDepth(depth);
+    definition->setValidity(true);
+    return definition;
+}
+
+/// A new 408 of `definition` at the origin with scale 1, placed by a 124 of `morph` unless it
+/// is the identity, appended to the members of `owner`.
+void placeIn(const iges_subfigdef_308Handle& owner, const iges_subfigdef_308Handle& definition, const ZEMOMorph3D& morph)
+{
+    iges_subfiginst_408Handle instance(new iges_subfiginst_408(definition, 0.0, 0.0, 0.0, 1.0));
+    if (!morph.isIdentity())
+        instance->setTransform(getXformFromMorph(morph));
+    owner->addEntity(instance);
+}
+
+} // namespace
+
+IGES_AssemblyTagHandle IGES_DocumentTag::createAssembly(const ZEMOMorph3D& assemblyMorph,
+                                                        ZEMODynamicArray<ZEMOMorph3D> partMorphs,
+                                                        ZEMODynamicArray<ZEMODynamicArray<IGES_BodyTagHandle>> partBodies,
+                                                        ZEMODynamicArray<ZEMOMorph3D> subMorphs,
+                                                        ZEMODynamicArray<IGES_AssemblyTagHandle> subAssemblies)
+{
+    const iges_subfigdef_308Handle assembly = newDefinition(1);
+    if (!assemblyMorph.isIdentity())
+        assembly->setTransform(getXformFromMorph(assemblyMorph));
+    for (int i = 0; i < partBodies.Count(); ++i) {
+        const ZEMOMorph3D placement = partMorphs.ptr(i) ? partMorphs[i] : ZEMOMorph3D();
+        for (int k = 0; k < partBodies[i].Count(); ++k) {
+            const IGES_BodyTagHandle& body = partBodies[i][k];
+            if (!body.IsValid())
+                continue;
+            iges_subfigdef_308Handle* known = instMap.Lookup(body);
+            iges_subfigdef_308Handle part = known ? *known : iges_subfigdef_308Handle();
+            if (!part.IsValid()) {
+                part = newDefinition(0);
+                const ZEMODynamicArray<iges_entityHandle> entities = body->getEnt();
+                for (int e = 0; e < entities.Count(); ++e)
+                    part->addEntity(entities[e]);
+                instMap.Insert(body, part);
+            }
+            placeIn(assembly, part, placement);
+        }
+    }
+    for (int k = 0; k < subAssemblies.Count(); ++k) {
+        if (subAssemblies[k].IsValid())
+            placeIn(assembly, subAssemblies[k]->getSubFigDef(), subMorphs.ptr(k) ? subMorphs[k] : ZEMOMorph3D());
+    }
+    return IGES_AssemblyTag::make(assembly, IGES_InstanceTagHandle());
 }
 
 ZEMIResult IGES_DocumentTag::PostProcess()
@@ -64,6 +126,8 @@ ZEMIResult IGES_DocumentTag::PostProcess()
     if (input && input->GetUnit(inputUnit) == 0)
         SetUnit(inputUnit);
     applyUnit(target);
+    if (IGES_Def::current_status == IGES_Def::STATUS_WRITING)
+        IGES_AssemblyTag::prepareRootAssembliesForIgesWrite(m_assemblies);
     ZEMOEndIgesConversionTaskEvt::Fire(this, 0);
     return 0;
 }
@@ -82,6 +146,8 @@ void IGES_DocumentTag::applyUnit(const Hb_Unit& target)
     for (int i = 0; i < m_bodies.Count(); ++i)
         m_bodies[i]->apply(m);
     StoreUnit(target);
+    for (int i = 0; i < m_assemblies.Count(); ++i)
+        m_assemblies[i]->applyUnit(m, false);
     IGES_OptionDoc::setIGESUnitForWrite(normalisedUnitName(target.getName()));
 }
 
@@ -106,6 +172,8 @@ ZEMODynamicArray<iges_entityHandle> IGES_DocumentTag::markRoots() const
     };
     for (int i = 0; i < m_bodies.Count(); ++i)
         mark(m_bodies[i]->getEnt());
+    for (int i = 0; i < m_assemblies.Count(); ++i)
+        mark(m_assemblies[i]->getEnt());
     return roots;
 }
 
@@ -150,7 +218,7 @@ bool IGES_DocumentTag::save()
     reportWrite(answer, count);
     roots.Clear();
     IGES_OptionDoc::WritePhase.setOver();
-    ZEMOConversionSummaryEvent::Fire(m_bodies.Count(), -1, nullptr, false);
+    ZEMOConversionSummaryEvent::Fire(m_bodies.Count() + m_assemblies.Count(), -1, nullptr, false);
     return answer != 0;
 }
 
