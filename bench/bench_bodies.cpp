@@ -6,12 +6,18 @@
 // (argument 0: the impeller of trimmed surfaces, 1: the sewn solids); KIGES_BENCH_FILE names
 // another file instead.
 //
-// Peak memory: before anything is timed, a child process reads the file into bodies once and
-// reports how much its peak resident size grew ("peak_mb"), and that growth over the file's
-// size ("peak_per_file").
+// BM_HostReadVsOcct does the same for the read as a host makes it: the host's read driver loads
+// the library, reads the file through a reader document's "BRep" representation and walks every
+// body through every row (curves, parameter curves and surfaces evaluated, every attribute
+// asked), against the same Open CASCADE load and transfer.
+//
+// Peak memory: before anything is timed, a child process reads the file once (into bodies, or
+// through the host) and reports how much its peak resident size grew ("peak_mb"), and that
+// growth over the file's size ("peak_per_file").
 #include "IGES_Loader.h"
 #include "ZEMOFilePath.h"
 #include "bench_side_by_side.h"
+#include "ZEMOReadDriver.h"
 #include "body_walk.h"
 #include "iges_api_read.h"
 
@@ -56,9 +62,17 @@ long peakKilobytes()
     return usage.ru_maxrss;
 }
 
-/// How many kilobytes the peak resident size of a child grows while it reads `path` into
-/// bodies; -1 when that cannot be measured.
-long peakGrowthKilobytes(const std::string& path)
+/// The host's read of `path` with every row walked; answers the number of bodies, or -1 when
+/// the read fails.
+int readThroughHost(const std::string& path)
+{
+    const ZEMOReadReport report = ZEMOReadDriver().Read(path);
+    return report.status == ZEMOReadReport::Failed ? -1 : static_cast<int>(report.bodies.size());
+}
+
+/// How many kilobytes the peak resident size of a child grows while `read` reads `path`; -1
+/// when that cannot be measured.
+long peakGrowthKilobytes(const std::string& path, int (*read)(const std::string&))
 {
     int channel[2];
     if (pipe(channel) != 0)
@@ -69,7 +83,7 @@ long peakGrowthKilobytes(const std::string& path)
     if (child == 0) {
         close(channel[0]);
         const long before = peakKilobytes();
-        const long growth = readIntoBodies(path) >= 0 ? peakKilobytes() - before : -1;
+        const long growth = read(path) >= 0 ? peakKilobytes() - before : -1;
         const ssize_t written = write(channel[1], &growth, sizeof growth);
         _exit(written == static_cast<ssize_t>(sizeof growth) ? 0 : 1);
     }
@@ -83,7 +97,9 @@ long peakGrowthKilobytes(const std::string& path)
     return growth;
 }
 
-void BM_BodiesVsOcct(benchmark::State& state)
+/// Our read `read` of the large sample `state.range(0)` against Open CASCADE's load and transfer,
+/// alternately, with the counters described at the top.
+void readVsOcct(benchmark::State& state, int (*read)(const std::string&))
 {
     const std::string path = benchFile(static_cast<int>(state.range(0)));
     struct stat info {};
@@ -92,13 +108,13 @@ void BM_BodiesVsOcct(benchmark::State& state)
         return;
     }
     ZEMOIgesLoader();
-    const long growth = peakGrowthKilobytes(path);
+    const long growth = peakGrowthKilobytes(path, read);
     Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_Printer));
 
     int ourBodies = 0;
     int theirShapes = 0;
     const double ratio = kiges_bench::alternatingRatio(
-        state, [&] { return ourBodies = readIntoBodies(path); },
+        state, [&] { return ourBodies = read(path); },
         [&] {
             IGESControl_Reader reader;
             if (reader.ReadFile(path.c_str()) != IFSelect_RetDone)
@@ -114,8 +130,13 @@ void BM_BodiesVsOcct(benchmark::State& state)
     state.counters["peak_per_file"] = static_cast<double>(growth) * 1024.0 / static_cast<double>(info.st_size);
 }
 
+void BM_BodiesVsOcct(benchmark::State& state) { readVsOcct(state, readIntoBodies); }
+
+void BM_HostReadVsOcct(benchmark::State& state) { readVsOcct(state, readThroughHost); }
+
 } // namespace
 
 BENCHMARK(BM_BodiesVsOcct)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_HostReadVsOcct)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 BENCHMARK_MAIN();

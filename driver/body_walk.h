@@ -1,4 +1,4 @@
-// The bodies a read makes of its roots, and a report of them.
+// The bodies a read makes of its roots.
 //
 // One body per root that a body takes (a solid 186, a face entity 108, 114, 118, 120, 122, 128,
 // 140, 143, 144 or 510, a shell 514 (a sheet of its faces), a curve 100, 102, 104, 106, 110,
@@ -13,7 +13,6 @@
 #include "ZEMODynamicArray.h"
 #include "iges_entityHandle.h"
 
-#include <cstdio>
 #include <vector>
 
 /// One body and the entity it was made from.
@@ -25,13 +24,3 @@ struct kiges_Body {
 /// The bodies of `roots` (see the header comment), built as a read builds them (the read status
 /// set meanwhile). Dropping them frees everything below them.
 std::vector<kiges_Body> kiges_buildBodies(const ZEMODynamicArray<iges_entityHandle>& roots);
-
-/// Builds the bodies of `roots` and prints on `out`, per body, its source, kind, lumps, shells,
-/// faces, loops, edges and vertices (solid), trimmed faces (sheet), wire edges, wire vertices
-/// and dot vertices (wire) and the topology-bad flag; then the totals and the empty bodies.
-void kiges_printBodyReport(const ZEMODynamicArray<iges_entityHandle>& roots, FILE* out);
-
-/// The body report, where each body's lines are followed by its native envelope: a line per
-/// region (its surface kind and contour count), under it a line per contour (its jordon count),
-/// under that a line per jordon (its domain).
-void kiges_printBodyEnvelopeReport(const ZEMODynamicArray<iges_entityHandle>& roots, FILE* out);

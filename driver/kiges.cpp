@@ -33,6 +33,7 @@
 #include "iges_writer.h"
 #include "body_walk.h"
 #include "host_convert.h"
+#include "bodies_report.h"
 #include "face_walk.h"
 #include "kiges_geom.h"
 #include "trax_mesg.h"
@@ -147,11 +148,12 @@ const Command kCommands[] = {
      "      coedges, edges and vertices, then the totals and the invalid faces",
      kTakesLog | kTakesSettings, run_faces},
     {"bodies", "kiges bodies [--envelope] FILE",
-     "read an IGES file and build one body per root (per member for a root group 402):\n"
-     "      print per body its kind, then its lumps, shells, faces, loops, edges and vertices\n"
-     "      (solid), trimmed faces (sheet), wire edges, wire and dot vertices (wire), whether\n"
-     "      its topology is bad, then the totals and the empty bodies; with --envelope also its\n"
-     "      regions (surface kind, contours), contours (jordons) and jordons (domain)",
+     "read an IGES file as a host does (the library loaded, a reader document, its BRep\n"
+     "      representation walked): print the unit and the file information, per body its\n"
+     "      kind and name, then its lumps, shells, faces, loops, coedges, edges and vertices\n"
+     "      (solid; sheets the same without lumps and shells), edges and vertices (wire) or\n"
+     "      dot vertices (points), then the totals; with --envelope also its regions (surface\n"
+     "      kind, contours), contours (jordons) and jordons (domain)",
      kTakesLog | kTakesSettings | kTakesEnvelope, run_bodies},
     {"convert", "kiges convert [--solids solid|faces|wires] IN OUT",
      "read the IGES file IN as a host reads it (bodies and assemblies) and write every body\n"
@@ -875,28 +877,59 @@ int run_faces(const Invocation& inv)
     return run_report(inv, "faces", kiges_printFaceReport);
 }
 
+// The host's read: the file goes through the host's read driver (the library loaded, a reader
+// document, its "BRep" representation walked body by body). The command's settings are applied
+// after the representation's options, so that they are the last word.
 int run_bodies(const Invocation& inv)
 {
-    return run_report(inv, "bodies", inv.envelope ? kiges_printBodyEnvelopeReport : kiges_printBodyReport);
+    if (inv.args.size() != 1)
+        return usage_error(*find_command("bodies"));
+    const std::string& in = inv.args[0];
+    if (const int refused = check_input(in))
+        return refused;
+    std::unique_ptr<MessageLog> log;
+    if (!open_log(inv, in, {}, log))
+        return kExitFailed;
+    int settingsStatus = kExitOk;
+    ZEMOReadSettings settings;
+    settings.envelope = inv.envelope;
+    settings.afterOptions = [&]() -> std::string {
+        settingsStatus = apply_settings(inv);
+        return settingsStatus == kExitOk ? std::string() : "the settings were refused";
+    };
+    ZEMOReadDriver driver;
+    const ZEMOReadReport report = driver.Read(in, settings);
+    if (settingsStatus != kExitOk)
+        return settingsStatus;
+    if (report.status == ZEMOReadReport::Failed) {
+        std::fprintf(stderr, "kiges: %s: %s%s\n", in.c_str(),
+                     report.error == "the file could not be read" ? "not a readable IGES file" : report.error.c_str(),
+                     log_note(*log).c_str());
+        printMessageSummary();
+        return kExitFailed;
+    }
+    std::printf("File: %s\n", in.c_str());
+    kiges_printReadReport(report, stdout, inv.envelope);
+    return finish(*log);
 }
 
 /// The write counters: attempted and written solids, sheet faces, curves and points.
-void print_write_counters()
+void print_write_counters(const int (&c)[8])
 {
     std::printf("Write counters (written of attempted):\n");
-    std::printf("  solids %d of %d, faces %d of %d, curves %d of %d, points %d of %d\n", iges_options::iw_cmsbo,
-                iges_options::iw_nmsbo, iges_options::iw_cface, iges_options::iw_nface, iges_options::iw_ccurve,
-                iges_options::iw_ncurve, iges_options::iw_cpt, iges_options::iw_npt);
+    std::printf("  solids %d of %d, faces %d of %d, curves %d of %d, points %d of %d\n", c[1], c[0], c[3], c[2], c[5],
+                c[4], c[7], c[6]);
 }
 
+// The host's conversion: IN goes through the host's read driver and, while its document is
+// open, through the host's write driver into OUT. The command's settings are applied after the
+// reader options, as for bodies.
 int run_convert(const Invocation& inv)
 {
     if (const int refused = check_in_out(inv, "convert"))
         return refused;
     const std::string& in = inv.args[0];
     const std::string& out = inv.args[1];
-    if (const int refused = apply_settings(inv))
-        return refused;
     std::unique_ptr<MessageLog> log;
     if (!open_log(inv, in, {out}, log))
         return kExitFailed;
@@ -909,18 +942,25 @@ int run_convert(const Invocation& inv)
     user.AddOption("TranslateSheetBodies", true);
     user.AddOption("TranslateFreeCurves", true);
     user.AddOption(ZEMOOptionName::TranslateFreePoints, true);
-    kiges_ConvertReport report;
-    const ZEMIResult result = kiges_hostConvert(in.c_str(), out.c_str(), user, report);
+    int settingsStatus = kExitOk;
+    const kiges_ConvertReport report = kiges_hostConvert(in, out, user, [&]() -> std::string {
+        settingsStatus = apply_settings(inv);
+        return settingsStatus == kExitOk ? std::string() : "the settings were refused";
+    });
+    if (settingsStatus != kExitOk)
+        return settingsStatus;
     if (!report.read) {
-        std::fprintf(stderr, "kiges: %s: cannot be read as IGES%s\n", in.c_str(), log_note(*log).c_str());
+        std::fprintf(stderr, "kiges: %s: %s%s\n", in.c_str(),
+                     report.error == "the file could not be read" ? "not a readable IGES file" : report.error.c_str(),
+                     log_note(*log).c_str());
         printMessageSummary();
         return kExitFailed;
     }
     std::printf("Read %d bodies from %s\n", report.bodies, in.c_str());
     FileTally written;
-    if (result.code() != 0 || !tally_file(out, written)) {
+    if (report.written.code() != 0 || !tally_file(out, written)) {
         report_write_failure(out, "nothing written", *log);
-        print_write_counters();
+        print_write_counters(report.counters);
         printMessageSummary();
         return kExitFailed;
     }
@@ -930,7 +970,7 @@ int run_convert(const Invocation& inv)
     std::printf("Wrote %d entities to %s:\n", total, out.c_str());
     for (const auto& [type, t] : written)
         std::printf("  %s: %d\n", type_label(type).c_str(), t.count);
-    print_write_counters();
+    print_write_counters(report.counters);
     return finish(*log);
 }
 

@@ -7,12 +7,16 @@
 // them is made into a host curve or host surface as a document read would, and a face is built
 // of each root of a face kind (and of the faces reached through root groups, shells and
 // solids), then unhooked; last a body is built of each root (of each member of a root group),
-// its envelope walked, a solid's coedges repaired, and the body released.
+// its envelope walked, a solid's topology refined (loops and coedges repaired), and the body
+// released. Last the same bytes are read as a host reads them, in-process: the host's read
+// driver loads the library, reads the stream through a reader document's "BRep"
+// representation and walks every body through every row, with its envelope.
 #include "IGES_Def.h"
 #include "IGES_FaceTag.h"
 #include "IGES_Loader.h"
 #include "IGES_NativeEnvelope.h"
-#include "IGES_Repair.h"
+#include "Iges_BodyRepresentations.h"
+#include "ZEMOReadDriver.h"
 #include "IGES_ShellTag.h"
 #include "body_walk.h"
 #include "curve_walk.h"
@@ -62,12 +66,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (const Hb_RegionHandle& region : IGES_NativeEnvelope(b.body).getRegionList())
                 for (const Hb_ContourHandle& contour : region->getContours())
                     (void)contour->getJordons();
-            if (Iges_SolidBody* solid = b.body->getSolid().get()) {
-                IGES_RepairSolid repair(solid);
-                if (repair.repairLoops())
-                    repair.repairCoedges();
-            }
+            if (Iges_SolidBody* solid = b.body->getSolid().get())
+                solid->refineTopology();
         }
+    }
+    std::rewind(file);
+    {
+        ZEMOReadSettings settings;
+        settings.envelope = true;
+        settings.userOptions = {{"TranslateFreePoints", "true"}, {"TranslateHiddenEntities", "true"}};
+        const ZEMOReadReport report = ZEMOReadDriver().Read(file, settings);
+        (void)report;
     }
     std::fclose(file);
     return 0;

@@ -305,6 +305,112 @@ TEST_F(BRepExporter, SheetWireAndPointBodies)
     EXPECT_EQ(x.GetBoundingBox(point, box).code(), 0);
 }
 
+// The kept operations the walks above leave out: the identifier walk's counts and geometry on a
+// box, the wire operations by vertex and domain on a polyline, and their null answers.
+TEST_F(BRepExporter, KeptIdentifierAndWireOperationsAnswerThroughTheRows)
+{
+    IgesFileBuilder b;
+    addSolid(b, BoxShell(b, {0, 0, 0}, 10).shell);
+    const int wire = b.entity(102, "102,1," + std::to_string(addPolyline(b, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}})) + ";");
+    Walk w(b);
+    ZEMODefaultBRepExporter& x = w.exporter;
+    void* body = x.BodyAt(0);
+    ASSERT_TRUE(x.IsSolidBody(body));
+
+    ZEMOIdentifier bodyId, lumpId, shellId, faceId, loopId, coedgeId, edgeId;
+    ASSERT_EQ(x.GetBody(0, bodyId).code(), 0);
+    ASSERT_EQ(x.GetLump(bodyId, 0, lumpId).code(), 0);
+    int count = -1;
+    EXPECT_EQ(x.GetNumberOfShells(lumpId, count).code(), 0);
+    EXPECT_EQ(count, 1);
+    ASSERT_EQ(x.GetShell(lumpId, 0, shellId).code(), 0);
+    ASSERT_EQ(x.GetFace(shellId, 0, faceId).code(), 0);
+    EXPECT_EQ(x.GetNumberOfLoops(faceId, count).code(), 0);
+    EXPECT_EQ(count, 1);
+    ASSERT_EQ(x.GetLoop(faceId, 0, loopId).code(), 0);
+    EXPECT_EQ(x.GetNumberOfCoedges(loopId, count).code(), 0);
+    EXPECT_EQ(count, 4);
+    ASSERT_EQ(x.GetCoedge(loopId, 1, coedgeId).code(), 0);
+    ASSERT_EQ(x.GetEdge(coedgeId, edgeId).code(), 0);
+    void* face = faceId.GetObject();
+    void* edge = edgeId.GetObject();
+
+    bool flag = !x.FaceSense(face);
+    EXPECT_EQ(x.GetFaceOrientation(faceId, flag).code(), 0);
+    EXPECT_EQ(flag, x.FaceSense(face));
+    flag = !x.CoedgeSense(coedgeId.GetObject());
+    EXPECT_EQ(x.GetCoedgeDirection(coedgeId, flag).code(), 0);
+    EXPECT_EQ(flag, x.CoedgeSense(coedgeId.GetObject()));
+    flag = !x.HasCurveSameSense(edge);
+    EXPECT_EQ(x.GetEdgeDirection(edgeId, flag).code(), 0);
+    EXPECT_EQ(flag, x.HasCurveSameSense(edge));
+    // The identifier's geometry is the row's: the same points.
+    Hb_Surface3Handle surface;
+    ASSERT_EQ(x.GetFaceSurface(faceId, surface).code(), 0);
+    ASSERT_TRUE(surface.IsValid());
+    const ZEMOPoint2D uv(0.25, 0.75);
+    EXPECT_TRUE(near(surface->eval(uv), x.SurfaceOfFace(face)->eval(uv)));
+    ZEMOCurve3DHandle curve;
+    ASSERT_EQ(x.GetEdgeCurve(edgeId, curve).code(), 0);
+    const Hb_Domain range = x.EdgeRange(edge);
+    EXPECT_TRUE(near(curve->eval(range.high()), x.CurveOfEdge(edge)->eval(range.high())));
+    // Identifiers of another kind are refused and leave the out-arguments.
+    Hb_Surface3Handle untouchedSurface;
+    ZEMOCurve3DHandle untouchedCurve;
+    EXPECT_EQ(x.GetFaceSurface(edgeId, untouchedSurface).code(), ZEMOBRepExporter::kBRepNotGiven);
+    EXPECT_EQ(x.GetEdgeCurve(faceId, untouchedCurve).code(), ZEMOBRepExporter::kBRepNotGiven);
+    EXPECT_FALSE(untouchedSurface.IsValid() || untouchedCurve.IsValid());
+    count = -2;
+    EXPECT_EQ(x.GetNumberOfCoedges(faceId, count).code(), ZEMOBRepExporter::kBRepNotGiven);
+    EXPECT_EQ(x.GetNumberOfShells(ZEMOIdentifier(), count).code(), ZEMOBRepExporter::kBRepNotGiven);
+    EXPECT_EQ(count, -2);
+
+    // The wire: each edge's domain is its range, and each vertex's edges end at it.
+    void* polyline = w.bodyOf(wire);
+    ASSERT_EQ(x.NumberOfWireEdges(polyline), 2);
+    for (int i = 0; i < 2; ++i) {
+        void* e = x.WireEdgeAt(polyline, i);
+        const Hb_Domain domain = x.GetWireEdgeDomain(e);
+        EXPECT_EQ(domain.low(), x.EdgeRange(e).low());
+        EXPECT_EQ(domain.high(), x.EdgeRange(e).high());
+    }
+    for (int i = 0; i < x.NumberOfWireVertices(polyline); ++i) {
+        void* v = x.WireVertexAt(polyline, i);
+        const int edges = x.GetNumberOfEdgesFromWireVertex(v);
+        ASSERT_GE(edges, 1);
+        for (int k = 0; k < edges; ++k) {
+            void* e = x.GetEdgeFromWireVertexAt(v, k);
+            EXPECT_TRUE(x.GetWireEdgeStartVertex(e) == v || x.GetWireEdgeEndVertex(e) == v);
+        }
+        EXPECT_EQ(x.GetEdgeFromWireVertexAt(v, edges), nullptr);
+    }
+
+    // Null pointers and what the exporter never gives.
+    const std::vector<void*> nulls = {x.GetCoedgeEndVertex(nullptr),         x.GetVertexFromFaceAt(nullptr, 0),
+                                      x.GetTrimCoedgeFromLoopAt(nullptr, 0),  x.GetEdgeFromWireVertexAt(nullptr, 0),
+                                      x.GetWireEdgeStartVertex(nullptr),      x.GetWireEdgeEndVertex(nullptr),
+                                      x.GetGeometryExporter(),                x.GetLocalCoordinateSystemAt(0)};
+    for (void* p : nulls)
+        EXPECT_EQ(p, nullptr);
+    EXPECT_EQ(x.GetNumberOfVerticesFromFace(nullptr) + x.GetNumberOfEdgesFromShell(nullptr) +
+                  x.GetNumberOfTrimCoedgesFromLoop(nullptr) + x.GetNumberOfEdgesFromWireVertex(nullptr) +
+                  x.GetNumberOfIsolatedLoopsFromBody(nullptr),
+              0);
+    EXPECT_FALSE(x.GetWrappedCurveFromWireEdge(nullptr).IsValid());
+    EXPECT_EQ(x.GetPointFromWireVertex(nullptr), ZEMOPoint3D());
+    const Hb_Domain none = x.GetWireEdgeDomain(nullptr);
+    EXPECT_EQ(none.low(), 0.0);
+    EXPECT_EQ(none.high(), 0.0);
+    Hb_Span span;
+    EXPECT_FALSE(x.GetWrappedSurface2(nullptr, span).IsValid());
+    EXPECT_TRUE(span.isEmpty());
+    ZEMOBox3D box;
+    EXPECT_EQ(x.GetBoundingBoxOfLump(nullptr, box).code(), ZEMOBRepExporter::kBRepNotGiven);
+    EXPECT_TRUE(box.IsEmpty());
+    EXPECT_TRUE(x.IsSupplyingCorrectOrientations() && x.SupportsProperBRepAPI());
+    EXPECT_EQ(x.GetIsoParameterLinesDataFromFace(face).code(), ZEMOBRepExporter::kBRepNotGiven);
+}
+
 TEST_F(BRepExporter, NullPointersGiveTheNullAnswers)
 {
     IGES_DocumentTag document(true, false);

@@ -110,11 +110,17 @@ TEST(Driver, ScanPrintsCountsDelimitersLineEndingAndSummary) {
     EXPECT_NE(log_text.find("Line Count For Directory Section : 6"), std::string::npos) << log_text;
 }
 
-TEST(Driver, RefusedFilesGiveOneLineAndNonZeroExit) {
-    TempDir dir;
+/// A one-line file whose Start line says it is a binary IGES file.
+static IgesFileBuilder binaryFile() {
     IgesFileBuilder binary;
     binary.entity(110, "110,0.,0.,0.,1.,0.,0.;");
     binary.patch('S', 1, 73, "B");
+    return binary;
+}
+
+TEST(Driver, RefusedFilesGiveOneLineAndNonZeroExit) {
+    TempDir dir;
+    IgesFileBuilder binary = binaryFile();
     IgesFileBuilder five_lines;
     five_lines.start_lines({"one", "two"}).no_terminate();
     five_lines.global_text("1H,,1H;;");
@@ -632,40 +638,78 @@ TEST(Driver, BodiesListsEachBodyWithItsTopologyAndTheTotals) {
     const int solid = kiges_test::addSolid(b, kiges_test::BoxShell(b, {0, 0, 0}, 1).shell);
     const int trim = kiges_test::addSquareTrim(b, kiges_test::TrimBase::Flat128, {0, 1, 2, 3, 0}, {0, 1, 2, 3, 0}, 1);
     const int line = b.entity(110, "110,0.,0.,0.,1.,1.,1.;");
-    // A B-spline surface whose two rows coincide gives no face: an empty sheet, kept for a root
-    // and dropped for a group member.
+    // A B-spline surface whose two rows coincide gives no face: no body, for a root or a
+    // group member.
     const std::string flat = "128,1,1,1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.,1.,1.,1.,1.,0.,0.,0.,10.,0.,0.,"
                              "0.,0.,0.,10.,0.,0.,0.,1.,0.,1.;";
     const int member = b.entity(128, flat);
-    const int root = b.entity(128, flat);
-    // A free shell, physically dependent and read by no solid: the group is its only owner.
-    const int freeShell = kiges_test::BoxShell(b, {5, 0, 0}, 1).shell;
-    b.entity(402, "402,3," + std::to_string(trim) + "," + std::to_string(member) + "," + std::to_string(freeShell) + ";",
-             7);
+    b.entity(128, flat);
+    b.entity(402, "402,2," + std::to_string(trim) + "," + std::to_string(member) + ";", 7);
     const std::string file = b.write(dir, "bodies.igs");
 
     DriverRun r = run_driver(dir, "bodies " + quoted(file));
     ASSERT_EQ(r.status, 0) << r.out << r.err;
-    // Groups come first in the roots, then solids, free surfaces and curves.
-    EXPECT_NE(r.out.find("Body 1: 144 DE " + std::to_string(trim) + ", sheet\n  trimmed faces 1\n"
-                         "Body 2: 514 DE " + std::to_string(freeShell) + ", sheet\n  trimmed faces 6\n"
-                         "Body 3: 186 DE " + std::to_string(solid) +
-                         ", solid, topology sound\n  lumps 1, shells 1, faces 6, loops 6, edges 12, vertices 8\n"
-                         "Body 4: 128 DE " + std::to_string(root) + ", sheet, EMPTY\n  trimmed faces 0\n"
-                         "Body 5: 110 DE " + std::to_string(line) +
-                         ", wire\n  wire edges 1, wire vertices 2, dot vertices 0\n\n"),
+    EXPECT_NE(r.out.find("Unit: MM (1 mm per unit)\nFile Name: fixture.igs\nAuthor: tester\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Modification Date: January 1, 2024\n"), std::string::npos) << r.out;
+    // Group members come first, then solids, free surfaces and curves; a sheet's identifier is
+    // its first trimmed face's DE line.
+    const std::string t = std::to_string(trim);
+    EXPECT_NE(r.out.find("Body 1: sheet, DE:" + t + ", identifier " + t +
+                         "\n  faces 1, loops 1, coedges 4, edges 4, vertices 4\n"
+                         "Body 2: solid, DE:" + std::to_string(solid) +
+                         "\n  lumps 1, shells 1, faces 6, loops 6, coedges 24, edges 12, vertices 8\n"
+                         "Body 3: wire, DE:" + std::to_string(line) + "\n  edges 1, vertices 2\n\n"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("Bodies: 5 (1 solid, 3 sheet, 1 wire, 0 none; 1 empty, 0 of bad topology)\n"
-                         "  lumps 1, shells 1, faces 6, loops 6, edges 12, vertices 8\n"
-                         "  trimmed faces 7\n"
-                         "  wire edges 1, wire vertices 2, dot vertices 0\n"
-                         "Empty bodies: 128 DE " + std::to_string(root) + ";\n"),
+    EXPECT_NE(r.out.find("Bodies: 3 (1 solid, 1 sheet, 1 wire, 0 points, 0 unknown)\n"
+                         "  solids: lumps 1, shells 1, faces 6, loops 6, coedges 24, edges 12, vertices 8\n"
+                         "  sheets: faces 1, loops 1, coedges 4, edges 4, vertices 4\n"
+                         "  wires: edges 1, vertices 2\n"
+                         "  points: dot vertices 0\n"
+                         "Walk: "),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.err.find("Entity failed to get converted. DE: " + std::to_string(member)), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find(" 0 not finite;"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("Entity failed to get converted"), std::string::npos) << r.err;
 
     EXPECT_EQ(run_driver(dir, "bodies").status, 2);
+}
+
+// The statuses of a read through the host: a file that cannot be read fails with one line, a
+// file with nothing to translate says so and succeeds.
+TEST(Driver, BodiesOfFilesThatCannotBeReadOrHoldNothing) {
+    TempDir dir;
+    IgesFileBuilder binary = binaryFile();
+    IgesFileBuilder cut;
+    cut.entity(110, "110,0.,0.,0.,1.,0.,0.;");
+    cut.truncate(82);
+    IgesFileBuilder annotation;
+    annotation.entity(212, "212,1,4,1.,1.,0,0.,0.,0,0,0.,0.,0.,4HNote;");
+    struct Case {
+        const char* name;
+        std::string file;
+        int status;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"missing", dir.file("absent.igs"), 1, "no such file"},
+        {"binary", binary.write(dir, "binary.igs"), 1, "not a readable IGES file"},
+        {"cut before the Global section", cut.write(dir, "cut.igs"), 1, "not a readable IGES file"},
+        {"empty", dir.write("empty.igs", ""), 1, "not a readable IGES file"},
+        {"nothing to translate", annotation.write(dir, "note.igs"), 0, "No Entity to Translate"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DriverRun r = run_driver(dir, "bodies --no-log " + quoted(c.file));
+        EXPECT_EQ(r.status, c.status) << r.out << r.err;
+        if (c.status != 0) {
+            EXPECT_EQ(count_lines(r.err), 1) << r.err;
+            EXPECT_NE(r.err.find(c.text), std::string::npos) << r.err;
+            EXPECT_EQ(r.out.find("Body"), std::string::npos) << r.out;
+        } else {
+            EXPECT_NE(r.out.find(c.text), std::string::npos) << r.out;
+        }
+    }
 }
 
 TEST(Driver, BodiesWithEnvelopeListsRegionsContoursAndJordons) {
@@ -678,11 +722,12 @@ TEST(Driver, BodiesWithEnvelopeListsRegionsContoursAndJordons) {
 
     DriverRun r = run_driver(dir, "bodies --envelope " + quoted(file));
     ASSERT_EQ(r.status, 0) << r.out << r.err;
-    const std::size_t solidAt = r.out.find("Body 1: 186 DE " + std::to_string(solid));
-    const std::size_t trimAt = r.out.find("Body 2: 144 DE " + std::to_string(trim) + ", sheet\n  trimmed faces 1\n"
+    const std::size_t solidAt = r.out.find("Body 1: solid, DE:" + std::to_string(solid));
+    const std::string t = std::to_string(trim);
+    const std::size_t trimAt = r.out.find("Body 2: sheet, DE:" + t + ", identifier " + t +
+                                          "\n  faces 1, loops 1, coedges 4, edges 4, vertices 4\n"
                                           "  region 1: B-spline, 1 contours\n    contour 1: 4 jordons\n      jordon 1: [");
-    const std::size_t lineAt = r.out.find("Body 3: 110 DE " + std::to_string(line) +
-                                          ", wire\n  wire edges 1, wire vertices 2, dot vertices 0\n\n");
+    const std::size_t lineAt = r.out.find("Body 3: wire, DE:" + std::to_string(line) + "\n  edges 1, vertices 2\n\n");
     ASSERT_NE(solidAt, std::string::npos) << r.out;
     ASSERT_NE(trimAt, std::string::npos) << r.out;
     ASSERT_NE(lineAt, std::string::npos) << r.out;

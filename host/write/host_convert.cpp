@@ -1,42 +1,57 @@
 #include "host_convert.h"
 
-#include "IGES_Loader.h"
-#include "ZEMOBRepExporter.h"
 #include "ZEMOConverter.h"
 #include "ZEMODocument.h"
-#include "ZEMOFileHandle.h"
 #include "ZEMOHostWriteDriver.h"
+#include "ZEMOReadDriver.h"
+#include "iges_options.h"
 
-ZEMIResult kiges_hostConvert(const char* in, const char* out, const ZEMOOptions& user, kiges_ConvertReport& report)
-{
-    static const char* const kType = "Kiges";
-    report = kiges_ConvertReport();
-    ZEMODocumentFactory factory;
-    factory.Register(kType, ZEMOIgesCreateReaderDocument, ZEMOIgesCreateWriterDocument);
-    ZEMOConverter reading(&factory);
-    ZEMODocument* reader = nullptr;
-    if (factory.CreateDocument(kType, &reading, reader, ZEMODocumentFactory::Reader) != 0 || !reader)
-        return 0x1000001;
-    reading.SetInputDocument(reader);
-    ZEMIResult answer = reader->SetSaveName(ZEMOFileHandle(ZEMOFilePath(in)), ZEMODocument::ModeRead);
-    if (answer == 0) {
-        ZEMOExportRepresentation* rep = nullptr;
-        reader->GetExportRep(ZEMORepType_BRep, rep);
-        const ZEMOReferenceHandle held(rep);
-        auto* exporter = dynamic_cast<ZEMOBRepExporter*>(rep);
-        if (!exporter) {
-            answer = 0x1000001;
-        } else {
-            exporter->InitializeOptions();
-            exporter->SetOptions();
-            answer = exporter->PreProcess();
-            report.read = answer == 0 || answer == 2;
-            report.bodies = report.read ? exporter->NumberOfBodies() : 0;
-        }
+#include <algorithm>
+
+namespace {
+
+/// The read driver, writing the document it read before it lets it go.
+class ConvertDriver : public ZEMOReadDriver {
+public:
+    ConvertDriver(const std::string& out, const ZEMOOptions& user, kiges_ConvertReport& report)
+        : m_out(out), m_user(user), m_report(report)
+    {
     }
-    if (report.read)
-        answer = ZEMOHostWrite(factory, kType, *reader, out, user);
-    reading.SetInputDocument(nullptr);
-    factory.ReleaseDocument(reader);
-    return answer;
+
+protected:
+    void WalkAssemblies(ZEMODocument& document, ZEMOReadReport& read) override
+    {
+        ZEMOReadDriver::WalkAssemblies(document, read);
+        ZEMOConverter* converter = document.GetTranslationContext();
+        ZEMODocumentFactory* factory = converter ? converter->GetDocumentFactory() : nullptr;
+        if (!factory)
+            return;
+        // The read driver registers the translator's documents under this type.
+        m_report.written = ZEMOHostWrite(*factory, "Iges", document, m_out.c_str(), m_user);
+        const int counters[8] = {iges_options::iw_nmsbo, iges_options::iw_cmsbo, iges_options::iw_nface,
+                                 iges_options::iw_cface, iges_options::iw_ncurve, iges_options::iw_ccurve,
+                                 iges_options::iw_npt, iges_options::iw_cpt};
+        std::copy(counters, counters + 8, m_report.counters);
+    }
+
+private:
+    std::string m_out;
+    const ZEMOOptions& m_user;
+    kiges_ConvertReport& m_report;
+};
+
+} // namespace
+
+kiges_ConvertReport kiges_hostConvert(const std::string& in, const std::string& out, const ZEMOOptions& user,
+                                      const std::function<std::string()>& translatorSettings)
+{
+    kiges_ConvertReport report;
+    ConvertDriver driver(out, user, report);
+    ZEMOReadSettings settings;
+    settings.afterOptions = translatorSettings;
+    const ZEMOReadReport read = driver.Read(in, settings);
+    report.read = read.status != ZEMOReadReport::Failed;
+    report.error = read.error;
+    report.bodies = static_cast<int>(read.bodies.size());
+    return report;
 }

@@ -4,11 +4,17 @@
 //
 //   lumps against solids, shells against shells, faces, edges and vertices
 //
-// of the transferred shape (distinct subshapes, as TopExp::MapShapes counts them). A sheet body
-// of a free shell 514 is compared the same way, by its trimmed faces against the faces of the
-// shell Open CASCADE transfers.
+// of the transferred shape (distinct subshapes, as TopExp::MapShapes counts them). The report
+// names each solid by its directory entry ("Body N: solid, DE:n").
 //
 //   occt_body_check [--differences TABLE] FILE REPORT [FILE REPORT ...]
+//   occt_body_check --walk [--differences TABLE] FILE WALK [FILE WALK ...]
+//
+// With --walk the comparison is per file: WALK holds the counts of the host's read walk of FILE
+// ("solids N shells N faces N edges N", written by the test suite's sample test), and Open
+// CASCADE transfers every root of FILE; solids, shells, faces and edges must agree unless the
+// table names the file (DE "*") with its reason, and a named file that agrees fails too, so
+// that the table stays true.
 //
 // REPORT is the output of `kiges bodies FILE`. The counts must agree; the table names the
 // solids whose counts may differ, one per line, "FILE DE REASON..." (FILE the last path
@@ -61,28 +67,18 @@ std::vector<OurSolid> readReport(const std::string& path)
     std::vector<OurSolid> solids;
     std::ifstream in(path);
     std::string line;
-    int de = 0, sheetDe = 0;
+    int de = 0;
     while (std::getline(in, line)) {
         int number = 0, d = 0;
-        if (std::sscanf(line.c_str(), "Body %d: 186 DE %d, solid", &number, &d) == 2) {
+        if (std::sscanf(line.c_str(), "Body %d: solid, DE:%d", &number, &d) == 2) {
             de = d;
             continue;
         }
         OurSolid s;
-        if (std::sscanf(line.c_str(), "Body %d: 514 DE %d, sheet", &number, &d) == 2) {
-            sheetDe = d;
-            continue;
-        }
-        if (sheetDe != 0 && std::sscanf(line.c_str(), "  trimmed faces %d", &s.counts[2]) == 1) {
-            s.de = sheetDe;
-            s.sheet = true;
-            solids.push_back(s);
-        }
-        sheetDe = 0;
-        int loops = 0;
-        if (de != 0 && std::sscanf(line.c_str(), "  lumps %d, shells %d, faces %d, loops %d, edges %d, vertices %d",
-                                   &s.counts[0], &s.counts[1], &s.counts[2], &loops, &s.counts[3],
-                                   &s.counts[4]) == 6) {
+        int loops = 0, coedges = 0;
+        if (de != 0 && std::sscanf(line.c_str(), "  lumps %d, shells %d, faces %d, loops %d, coedges %d, edges %d, vertices %d",
+                                   &s.counts[0], &s.counts[1], &s.counts[2], &loops, &coedges, &s.counts[3],
+                                   &s.counts[4]) == 7) {
             s.de = de;
             solids.push_back(s);
         }
@@ -99,10 +95,70 @@ std::string text(const Counts& c)
     return t;
 }
 
+/// The walk's counts of one file ("solids N shells N faces N edges N"); false when unreadable.
+bool readWalk(const std::string& path, std::array<int, 4>& counts)
+{
+    std::ifstream in(path);
+    std::string line;
+    return std::getline(in, line) && std::sscanf(line.c_str(), "solids %d shells %d faces %d edges %d", &counts[0],
+                                                 &counts[1], &counts[2], &counts[3]) == 4;
+}
+
+/// The per-file comparison: every root of each file transferred by Open CASCADE, against the
+/// counts of the host's read walk of the file.
+int compareWalks(int argc, char** argv)
+{
+    std::map<std::string, std::set<int>> excused;
+    int first = 1;
+    if (!kiges_interop::readArguments(argc, argv, "occt_body_check --walk", excused, first))
+        return 2;
+    Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_Printer));
+    const TopAbs_ShapeEnum kinds[4] = {TopAbs_SOLID, TopAbs_SHELL, TopAbs_FACE, TopAbs_EDGE};
+    const char* const names[4] = {"solids", "shells", "faces", "edges"};
+    int failed = 0, files = 0;
+    for (int a = first; a + 1 < argc; a += 2) {
+        const std::string file = argv[a];
+        std::array<int, 4> ours{}, theirs{};
+        ++files;
+        if (!readWalk(argv[a + 1], ours)) {
+            std::cout << baseName(file) << ": no walk counts in " << argv[a + 1] << "\n";
+            ++failed;
+            continue;
+        }
+        IGESControl_Reader reader;
+        if (reader.ReadFile(file.c_str()) == IFSelect_RetDone) {
+            reader.TransferRoots();
+            const TopoDS_Shape shape = reader.OneShape();
+            for (int k = 0; k < 4; ++k) {
+                TopTools_IndexedMapOfShape map;
+                if (!shape.IsNull())
+                    TopExp::MapShapes(shape, kinds[k], map);
+                theirs[k] = map.Extent();
+            }
+        }
+        const bool excusedFile = excused.count(baseName(file)) != 0;
+        std::cout << baseName(file) << ":";
+        for (int k = 0; k < 4; ++k)
+            std::cout << " " << names[k] << " " << ours[k] << "/" << theirs[k];
+        if (ours != theirs) {
+            std::cout << (excusedFile ? "; excused" : "; MISMATCH");
+            failed += excusedFile ? 0 : 1;
+        } else if (excusedFile) {
+            std::cout << "; agrees now: take it out of the table";
+            ++failed;
+        }
+        std::cout << "\n";
+    }
+    std::cout << "walks: " << files - failed << " passed, " << failed << " failed\n";
+    return failed == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "--walk")
+        return compareWalks(argc - 1, argv + 1);
     std::map<std::string, std::set<int>> excused;
     int first = 1;
     if (!kiges_interop::readArguments(argc, argv, "occt_body_check", excused, first))

@@ -11,7 +11,9 @@
 # whose counts may differ. Last `kiges bodies` builds the bodies of each original and
 # occt_body_check.cpp compares every solid body with the shape Open CASCADE transfers from the
 # same 186 (solids, shells, faces, edges and vertices); body_differences.txt names the solids
-# whose counts may differ.
+# whose counts may differ. Last the host's read walk of every sample (tests/test_host_reader.cpp
+# writes its counts) is compared per file with Open CASCADE's transfer of all roots
+# (walk_differences.txt names the files that may differ).
 #
 #   tests/interop/run.sh [BUILD] [FILE...]
 #
@@ -170,4 +172,24 @@ if [ ${#BODY_ARGS[@]} -gt 0 ]; then
     "$WORK/occt_body_check" --differences "$ROOT/tests/interop/body_differences.txt" "${BODY_ARGS[@]}" ||
         bodies_status=$?
 fi
-[ "$copy_status" -eq 0 ] && [ "$faces_status" -eq 0 ] && [ "$bodies_status" -eq 0 ]
+# The host's read walk of every sample (the test suite writes its counts beside, one file per
+# sample) against Open CASCADE's transfer of every root of the file: solids, shells, faces and
+# edges per file; walk_differences.txt names the files that may differ, with the reason.
+walks_status=0
+if [ $# -eq 0 ] && [ -x "$BUILD/tests/kiges_tests" ]; then
+    echo "interop: comparing the host's read walk of every sample with Open CASCADE's transfer"
+    mkdir -p "$WORK/walks"
+    KIGES_WALK_DIR="$WORK/walks" "$BUILD/tests/kiges_tests" \
+        --gtest_filter='HostReadDriverSamples.*' >"$WORK/logs/walks.out" 2>&1 ||
+        { cat "$WORK/logs/walks.out"; echo "interop: the walks could not be written" >&2; walks_status=1; }
+    WALK_ARGS=()
+    for f in "$ROOT"/../shared/samples/*.igs "$ROOT"/../shared/samples/*.iges "$ROOT"/../shared/samples/*.IGS \
+        "$ROOT"/../shared/samples/large/*.igs; do
+        [ -f "$f" ] && [ -f "$WORK/walks/$(basename "$f").walk" ] && WALK_ARGS+=("$f" "$WORK/walks/$(basename "$f").walk")
+    done
+    if [ "$walks_status" -eq 0 ] && [ ${#WALK_ARGS[@]} -gt 0 ]; then
+        "$WORK/occt_body_check" --walk --differences "$ROOT/tests/interop/walk_differences.txt" "${WALK_ARGS[@]}" ||
+            walks_status=$?
+    fi
+fi
+[ "$copy_status" -eq 0 ] && [ "$faces_status" -eq 0 ] && [ "$bodies_status" -eq 0 ] && [ "$walks_status" -eq 0 ]
