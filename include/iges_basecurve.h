@@ -51,15 +51,42 @@ public:
     {
         return tag()->bspline(d);
     }
+    /// The tag's curve calls `callback` back with the map from the tag's parameter to its
+    /// definition; the callback arrives holding the map of the curve around this adapter (its
+    /// parameter to the tag's), so the two are composed before the callback sees the
+    /// definition.
     void traverse(typename Tr::Callback* callback) const override
     {
-        if (Tag* t = tag())
-            t->traverse(callback);
+        Tag* t = tag();
+        if (!t || !callback)
+            return;
+        Composed composed(*callback);
+        t->traverse(&composed);
     }
     typename Tr::Snapper* getSnapper() const override { return new typename Tr::Snapper(); }
     void dump(ZEMOStreamFormatter&) const override {}
 
 private:
+    /// Hands each definition on to `target` with the map outer-then-inner.
+    class Composed : public Tr::Callback {
+    public:
+        explicit Composed(typename Tr::Callback& target) : m_target(target), m_outer(target.getMap()) {}
+        void doCallback(const typename Tr::BSCurveDef& def) override { pass(def); }
+        void doCallback(const typename Tr::EllipseDef& def) override { pass(def); }
+        void doCallback(const typename Tr::LineDef& def) override { pass(def); }
+        void doDefaultCallback() override { m_target.doDefaultCallback(); }
+
+    private:
+        template <class Def>
+        void pass(const Def& def)
+        {
+            m_target.setMap(this->getMap().compose(m_outer, true));
+            m_target.doCallback(def);
+        }
+        typename Tr::Callback& m_target;
+        Hb_LinMap m_outer;
+    };
+
     Tag* tag() const { return Tag::getTagPointer(m_tag); }
 
     ZEMOSequenceBaseCurveHandle m_tag;

@@ -25,40 +25,13 @@
 
 namespace {
 
-using kiges_test::addBase;
-using kiges_test::addPolyline;
+using kiges_test::addHoledSquare;
 using kiges_test::addSolid;
 using kiges_test::BoxShell;
 using kiges_test::IgesFileBuilder;
 using kiges_test::ReadFixture;
-using kiges_test::TrimBase;
 
 using Envelope = kiges_test::ReadingTest;
-
-/// A 144 on a flat 128 (model space (10u, 10v, 0)) trimmed to the square [0, 10]^2 with one
-/// square hole [3, 6]^2, both boundaries given in model and parameter space.
-int addHoledSquare(IgesFileBuilder& b)
-{
-    const int surface = addBase(b, TrimBase::Flat128);
-    auto boundary = [&](double lo, double hi, bool clockwise) {
-        std::vector<std::array<double, 2>> uv = {{lo, lo}, {hi, lo}, {hi, hi}, {lo, hi}, {lo, lo}};
-        if (clockwise)
-            uv = {{lo, lo}, {lo, hi}, {hi, hi}, {hi, lo}, {lo, lo}};
-        std::vector<std::array<double, 3>> model, param;
-        for (const auto& p : uv) {
-            model.push_back({10 * p[0], 10 * p[1], 0});
-            param.push_back({p[0], p[1], 0});
-        }
-        const int m = addPolyline(b, model);
-        const int q = addPolyline(b, param);
-        return b.entity(142, "142,1," + std::to_string(surface) + "," + std::to_string(q) + "," + std::to_string(m) + ",1;",
-                        0, "00010000");
-    };
-    const int outer = boundary(0, 1, false);
-    const int inner = boundary(0.3, 0.6, true);
-    return b.entity(144, "144," + std::to_string(surface) + ",1,1," + std::to_string(outer) + "," +
-                             std::to_string(inner) + ";");
-}
 
 /// A box solid of side 10 and a sheet of two holed squares, read from one file.
 struct Bodies {

@@ -129,3 +129,47 @@ public:
     virtual ZEMIResult GetBoundingBox(ZEMOBox3D& box) const;
 };
 using Hb_EnvelopeHandle = ZEMOTypedHandle<Hb_Envelope>;
+
+// Envelopes, regions and contours that hold what they were given, for callers that assemble an
+// envelope from their own rows.
+
+class Hb_GivenContour : public Hb_Contour {
+public:
+    Hb_GivenContour(const ZEMODynamicArray<Hb_JordonHandle>& jordons, bool outer) : m_jordons(jordons), m_outer(outer) {}
+    const char* GetName() const override { return "Hb_GivenContour"; }
+    ZEMODynamicArray<Hb_JordonHandle> getJordons() const override { return m_jordons; }
+    bool isOuter() const override { return m_outer; }
+    /// No stand-alone piece.
+    Hb_JordonHandle getJordon() const override { return Hb_JordonHandle(); }
+
+private:
+    ZEMODynamicArray<Hb_JordonHandle> m_jordons;
+    bool m_outer;
+};
+
+class Hb_GivenRegion : public Hb_Region {
+public:
+    Hb_GivenRegion(const Hb_Surface3Handle& surface, const Hb_Span& span, const ZEMODynamicArray<Hb_ContourHandle>& contours)
+        : m_surface(surface), m_span(span), m_contours(contours)
+    {
+    }
+    const char* GetName() const override { return "Hb_GivenRegion"; }
+    ZEMODynamicArray<Hb_ContourHandle> getContours() const override { return m_contours; }
+    Hb_Span getSpan() const override { return m_span; }
+    Hb_Surface3Handle getSurface() const override { return m_surface; }
+
+private:
+    Hb_Surface3Handle m_surface;
+    Hb_Span m_span;
+    ZEMODynamicArray<Hb_ContourHandle> m_contours;
+};
+
+class Hb_GivenEnvelope : public Hb_Envelope {
+public:
+    explicit Hb_GivenEnvelope(const ZEMODynamicArray<Hb_RegionHandle>& regions) : m_regions(regions) {}
+    const char* GetName() const override { return "Hb_GivenEnvelope"; }
+    ZEMODynamicArray<Hb_RegionHandle> getRegionList() const override { return m_regions; }
+
+private:
+    ZEMODynamicArray<Hb_RegionHandle> m_regions;
+};

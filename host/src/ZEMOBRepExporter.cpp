@@ -26,47 +26,6 @@ ZEMIResult answer(bool given, T& out, const V& value)
     return 0;
 }
 
-/// An envelope, region and contour that hold what the exporter gave them.
-class GivenEnvelope : public Hb_Envelope {
-public:
-    explicit GivenEnvelope(const ZEMODynamicArray<Hb_RegionHandle>& regions) : m_regions(regions) {}
-    const char* GetName() const override { return "ZEMOExportedEnvelope"; }
-    ZEMODynamicArray<Hb_RegionHandle> getRegionList() const override { return m_regions; }
-
-private:
-    ZEMODynamicArray<Hb_RegionHandle> m_regions;
-};
-
-class GivenRegion : public Hb_Region {
-public:
-    GivenRegion(const Hb_Surface3Handle& surface, const Hb_Span& span, const ZEMODynamicArray<Hb_ContourHandle>& contours)
-        : m_surface(surface), m_span(span), m_contours(contours)
-    {
-    }
-    const char* GetName() const override { return "ZEMOExportedRegion"; }
-    ZEMODynamicArray<Hb_ContourHandle> getContours() const override { return m_contours; }
-    Hb_Span getSpan() const override { return m_span; }
-    Hb_Surface3Handle getSurface() const override { return m_surface; }
-
-private:
-    Hb_Surface3Handle m_surface;
-    Hb_Span m_span;
-    ZEMODynamicArray<Hb_ContourHandle> m_contours;
-};
-
-class GivenContour : public Hb_Contour {
-public:
-    GivenContour(const ZEMODynamicArray<Hb_JordonHandle>& jordons, bool outer) : m_jordons(jordons), m_outer(outer) {}
-    const char* GetName() const override { return "ZEMOExportedContour"; }
-    ZEMODynamicArray<Hb_JordonHandle> getJordons() const override { return m_jordons; }
-    bool isOuter() const override { return m_outer; }
-    Hb_JordonHandle getJordon() const override { return Hb_JordonHandle(); }
-
-private:
-    ZEMODynamicArray<Hb_JordonHandle> m_jordons;
-    bool m_outer;
-};
-
 /// Adds make(0) ... make(count - 1) to `list`, skipping empty handles.
 template <class H, class Make>
 void addEach(ZEMODynamicArray<H>& list, int count, Make make)
@@ -85,7 +44,7 @@ Hb_EnvelopeHandle ZEMODefaultBRepExporter::GetEnvelopeFromBody(void* body)
     ZEMODynamicArray<Hb_RegionHandle> regions;
     addEach(regions, NumberOfFacesOfBody(body), [&](int i) { return GetRegionFromFace(FaceOfBodyAt(body, i)); });
     addEach(regions, NumberOfTrimFaces(body), [&](int i) { return GetRegionFromFace(TrimFaceAt(body, i)); });
-    return Hb_EnvelopeHandle(new GivenEnvelope(regions));
+    return Hb_EnvelopeHandle(new Hb_GivenEnvelope(regions));
 }
 
 Hb_RegionHandle ZEMODefaultBRepExporter::GetRegionFromFace(void* face)
@@ -96,7 +55,7 @@ Hb_RegionHandle ZEMODefaultBRepExporter::GetRegionFromFace(void* face)
     addEach(contours, NumberOfLoopsOfFace(face), [&](int i) { return GetContourFromLoop(LoopOfFaceAt(face, i)); });
     Hb_Span span;
     const Hb_Surface3Handle surface = GetWrappedSurface2(face, span);
-    const Hb_RegionHandle region(new GivenRegion(surface, span, contours));
+    const Hb_RegionHandle region(new Hb_GivenRegion(surface, span, contours));
     region->setProgenitorId(reinterpret_cast<std::uintptr_t>(face));
     return region;
 }
@@ -107,7 +66,7 @@ Hb_ContourHandle ZEMODefaultBRepExporter::GetContourFromLoop(void* loop)
         return Hb_ContourHandle();
     ZEMODynamicArray<Hb_JordonHandle> jordons;
     addEach(jordons, NumberOfCoedgesOfLoop(loop), [&](int i) { return GetJordonFromCoedge(CoedgeOfLoopAt(loop, i)); });
-    return Hb_ContourHandle(new GivenContour(jordons, IsOuterLoop(loop)));
+    return Hb_ContourHandle(new Hb_GivenContour(jordons, IsOuterLoop(loop)));
 }
 
 Hb_JordonHandle ZEMODefaultBRepExporter::GetJordonFromCoedge(void* coedge)

@@ -2,10 +2,7 @@
 
 #include "ZEMOBRepExporterWrapper.h"
 #include "ZEMOOption.h"
-#if __has_include("ZEMOTopologyAsTrim.h")
 #include "ZEMOTopologyAsTrim.h"
-#define KIGES_HAVE_TOPOLOGY_AS_TRIM 1
-#endif
 
 int ZEMODefaultBRepImporter::solidOutputMode()
 {
@@ -70,14 +67,8 @@ ZEMIResult ZEMODefaultBRepImporter::ImportTopologyAsTrim(ZEMODefaultBRepExporter
 {
     if (!source)
         return 0x1000001;
-#ifdef KIGES_HAVE_TOPOLOGY_AS_TRIM
     ZEMOTopologyAsTrim wrapper(*source);
     return ImportSheetBody(&wrapper, body, context);
-#else
-    (void)body;
-    (void)context;
-    return 0x1000001;
-#endif
 }
 
 ZEMIResult ZEMODefaultBRepImporter::ImportTopologyAsWire(ZEMODefaultBRepExporter* source, void* body, Hb_ImportContext* context)

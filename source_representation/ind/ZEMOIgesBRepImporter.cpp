@@ -7,16 +7,14 @@
 #include "IGES_OptionDoc.h"
 #include "ZEMOIgesAttribImporter.h"
 #include "ZEMOIgesWireCreator.h"
+#include "IGES_FaceTag.h"
+#include "ZEMOIgesSheetCreator.h"
 #include "ZEMOMILBody.h"
+#include "ZEMOTopologyAsTrim.h"
 // MERGE-GUARD: the solid and sheet creators arrive from their branches.
 #if __has_include("ZEMOIgesBRepCreator.h")
 #include "ZEMOIgesBRepCreator.h"
 #define KIGES_HAVE_BREP_CREATOR 1
-#endif
-#if __has_include("ZEMOIgesSheetCreator.h") && __has_include("ZEMOTopologyAsTrim.h")
-#include "ZEMOIgesSheetCreator.h"
-#include "ZEMOTopologyAsTrim.h"
-#define KIGES_HAVE_SHEET_CREATOR 1
 #endif
 #include "iges_options.h"
 
@@ -120,10 +118,6 @@ ZEMIResult ZEMOIgesBRepImporter::ImportSheetBody(ZEMODefaultBRepExporter* source
         return 0;
     if (!source || !context)
         return 0x1000001;
-#ifndef KIGES_HAVE_SHEET_CREATOR
-    (void)body, (void)phasesOver;
-    return 0x1000001;
-#else
     IGES_Def::current_status = IGES_Def::STATUS_WRITING;
     ZEMOIgesSheetCreator creator(source, context);
     IGES_OptionDoc::ImportPhase.setMax(-1);
@@ -137,7 +131,6 @@ ZEMIResult ZEMOIgesBRepImporter::ImportSheetBody(ZEMODefaultBRepExporter* source
         finishTag("TplgyTrimBody", body, faces[i].get(), attributes, context);
     phasesOver();
     return 0;
-#endif
 }
 
 ZEMIResult ZEMOIgesBRepImporter::ImportWireOrPoints(ZEMODefaultBRepExporter* source, void* body,
