@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <optional>
 #include <string>
 
@@ -257,7 +258,9 @@ TEST_F(AttribImporter, LabelsInTheLocaleOrByteForByte)
         std::u16string text;
         const char* label;
     };
-    // The test runs in the "C" character locale, where only ASCII converts.
+    // In the "C" character locale only ASCII converts.
+    const std::string ctype = std::setlocale(LC_CTYPE, nullptr);
+    std::setlocale(LC_CTYPE, "C");
     const Case cases[] = {
         {"ascii in the locale", true, u"HOLE", "HOLE"},
         {"unconvertible in the locale", true, u"H\u00e9", ""},
@@ -274,6 +277,7 @@ TEST_F(AttribImporter, LabelsInTheLocaleOrByteForByte)
         ASSERT_TRUE(ZEMOIgesAttribImporter::transferAttributes(&tag, kSource, &source, false));
         EXPECT_STREQ(e->GetLabel(), c.label);
     }
+    std::setlocale(LC_CTYPE, ctype.c_str());
 }
 
 TEST_F(AttribImporter, SettersAndTheLayerTransfer)
