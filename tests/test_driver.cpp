@@ -671,8 +671,38 @@ TEST(Driver, BodiesListsEachBodyWithItsTopologyAndTheTotals) {
         << r.out;
     EXPECT_NE(r.out.find(" 0 not finite;"), std::string::npos) << r.out;
     EXPECT_NE(r.err.find("Entity failed to get converted"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("Assemblies:"), std::string::npos) << r.out;
 
     EXPECT_EQ(run_driver(dir, "bodies").status, 2);
+}
+
+// The assembly tree as the host walks it: each instance under its parent with its
+// definition's name, kind and placement; a definition of bodies only is placed in its parent.
+TEST(Driver, BodiesPrintsTheAssemblyTree) {
+    TempDir dir;
+    IgesFileBuilder b;
+    const int a = b.entity(110, "110,0.,0.,0.,1.,0.,0.;", 0, "00010000");
+    const int c = b.entity(110, "110,2.,0.,0.,3.,0.,0.;", 0, "00010000");
+    const int leaf = b.entity(308, "308,0,4HLEAF,2," + std::to_string(a) + "," + std::to_string(c) + ";", 0, "00000200");
+    const int inner = b.entity(kiges_test::Entity(408, "408," + std::to_string(leaf) + ",0.,1.,0.,1.;").status("00010000"));
+    const int own = b.entity(110, "110,4.,0.,0.,5.,0.,0.;", 0, "00010000");
+    const int part = b.entity(308, "308,0,4HPART,2," + std::to_string(own) + "," + std::to_string(inner) + ";", 0,
+                              "00000200");
+    const int turn = b.entity(124, "124,0.,-1.,0.,10.,1.,0.,0.,0.,0.,0.,1.,0.;");
+    b.entity(kiges_test::Entity(408, "408," + std::to_string(part) + ",1.,2.,3.,2.;").transformation(turn));
+    DriverRun r = run_driver(dir, "bodies --no-log " + quoted(b.write(dir, "assembly.igs")));
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("\nAssemblies: 5 instances\n"
+                         "  (unnamed) (assembly) at (0, 0, 0)\n"
+                         "    PART (assembly) at (8, 1, 3), scale 2, rows [0 -1 0; 1 0 0; 0 0 1]\n"
+                         "      PART (part) at (0, 0, 0)\n"
+                         "      LEAF (part) at (0, 1, 0)\n"
+                         "      LEAF (part) at (0, 1, 0)\n\n"
+                         "Bodies: 0"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("another tree"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("No Entity"), std::string::npos) << r.out;
 }
 
 // The statuses of a read through the host: a file that cannot be read fails with one line, a
