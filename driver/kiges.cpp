@@ -944,6 +944,7 @@ int run_convert(const Invocation& inv)
     user.AddOption(ZEMOOptionName::TranslateFreePoints, true);
     int settingsStatus = kExitOk;
     const kiges_ConvertReport report = kiges_hostConvert(in, out, user, [&]() -> std::string {
+        iges_options::set_ir_read_FreePoint(1); // free points are bodies to carry over too
         settingsStatus = apply_settings(inv);
         return settingsStatus == kExitOk ? std::string() : "the settings were refused";
     });

@@ -774,12 +774,13 @@ TEST(Driver, BodiesWithEnvelopeListsRegionsContoursAndJordons) {
 
 namespace {
 
-// A closed box solid, a line and a point: one body of each written kind.
+// A closed box solid, a line and a free point: one body of each written kind.
 std::string convert_fixture(const TempDir& dir) {
     IgesFileBuilder b;
     const BoxShell box(b, {0, 0, 0}, 10.0);
     addSolid(b, box.shell);
     b.entity(110, "110,20.,0.,0.,30.,0.,0.;");
+    b.entity(116, "116,40.,0.,0.,0;");
     return b.write(dir, "mixed.igs");
 }
 
@@ -795,20 +796,20 @@ TEST(DriverFiles, ConvertWritesEverySolidModeThroughTheWriteRoad) {
         int faces, wireEdges;           // of the file read back
     };
     const Case cases[] = {
-        {"solid", {"186 Manifold Solid B-Rep Object: 1", "510 Face: 6", "110 Line: 1"},
+        {"solid", {"186 Manifold Solid B-Rep Object: 1\n", "510 Face: 6\n"},
          "solids 1 of 1, faces 0 of 0, curves 1 of 1", 6, 1},
-        {"faces", {"144 Trimmed Surface: 6"}, "solids 0 of 0, faces 6 of 6, curves 1 of 1", 6, 1},
-        {"wires", {"110 Line: 1"}, "solids 0 of 0, faces 0 of 0, curves 2 of 2", 0, 13},
+        {"faces", {"144 Trimmed Surface: 6\n"}, "solids 0 of 0, faces 6 of 6, curves 1 of 1", 6, 1},
+        {"wires", {"110 Line: 13\n"}, "solids 0 of 0, faces 0 of 0, curves 2 of 2", 0, 13},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         const std::string out = std::string(c.mode) + ".igs";
         DriverRun r = run_driver(dir, std::string("convert --no-log --solids ") + c.mode + " mixed.igs " + out);
         ASSERT_EQ(r.status, 0) << r.out << r.err;
-        EXPECT_NE(r.out.find("Read 2 bodies from mixed.igs"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("Read 3 bodies from mixed.igs"), std::string::npos) << r.out;
         for (const char* row : c.rows) EXPECT_NE(r.out.find(row), std::string::npos) << row << "\n" << r.out;
         EXPECT_NE(r.out.find(c.counters), std::string::npos) << r.out;
-        DriverRun back = run_driver(dir, "bodies --no-log " + out);
+        DriverRun back = run_driver(dir, "bodies --no-log --set ir_read_FreePoint=1 " + out);
         ASSERT_EQ(back.status, 0) << back.err;
         int faces = 0, wireEdges = 0;
         for (const char* kind : {"solids: lumps", "sheets: faces"}) {
@@ -822,6 +823,7 @@ TEST(DriverFiles, ConvertWritesEverySolidModeThroughTheWriteRoad) {
         wireEdges = std::atoi(back.out.c_str() + w + 13);
         EXPECT_EQ(faces, c.faces) << back.out;
         EXPECT_EQ(wireEdges, c.wireEdges) << back.out;
+        EXPECT_NE(back.out.find("points: dot vertices 1\n"), std::string::npos) << back.out;
     }
 }
 
