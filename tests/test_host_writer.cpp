@@ -10,6 +10,7 @@
 #include "ZEMOReadDriver.h"
 #include "body_fixture.h"
 #include "host_convert.h"
+#include "iges_options.h"
 #include "samples.h"
 #include "support/temp_files.h"
 
@@ -57,6 +58,8 @@ TEST_F(HostWriter, WritesTheReadDocumentIntoTheNamedFileOnly)
     b.entity(110, "110,5.,0.,0.,6.,0.,0.;");
     const std::string in = b.write(dir, "in.igs");
     const std::string out = dir.path() + "/out.igs";
+    // The write counters are process-wide: start them from zero for this conversion.
+    iges_options::iw_nmsbo = iges_options::iw_cmsbo = iges_options::iw_ncurve = iges_options::iw_ccurve = 0;
     const kiges_ConvertReport report = kiges_hostConvert(in, out, solidsAsSolids());
     ASSERT_TRUE(report.read) << report.error;
     EXPECT_EQ(report.bodies, 2);
