@@ -715,22 +715,30 @@ TEST(Driver, BodiesOfFilesThatCannotBeReadOrHoldNothing) {
     cut.truncate(82);
     IgesFileBuilder annotation;
     annotation.entity(212, "212,1,4,1.,1.,0,0.,0.,0,0,0.,0.,0.,4HNote;");
+    IgesFileBuilder point;
+    point.entity(116, "116,1.,2.,3.,0;");
+    const std::string points = point.write(dir, "point.igs");
     struct Case {
         const char* name;
         std::string file;
         int status;
         const char* text;
+        const char* options;
     };
     const Case cases[] = {
-        {"missing", dir.file("absent.igs"), 1, "no such file"},
-        {"binary", binary.write(dir, "binary.igs"), 1, "not a readable IGES file"},
-        {"cut before the Global section", cut.write(dir, "cut.igs"), 1, "not a readable IGES file"},
-        {"empty", dir.write("empty.igs", ""), 1, "not a readable IGES file"},
-        {"nothing to translate", annotation.write(dir, "note.igs"), 0, "No Entity to Translate"},
+        {"missing", dir.file("absent.igs"), 1, "no such file", ""},
+        {"binary", binary.write(dir, "binary.igs"), 1, "not a readable IGES file", ""},
+        {"cut before the Global section", cut.write(dir, "cut.igs"), 1, "not a readable IGES file", ""},
+        {"empty", dir.write("empty.igs", ""), 1, "not a readable IGES file", ""},
+        {"nothing to translate", annotation.write(dir, "note.igs"), 0, "No Entity to Translate", ""},
+        // Free points are left out by default; the command's settings come after the host's.
+        {"points left out", points, 0, "No Entity to Translate", ""},
+        {"points asked for", points, 0, "Body 1: points", "--set ir_read_FreePoint=1 "},
+        {"a setting refused", points, 2, "no option named", "--set no_such_option=1 "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DriverRun r = run_driver(dir, "bodies --no-log " + quoted(c.file));
+        DriverRun r = run_driver(dir, std::string("bodies --no-log ") + c.options + quoted(c.file));
         EXPECT_EQ(r.status, c.status) << r.out << r.err;
         if (c.status != 0) {
             EXPECT_EQ(count_lines(r.err), 1) << r.err;
