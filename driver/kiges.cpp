@@ -31,6 +31,8 @@
 #include "iges_scan.h"
 #include "iges_scan_info.h"
 #include "iges_writer.h"
+#include "body_walk.h"
+#include "host_convert.h"
 #include "bodies_report.h"
 #include "face_walk.h"
 #include "kiges_geom.h"
@@ -68,6 +70,7 @@ enum : unsigned {
     kTakesStopAfter = 1u << 3, // --stop-after N
     kTakesEvents = 1u << 4,    // --events
     kTakesEnvelope = 1u << 5,  // --envelope
+    kTakesSolids = 1u << 6,    // --solids solid|faces|wires
 };
 
 /// The parsed command line.
@@ -81,6 +84,7 @@ struct Invocation {
     long stopAfter = -1;                                       ///< --stop-after N
     bool events = false;                                       ///< --events
     bool envelope = false;                                     ///< --envelope
+    std::string solids = "solid";                              ///< --solids MODE
     unsigned given = 0;                                        ///< the options given
     /// Option names given by --set (the copy derives no value for them).
     std::set<std::string> setNames;
@@ -102,6 +106,7 @@ int run_options(const Invocation& inv);
 int run_geom(const Invocation& inv);
 int run_faces(const Invocation& inv);
 int run_bodies(const Invocation& inv);
+int run_convert(const Invocation& inv);
 
 const Command kCommands[] = {
     {"scan", "kiges scan [--stop-after N] [--events] FILE",
@@ -151,6 +156,13 @@ const Command kCommands[] = {
      "      kind, contours), contours (jordons) and jordons (domain); a file with assemblies\n"
      "      then gets its assembly tree, one instance a line under its parent",
      kTakesLog | kTakesSettings | kTakesEnvelope, run_bodies},
+    {"convert", "kiges convert [--solids solid|faces|wires] IN OUT",
+     "read the IGES file IN as a host reads it (bodies and assemblies) and write every body\n"
+     "      and assembly to the IGES file OUT through the write side of the translator: solids\n"
+     "      as B-rep solids (186), as trimmed faces or as curves by --solids, sheets, wires and\n"
+     "      points; print the entities written by type and the write counters. OUT is replaced\n"
+     "      only once it is complete, and never when it is IN",
+     kTakesLog | kTakesSettings | kTakesSolids, run_convert},
 };
 
 const Command* find_command(const std::string& name)
@@ -730,17 +742,23 @@ void keep_header(const IGES_FILE_INFO& read, const Invocation& inv, const std::s
     api_iges_define_header(read);
 }
 
+/// The two arguments IN OUT of `command`: a usage error unless there are two, a failure
+/// (with a line) when IN cannot be read or OUT would replace it; kExitOk otherwise.
+int check_in_out(const Invocation& inv, const char* command)
+{
+    if (inv.args.size() != 2)
+        return usage_error(*find_command(command));
+    if (const int refused = check_input(inv.args[0]))
+        return refused;
+    return output_allowed(inv.args[0], inv.args[1]) ? kExitOk : kExitFailed;
+}
+
 int run_copy(const Invocation& inv)
 {
-    const Command& command = *find_command("copy");
-    if (inv.args.size() != 2)
-        return usage_error(command);
+    if (const int refused = check_in_out(inv, "copy"))
+        return refused;
     const std::string& in = inv.args[0];
     const std::string& out = inv.args[1];
-    if (const int refused = check_input(in))
-        return refused;
-    if (!output_allowed(in, out))
-        return kExitFailed;
 
     // Everything the library can read.
     iges_options::set_ir_read_FreePoint(1);
@@ -896,6 +914,68 @@ int run_bodies(const Invocation& inv)
     return finish(*log);
 }
 
+/// The write counters: attempted and written solids, sheet faces, curves and points.
+void print_write_counters(const int (&c)[8])
+{
+    std::printf("Write counters (written of attempted):\n");
+    std::printf("  solids %d of %d, faces %d of %d, curves %d of %d, points %d of %d\n", c[1], c[0], c[3], c[2], c[5],
+                c[4], c[7], c[6]);
+}
+
+// The host's conversion: IN goes through the host's read driver and, while its document is
+// open, through the host's write driver into OUT. The command's settings are applied after the
+// reader options, as for bodies.
+int run_convert(const Invocation& inv)
+{
+    if (const int refused = check_in_out(inv, "convert"))
+        return refused;
+    const std::string& in = inv.args[0];
+    const std::string& out = inv.args[1];
+    std::unique_ptr<MessageLog> log;
+    if (!open_log(inv, in, {out}, log))
+        return kExitFailed;
+
+    ZEMOOptions user;
+    user.AddOption(inv.solids == "faces"   ? "TranslateSolidAsSheets"
+                   : inv.solids == "wires" ? "TranslateSolidAsWires"
+                                           : "TranslateSolidBodies",
+                   true);
+    user.AddOption("TranslateSheetBodies", true);
+    user.AddOption("TranslateFreeCurves", true);
+    user.AddOption(ZEMOOptionName::TranslateFreePoints, true);
+    int settingsStatus = kExitOk;
+    const kiges_ConvertReport report = kiges_hostConvert(in, out, user, [&]() -> std::string {
+        iges_options::set_ir_read_FreePoint(1); // free points are bodies to carry over too
+        settingsStatus = apply_settings(inv);
+        return settingsStatus == kExitOk ? std::string() : "the settings were refused";
+    });
+    if (settingsStatus != kExitOk)
+        return settingsStatus;
+    if (!report.read) {
+        std::fprintf(stderr, "kiges: %s: %s%s\n", in.c_str(),
+                     report.error == "the file could not be read" ? "not a readable IGES file" : report.error.c_str(),
+                     log_note(*log).c_str());
+        printMessageSummary();
+        return kExitFailed;
+    }
+    std::printf("Read %d bodies from %s\n", report.bodies, in.c_str());
+    FileTally written;
+    if (report.written.code() != 0 || !tally_file(out, written)) {
+        report_write_failure(out, "nothing written", *log);
+        print_write_counters(report.counters);
+        printMessageSummary();
+        return kExitFailed;
+    }
+    int total = 0;
+    for (const auto& [type, t] : written)
+        total += t.count;
+    std::printf("Wrote %d entities to %s:\n", total, out.c_str());
+    for (const auto& [type, t] : written)
+        std::printf("  %s: %d\n", type_label(type).c_str(), t.count);
+    print_write_counters(report.counters);
+    return finish(*log);
+}
+
 // ---- Command line --------------------------------------------------------------------------
 
 /// Parses the options and arguments after the program name. Answers kExitOk to run `command`,
@@ -994,6 +1074,13 @@ int parse(int argc, char** argv, const Command*& command, Invocation& inv)
             }
             inv.events = true;
             inv.given |= kTakesEvents;
+        } else if (name == "--solids") {
+            if (!takeValue() || (value != "solid" && value != "faces" && value != "wires")) {
+                std::fprintf(stderr, "kiges: usage: --solids takes solid, faces or wires\n");
+                return kExitUsage;
+            }
+            inv.solids = value;
+            inv.given |= kTakesSolids;
         } else if (arg == "--envelope") {
             inv.envelope = true;
             inv.given |= kTakesEnvelope;
@@ -1016,6 +1103,7 @@ int parse(int argc, char** argv, const Command*& command, Invocation& inv)
                              : extra & kTakesOutDir   ? "-o"
                              : extra & kTakesEvents   ? "--events"
                              : extra & kTakesEnvelope ? "--envelope"
+                             : extra & kTakesSolids   ? "--solids"
                                                       : "--stop-after";
         return usage_error(*command, std::string(command->name) + " does not take " + option);
     }

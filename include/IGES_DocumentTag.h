@@ -152,8 +152,6 @@ public:
     /// each new over this document, the host's to release; 0 with the new object, or with null
     /// when it cannot be allocated. Any other type answers 0x1000004 with null.
     ZEMIResult GetGridalExportRep(ZEMORepType& type, ZEMOExportRepresentation*& rep) override;
-    /// The writing representations; every type answers 0x1000004 with null for now.
-    ZEMIResult GetGridalImportRep(ZEMORepType& type, ZEMOImportRepresentation*& rep) override;
     /// The document's unit: the file's after a read, else the one SetUnit took (millimetres
     /// at construction).
     Hb_Unit getUnit() const;
@@ -238,6 +236,58 @@ public:
     void setBorrowsContent(bool borrows) { m_borrowsContent = borrows; }
     bool borrowsContent() const { return m_borrowsContent; }
 
+    // ---- Writing: the bodies and assemblies the importers hand over, the units, the save ------
+
+    /// The writing representations: "BRep" a new ZEMOIgesBRepImporter and "OldAssembly" a new
+    /// ZEMOIgesAssemblyImporter over this document (answer 0, with null when it cannot be
+    /// allocated); any other type answers 0x1000004 with null. The host owns the representation.
+    ZEMIResult GetGridalImportRep(ZEMORepType& type, ZEMOImportRepresentation*& rep) override;
+
+    /// Appends the body tag `body` (an IGES_BodyTag) as appendSolid does and answers the same.
+    bool AddBody(void* body) override;
+    /// Appends the assembly tag `assembly` (an IGES_AssemblyTag) to the root assemblies, with no
+    /// test for a duplicate; true.
+    bool AddAssembly(void* assembly) override;
+    /// A handle of a new empty body tag.
+    IGES_BodyTagHandle createSolid();
+    /// A new empty body tag as a plain pointer the caller owns; null when it cannot be made.
+    IGES_BodyTag* createCocoon();
+    /// A new array holding just `body`.
+    ZEMODynamicArray<IGES_BodyTagHandle> extractSolids(IGES_BodyTagHandle body);
+    /// One assembly of a write: a new 308 (depth 1, name "DEFAULT", placed by `assemblyMorph`
+    /// unless it is the identity) whose members are a 408 per body of each part (entry i of
+    /// `partBodies` placed by entry i of `partMorphs`), then a 408 per sub-assembly (entry k of
+    /// `subAssemblies` placed by entry k of `subMorphs`). A 408 has a 124 only when its morph is
+    /// not the identity. Each body gets one part 308 (depth 0, "DEFAULT", its entities) kept in
+    /// instMap, so a body placed twice is one 308 under two 408s. Answers the tag of the new
+    /// assembly 308.
+    IGES_AssemblyTagHandle createAssembly(const ZEMOMorph3D& assemblyMorph, ZEMODynamicArray<ZEMOMorph3D> partMorphs,
+                                          ZEMODynamicArray<ZEMODynamicArray<IGES_BodyTagHandle>> partBodies,
+                                          ZEMODynamicArray<ZEMOMorph3D> subMorphs,
+                                          ZEMODynamicArray<IGES_AssemblyTagHandle> subAssemblies);
+
+    /// The end of a write's conversion: the document takes the input document's unit (when it
+    /// is an IGES unit), every body and assembly is brought to the write unit (applyUnit), the
+    /// root assemblies get an occurrence each while writing, and the end-of-conversion event
+    /// fires. Answers 0.
+    ZEMIResult PostProcess() override;
+    /// Brings every body and assembly from the document's unit to `target`: nothing when the
+    /// names begin alike and the scales are equal, or when the factor (the unit's mapTo of
+    /// `target` times the user scale) leaves everything in place; otherwise the geometry is
+    /// scaled, the document takes `target` and the write unit becomes its IGES name.
+    void applyUnit(const Hb_Unit& target);
+    /// save() under the portable numeric conventions (the host's locale restored after);
+    /// answers 0 when the file was written, else 0x1000002.
+    ZEMIResult Save() override;
+    /// Marks every entity of every body and the occurrence 408s of every assembly as roots
+    /// and writes them: to the save name when the host gave one (the file is finished beside
+    /// itself and then renamed into place, so a failed write leaves an existing file as it
+    /// was), else to the host's stream under the name "NoName". Reports the write phase and
+    /// fires the conversion summary; answers whether the write succeeded.
+    bool save();
+    /// The same write on `stream` (not closed) under the name "NoName", without the summary.
+    bool save(FILE* stream);
+
 protected:
     /// One independent root 408 of a read: an instance of it (read form) becomes a
     /// sub-reference of the read's root assembly, created with the first such instance, and
@@ -269,6 +319,9 @@ private:
     bool keepPieces(const ZEMODynamicArray<IGES_SurfaceTagHandle>& tags, const iges_entityHandle& entity);
     /// Allocates the header record with the defaults of every field when there is none.
     void ensureHeader();
+    /// Marks the entities to save as roots (status 0) and answers them in order (an entity met
+    /// twice is there twice).
+    ZEMODynamicArray<iges_entityHandle> markRoots() const;
 
     ZEMODynamicArray<IGES_BodyTagHandle> m_bodies;
     ZEMODynamicArray<IGES_BodyTagHandle> m_badTopologyBodies;

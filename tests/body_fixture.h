@@ -20,8 +20,10 @@ struct BoxShell {
     /// With `lone` the top face has a second loop: a lone vertex use of its corner 7. Face
     /// `broken` (-1: none) lies on a B-spline surface whose two rows coincide, which gives no
     /// face.
+    /// Face `omitted` (-1: none) is left out of the shell, which is then open: the edges around
+    /// it have one coedge each.
     BoxShell(IgesFileBuilder& b, std::array<double, 3> origin, double size, int turned = -1, int flagged = -1,
-             bool lone = false, int broken = -1)
+             bool lone = false, int broken = -1, int omitted = -1)
     {
         // Corners 1 to 8, the edges by their corners, the faces by their corners in the order
         // that turns around the outward normal, and the plane of each face.
@@ -49,8 +51,10 @@ struct BoxShell {
                      std::to_string(vlist) + "," + std::to_string(e[1]);
         }
         const int elist = b.entity(504, edges + ";", 1, "00010001");
-        std::string shellText = "514,6";
+        std::string shellText = omitted >= 0 ? "514,5" : "514,6";
         for (int f = 0; f < 6; ++f) {
+            if (f == omitted)
+                continue;
             std::vector<int> ring(kFace[f], kFace[f] + 4);
             if (f == turned)
                 ring = {ring[0], ring[3], ring[2], ring[1]};

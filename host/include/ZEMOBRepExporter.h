@@ -81,6 +81,9 @@ public:
     virtual void* FaceOfBodyAt(void* body, int i) = 0;
     virtual void* EdgeOfBodyAt(void* body, int i) = 0;
     virtual int NumberOfEdgesOfBody(void* body) = 0;
+    /// Body i as the host hands it out (BodyAt), its type recorded for the host's body-type
+    /// query (ZEMOMILBody.h); null outside the bodies.
+    void* GetBodyAt(int i);
 
     // Lumps and shells.
     virtual void* ShellOfLumpAt(void* lump, int i) = 0;

@@ -87,6 +87,11 @@ public:
     // Related documents (plain pointers, not owned).
     void* GetNativeDocument() const { return m_native; }
     void SetNativeDocument(void* native) { m_native = native; }
+    /// Whether the native document belongs to this document (true at construction); the
+    /// stand-in keeps the flag for the translator, which decides what it means for its own
+    /// native document.
+    bool IsNativeDocumentCaptive() const { return m_nativeCaptive; }
+    void SetNativeDocumentCaptive(bool captive) { m_nativeCaptive = captive; }
     ZEMODocument* GetBaseDocument() const { return m_base; }
     void SetBaseDocument(ZEMODocument* base) { m_base = base; }
 
@@ -155,6 +160,7 @@ private:
     void* m_native = nullptr;
     ZEMODocument* m_base = nullptr;
     Hb_Unit m_unit;
+    bool m_nativeCaptive = true;
     ZEMOOptions m_options;
     ZEMOOptions m_userOptions;
 };

@@ -74,6 +74,12 @@ public:
     /// boolean or integer; otherwise 0x1000001 and `value` is left.
     ZEMIResult GetUserOption(const char* name, bool& value) const;
     const ZEMOOptions& GetUserOptions() const { return m_userOptions; }
+    /// Adds every option of `options` to the user options (replacing those of the same name).
+    void SetUserOptions(const ZEMOOptions& options)
+    {
+        for (int i = 0; i < options.GetCount(); ++i)
+            m_userOptions.AddOption(*options.GetOptionAt(i));
+    }
 
     /// Copies the user's options into the translator's settings. The base does nothing and
     /// answers 0.

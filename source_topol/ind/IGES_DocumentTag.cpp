@@ -16,8 +16,8 @@
 #include "ZEMOEvent.h"
 #include "ZEMOFilePath.h"
 #include "ZEMOIGESFuncCallBacks.h"
-#include "ZEMOIgesAssemblyExporter.h"
 #include "ZEMOIgesAttribImporter.h"
+#include "ZEMOIgesAssemblyExporter.h"
 #include "ZEMOIgesBRepExporter.h"
 #include "ZEMOStreamFormatter.h"
 #include "ZEMOUtlControlPanel.h"
@@ -665,12 +665,6 @@ ZEMIResult IGES_DocumentTag::GetGridalExportRep(ZEMORepType& type, ZEMOExportRep
     else
         return kUnknown;
     return 0;
-}
-
-ZEMIResult IGES_DocumentTag::GetGridalImportRep(ZEMORepType&, ZEMOImportRepresentation*& rep)
-{
-    rep = nullptr;
-    return kUnknown;
 }
 
 Hb_Unit IGES_DocumentTag::getUnit() const
