@@ -4,18 +4,16 @@
 // a wire of its edges) derives from it and overrides the rows it changes.
 //
 // The wrapped exporter is not owned and must outlive the wrapper; the wrapper is a
-// representation of the wrapped exporter's document, which must be set. Pre-processing the
-// wrapper reads nothing (the wrapped exporter was prepared before it was wrapped).
+// representation of the wrapped exporter's document (of a document of no translator when the
+// wrapped exporter has none left). Pre-processing the wrapper reads nothing (the wrapped
+// exporter was prepared before it was wrapped).
 #pragma once
 
 #include "ZEMOBRepExporter.h"
 
 class ZEMOBRepExporterWrapper : public ZEMODefaultBRepExporter {
 public:
-    explicit ZEMOBRepExporterWrapper(ZEMOBRepExporter& source)
-        : ZEMODefaultBRepExporter(*source.GetDocument()), m_source(source)
-    {
-    }
+    explicit ZEMOBRepExporterWrapper(ZEMOBRepExporter& source);
     const char* GetName() const override { return "ZEMOBRepExporterWrapper"; }
     ZEMOBRepExporter& source() const { return m_source; }
 
@@ -83,6 +81,8 @@ public:
     int NumberOfWireVertices(void* body) override { return m_source.NumberOfWireVertices(body); }
     void* DotVertexAt(void* body, int i) override { return m_source.DotVertexAt(body, i); }
     int NumberOfDotVertices(void* body) override { return m_source.NumberOfDotVertices(body); }
+    /// The wrapped exporter's answer when it is a default exporter, the default's otherwise.
+    bool IsSupplyingCorrectOrientations() override;
 
 private:
     ZEMOBRepExporter& m_source;

@@ -1,4 +1,4 @@
-#include "ZEMOTopologyAsTrim.h"
+#include "ZEMOBRepExporterWrapper.h"
 
 namespace {
 
@@ -12,12 +12,12 @@ ZEMODocument& documentOf(ZEMOBRepExporter& source)
 
 } // namespace
 
-ZEMOTopologyAsTrim::ZEMOTopologyAsTrim(ZEMOBRepExporter& source)
+ZEMOBRepExporterWrapper::ZEMOBRepExporterWrapper(ZEMOBRepExporter& source)
     : ZEMODefaultBRepExporter(documentOf(source)), m_source(source)
 {
 }
 
-bool ZEMOTopologyAsTrim::IsSupplyingCorrectOrientations()
+bool ZEMOBRepExporterWrapper::IsSupplyingCorrectOrientations()
 {
     auto* source = dynamic_cast<ZEMODefaultBRepExporter*>(&m_source);
     return source ? source->IsSupplyingCorrectOrientations() : ZEMODefaultBRepExporter::IsSupplyingCorrectOrientations();
