@@ -6,6 +6,7 @@
 #include "ZEMOReadDriver.h"
 #include "body_fixture.h"
 #include "iges_file_builder.h"
+#include "reading_test.h"
 #include "samples.h"
 #include "temp_files.h"
 
@@ -31,6 +32,13 @@ std::string mixedFile(const TempDir& dir)
     return b.write(dir, "mixed.igs");
 }
 
+/// A host read sets the read options as the host asks; each test gives back the curve
+/// options the rest of the suite reads with.
+class HostReadDriver : public ::testing::Test {
+    kiges_test::CurvesRead m_curves;
+};
+using HostReadDriverSamples = HostReadDriver;
+
 /// Counts the calls of the assembly hook and what the body walk had found by then.
 class HookedDriver : public ZEMOReadDriver {
 public:
@@ -46,7 +54,7 @@ protected:
     }
 };
 
-TEST(HostReadDriver, WalksEveryKindOfBodyWithGeometryAndAttributes)
+TEST_F(HostReadDriver, WalksEveryKindOfBodyWithGeometryAndAttributes)
 {
     TempDir dir;
     const std::string path = mixedFile(dir);
@@ -105,7 +113,7 @@ TEST(HostReadDriver, WalksEveryKindOfBodyWithGeometryAndAttributes)
     EXPECT_EQ(streamed.byKind[ZEMOWalkedBody::Wire] + streamed.byKind[ZEMOWalkedBody::Points], 0);
 }
 
-TEST(HostReadDriver, FailuresAreReportedAndTheHookRunsOnlyAfterARead)
+TEST_F(HostReadDriver, FailuresAreReportedAndTheHookRunsOnlyAfterARead)
 {
     TempDir dir;
     IgesFileBuilder note;
@@ -144,7 +152,7 @@ namespace {
 // Every sample read through the host: no crash, every point finite. With KIGES_WALK_DIR set,
 // the walk's counts of each file are written there as NAME.walk ("solids N shells N faces N
 // edges N", edges counting wire edges too), for the Open CASCADE comparison of tests/interop.
-TEST(HostReadDriverSamples, EverySampleReadsAndWalks)
+TEST_F(HostReadDriverSamples, EverySampleReadsAndWalks)
 {
     KIGES_SKIP_WITHOUT_SAMPLES();
     const char* walkDir = std::getenv("KIGES_WALK_DIR");
