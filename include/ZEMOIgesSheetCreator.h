@@ -19,6 +19,9 @@
 // parameter curves) takes the span of its model-space boundary inverted onto its surface; only
 // when that has no width either is the face not written.
 //
+// Whole surfaces. A face whose contours carry no curve at all (its loops are single vertices,
+// as on a closed surface) is written as its bare surface, without 144 or 143 around it.
+//
 // Refused model curves. A 142 whose model curve is refused as degenerate (a composite of one
 // line or of two lines) keeps its parameter curve alone when it has one; without one it is
 // dropped.
@@ -51,15 +54,18 @@ class ZEMOBRepExporter;
 class IGES_SheetBody : public ZEMOReferenceCount {
 public:
     IGES_SheetBody() = default;
-    /// Releases the bounded and then the trimmed surface.
+    /// Releases the bare, the bounded and then the trimmed surface.
     ~IGES_SheetBody() override;
     const char* GetName() const override { return "IGES_SheetBody"; }
 
-    /// The trimmed surface when set, else the bounded surface (which may be empty).
+    /// The trimmed surface when set, else the bounded surface, else the bare surface (which
+    /// may be empty).
     iges_entityHandle getEntity() const;
 
     iges_trimsurf_144Handle m_trimmed;
     iges_bddsurf_143Handle m_bounded;
+    /// The surface alone, for a face that covers all of it.
+    iges_surfaceHandle m_surface;
 };
 
 class ZEMOIgesSheetCreator {
@@ -103,6 +109,10 @@ private:
                                     const Hb_BiLinMap& toIges);
     static bool createJordonCurves(const Hb_Jordon& jordon, iges_compcur_102* C, iges_compcur_102* B,
                                    const Hb_BiLinMap& toIges, bool last);
+    /// A face whose contours all lack curves (only degenerate loops, as at the poles of a
+    /// closed surface) covers its whole surface: the holder takes the written surface alone
+    /// (made independent) and the answer is true. Otherwise false.
+    static bool wholeSurface(int contours, bool curved, const iges_surfaceHandle& surface, IGES_SheetBody& holder);
     /// The planar-sheet rewrite (see the header comment); the entity itself when it does not
     /// apply.
     static iges_entityHandle asBoundedPlane(const iges_entityHandle& e);

@@ -15,6 +15,7 @@
 #include "IGES_Def.h"
 #include "IGES_DocumentTag.h"
 #include "IGES_EdgeTag.h"
+#include "IGES_EntityTypes.h"
 #include "IGES_FaceTag.h"
 #include "IGES_Loader.h"
 #include "IGES_LoopTag.h"
@@ -557,7 +558,6 @@ TEST_F(SheetCreatorTest, EnvelopesWithoutUsableFacesWriteNothing)
         Hb_RegionHandle region;
     } cases[] = {
         {"no contour", region({})},
-        {"no curves", region({contour(square(0, 10), true, false, false)})},
         {"degenerate span, no model curves",
          Hb_RegionHandle(new Hb_GivenRegion(planeZ0(), Hb_Span(unitDomain(), Hb_Domain(1, 1, 0.0)),
                                          region({contour(square(0, 10), true, false, true)})->getContours()))},
@@ -636,6 +636,17 @@ TEST_F(SheetCreatorTest, TheHostsAbortPassesOnAndLeavesTheStageOpen)
 
 TEST_F(SheetCreatorTest, UntrimmedFacesAreWrittenAsTheirBareSurface)
 {
+    // A face whose only loops are curve-less (degenerate loops, as on a closed surface) covers
+    // its whole surface, in either sheet type.
+    for (const auto type : {IGES_OptionDoc::TrimmedSurface, IGES_OptionDoc::BoundedSurface}) {
+        IGES_OptionDoc::setExportSheetType(type);
+        const IGES_BodyTagHandle whole = run(envelope({region({contour(square(0, 10), true, false, false)})}));
+        ASSERT_EQ(whole->getEnt().Count(), 1);
+        EXPECT_EQ(whole->getEnt()[0]->entity_id(), 122);
+        EXPECT_TRUE(whole->getEnt()[0]->is_independent());
+    }
+    IGES_OptionDoc::setExportSheetType(IGES_OptionDoc::TrimmedSurface);
+
     // The read-side attribute exporter calls a face on a bare 128 untrimmed.
     Source source;
     IGES_DocumentTag document(true, false);
@@ -675,7 +686,7 @@ TEST_F(SheetCreatorTest, SampleSheetsAndSolidsWriteFacesThatReadBack)
     KIGES_SKIP_WITHOUT_SAMPLES();
     int regions = 0, written = 0;
     std::string dropped;
-    for (const std::string& path : kiges_test::sample_files()) {
+    for (const std::string& path : kiges_test::all_sample_files()) {
         SCOPED_TRACE(path);
         IGES_Def::current_status = IGES_Def::STATUS_READING;
         kiges_test::ExporterWalk<> walk(path);
@@ -709,8 +720,7 @@ TEST_F(SheetCreatorTest, SampleSheetsAndSolidsWriteFacesThatReadBack)
         const ZEMODynamicArray<iges_entityHandle> read = readFileRoots(writeFileRoots(faces, "sample.igs"));
         int valid = 0;
         for (int k = 0; k < read.Count(); ++k) {
-            const int type = read[k]->entity_id();
-            if (type != 144 && type != 143 && type != 128)
+            if (!IGES_isFaceType(read[k]->entity_id()))
                 continue;
             const IGES_FaceTagHandle face = IGES_FaceTag::make(read[k]);
             valid += face->isValidFace();

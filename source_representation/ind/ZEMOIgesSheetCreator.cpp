@@ -87,6 +87,7 @@ const char* documentType(ZEMODocument* document) { return document ? document->G
 
 IGES_SheetBody::~IGES_SheetBody()
 {
+    m_surface = iges_surfaceHandle();
     m_bounded = iges_bddsurf_143Handle();
     m_trimmed = iges_trimsurf_144Handle();
 }
@@ -95,7 +96,9 @@ iges_entityHandle IGES_SheetBody::getEntity() const
 {
     if (m_trimmed.IsValid())
         return iges_entityHandle(m_trimmed);
-    return iges_entityHandle(m_bounded);
+    if (m_bounded.IsValid())
+        return iges_entityHandle(m_bounded);
+    return iges_entityHandle(m_surface);
 }
 
 // ---- helpers ------------------------------------------------------------------------------------
@@ -272,6 +275,7 @@ bool ZEMOIgesSheetCreator::createTrimmedSurface(const Hb_Region& region, IGES_Sh
 
     const ZEMODynamicArray<Hb_ContourHandle> contours = region.getContours();
     bool looped = false;
+    bool curved = false;
     int outerSeen = 0;
     for (int k = 0; k < contours.Count(); ++k) {
         const bool last = k == contours.Count() - 1;
@@ -290,6 +294,7 @@ bool ZEMOIgesSheetCreator::createTrimmedSurface(const Hb_Region& region, IGES_Sh
                 break;
             continue;
         }
+        curved = true;
         if (C && B) {
             IGES_OptionDoc::eWrite2DCurvePref pref2d = 0;
             IGES_OptionDoc::getOptWrite2DCurvePref(pref2d);
@@ -316,13 +321,23 @@ bool ZEMOIgesSheetCreator::createTrimmedSurface(const Hb_Region& region, IGES_Sh
     }
     if (!looped) {
         holder.m_trimmed = iges_trimsurf_144Handle();
-        return false;
+        return wholeSurface(contours.Count(), curved, written, holder);
     }
     holder.m_trimmed->setGeometry(written);
     // A trimmed surface needs its outer boundary: without one the face is reported as not
     // created (the caller logs it) and nothing is written.
     if (!holder.m_trimmed->get_outer_crv().IsValid())
         holder.m_trimmed = iges_trimsurf_144Handle();
+    return true;
+}
+
+bool ZEMOIgesSheetCreator::wholeSurface(int contours, bool curved, const iges_surfaceHandle& surface,
+                                        IGES_SheetBody& holder)
+{
+    if (contours == 0 || curved)
+        return false;
+    surface->set_iges_status(0);
+    holder.m_surface = surface;
     return true;
 }
 
@@ -339,6 +354,7 @@ bool ZEMOIgesSheetCreator::createBoundedSurface(const Hb_Region& region, IGES_Sh
     }
     const ZEMODynamicArray<Hb_ContourHandle> contours = region.getContours();
     bool bounded = false;
+    bool curved = false;
     for (int k = 0; k < contours.Count(); ++k) {
         if (!contours[k])
             continue;
@@ -350,6 +366,7 @@ bool ZEMOIgesSheetCreator::createBoundedSurface(const Hb_Region& region, IGES_Sh
                 break;
             continue;
         }
+        curved = true;
         iges_boundary_141Handle boundary(new iges_boundary_141());
         boundary->addCurve(iges_curveHandle(model), 1);
         boundary->setBoundaryType(0);
@@ -360,7 +377,7 @@ bool ZEMOIgesSheetCreator::createBoundedSurface(const Hb_Region& region, IGES_Sh
     }
     if (!bounded) {
         holder.m_bounded = iges_bddsurf_143Handle();
-        return false;
+        return wholeSurface(contours.Count(), curved, written, holder);
     }
     holder.m_bounded->setGeometry(written);
     holder.m_bounded->setBoundaryType(0);
