@@ -65,6 +65,42 @@ void printEnvelope(FILE* out, const ZEMOWalkedBody& body)
     }
 }
 
+/// One instance per line, indented under its parent: its definition's name, kind and
+/// placement (the scale when not 1, the linear part when it is not the identity).
+void printInstances(FILE* out, const std::vector<ZEMOWalkedInstance>& nodes, int depth)
+{
+    for (const ZEMOWalkedInstance& node : nodes) {
+        const ZEMOMorph3D& m = node.placement;
+        const ZEMOPoint3D& t = m.GetTranslation();
+        std::fprintf(out, "%*s%s (%s) at (%.6g, %.6g, %.6g)", 2 * depth + 2, "",
+                     node.definitionName.empty() ? "(unnamed)" : oneLine(node.definitionName).c_str(),
+                     node.isAssembly ? "assembly" : "part", t.x(), t.y(), t.z());
+        if (m.scaleFactor() != 1.0)
+            std::fprintf(out, ", scale %.6g", m.scaleFactor());
+        if (!m.GetAffine().IsIdentity(1e-12)) {
+            const ZEMOAffine3D& a = m.GetAffine();
+            std::fprintf(out, ", rows [%.6g %.6g %.6g; %.6g %.6g %.6g; %.6g %.6g %.6g]", a.GetElement(0, 0),
+                         a.GetElement(0, 1), a.GetElement(0, 2), a.GetElement(1, 0), a.GetElement(1, 1),
+                         a.GetElement(1, 2), a.GetElement(2, 0), a.GetElement(2, 1), a.GetElement(2, 2));
+        }
+        std::fprintf(out, "\n");
+        printInstances(out, node.children, depth + 1);
+    }
+}
+
+/// The assembly tree as the host walks it through "NewAssembly"; nothing without assemblies.
+void printAssemblies(FILE* out, const ZEMOReadReport& report)
+{
+    if (report.assemblies.roots.empty())
+        return;
+    std::fprintf(out, "\nAssemblies: %d instances\n", ZEMOCountInstances(report.assemblies.roots));
+    printInstances(out, report.assemblies.roots, 0);
+    if (report.assemblies.tooDeep > 0)
+        std::fprintf(out, "  %d instances nested too deep to walk\n", report.assemblies.tooDeep);
+    if (!report.assemblyWalksAgree)
+        std::fprintf(out, "  the old assembly interface gives another tree (%s)\n", report.assemblyDifference.c_str());
+}
+
 } // namespace
 
 void kiges_printReadReport(const ZEMOReadReport& report, FILE* out, bool envelope)
@@ -85,7 +121,9 @@ void kiges_printReadReport(const ZEMOReadReport& report, FILE* out, bool envelop
         if (envelope)
             printEnvelope(out, b);
     }
-    if (report.status == ZEMOReadReport::NothingToTranslate || report.bodies.empty()) {
+    printAssemblies(out, report);
+    if (report.status == ZEMOReadReport::NothingToTranslate ||
+        (report.bodies.empty() && report.assemblies.roots.empty())) {
         std::fprintf(out, "No Entity to Translate: the file holds nothing that becomes a body\n");
         return;
     }

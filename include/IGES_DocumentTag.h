@@ -147,8 +147,10 @@ public:
     ZEMIResult GetCADSystemAndToolkit(ZEMOString& name) const override;
     /// "BRep" for a document without assemblies, "NewAssembly" otherwise; answers 0.
     ZEMIResult GetPreferredExportRepTypes(ZEMORepTypeList& list) override;
-    /// The reading representations. No representation type is served by this document yet:
-    /// every type answers 0x1000004 with null.
+    /// The reading representations: "BRep" (ZEMOIgesBRepExporter), "OldAssembly"
+    /// (ZEMOIgesAssemblyExporter) and "NewAssembly" (ZEMOIgesAssemblyExportRepresentation),
+    /// each new over this document, the host's to release; 0 with the new object, or with null
+    /// when it cannot be allocated. Any other type answers 0x1000004 with null.
     ZEMIResult GetGridalExportRep(ZEMORepType& type, ZEMOExportRepresentation*& rep) override;
     /// The document's unit: the file's after a read, else the one SetUnit took (millimetres
     /// at construction).

@@ -640,6 +640,26 @@ bool onBoxEdge(const ZEMOBox3D& box, const ZEMOPoint3D& p)
     return atSide >= 2;
 }
 
+// The vertex rows of one body stay that body's while other bodies are asked in between.
+TEST_F(BRepExporter, VertexRowsFollowTheBodyAsked)
+{
+    IgesFileBuilder b;
+    const int first = addSolid(b, BoxShell(b, {0, 0, 0}, 1).shell);
+    const int second = addSolid(b, BoxShell(b, {100, 0, 0}, 1).shell);
+    Walk w(b);
+    ZEMODefaultBRepExporter& x = w.exporter;
+    void* bodies[2] = {w.bodyOf(first), w.bodyOf(second)};
+    for (int i = 0; i < 8; ++i) {
+        for (int k = 0; k < 2; ++k) {
+            ASSERT_EQ(x.GetNumberOfVerticesFromBody(bodies[k]), 8);
+            const ZEMOPoint3D p = x.PointOfVertex(x.GetVertexFromBodyAt(bodies[k], i));
+            EXPECT_EQ(p.x() > 50, k == 1);
+        }
+    }
+    EXPECT_EQ(x.GetNumberOfVerticesFromBody(nullptr), 0);
+    EXPECT_EQ(x.GetVertexFromBodyAt(bodies[0], 8), nullptr);
+}
+
 TEST_F(BRepExporter, CubeSampleWalksAsOneSoundSolid)
 {
     KIGES_SKIP_WITHOUT_SAMPLES();

@@ -540,9 +540,9 @@ TEST_F(Document, TheBRepRepresentationWalksTheBodiesOfTheRead)
     TestDocument doc;
     doc.attachPath(b.write(dir, "brep.igs"));
 
-    ZEMORepType assembly("OldAssembly");
+    ZEMORepType feature("Feature");
     ZEMOExportRepresentation* none = nullptr;
-    EXPECT_EQ(doc.GetGridalExportRep(assembly, none).code(), 0x1000004);
+    EXPECT_EQ(doc.GetGridalExportRep(feature, none).code(), 0x1000004);
     EXPECT_EQ(none, nullptr);
 
     ZEMORepType brep("BRep");

@@ -2,6 +2,7 @@
 // or to the host's stream.
 #include <gtest/gtest.h>
 
+#include "IGES_AssemblyTag.h"
 #include "IGES_Def.h"
 #include "IGES_DocumentTag.h"
 #include "IGES_Loader.h"
@@ -13,6 +14,8 @@
 #include "ZEMOFileHandle.h"
 #include "body_fixture.h"
 #include "iges_options.h"
+#include "iges_subfigdef_308.h"
+#include "iges_subfiginst_408.h"
 #include "support/temp_files.h"
 
 #include <cstdio>
@@ -223,6 +226,83 @@ TEST_F(DocumentWrite, SavesTwiceAlikeAndToTheHostStreamWithoutAName)
     EXPECT_TRUE(writer.save(direct));
     EXPECT_GT(std::ftell(direct), 0L);
     std::fclose(direct);
+}
+
+TEST_F(DocumentWrite, AssembliesGetOnePartDefinitionPerBodyAndSaveTheirOccurrences)
+{
+    HostDocument reader(true, false);
+    readBox(reader, 2, "2HMM", true);
+    const IGES_BodyTagHandle body(static_cast<IGES_BodyTag*>(reader.GetSolidAt(0)));
+    HostDocument writer(false, true);
+    ZEMOMorph3D moved;
+    moved.SetTranslation(ZEMOPoint3D(5, 0, 0));
+
+    // The inner assembly places the body twice: by the identity and moved.
+    ZEMODynamicArray<ZEMOMorph3D> partMorphs;
+    partMorphs.Add(ZEMOMorph3D());
+    partMorphs.Add(moved);
+    ZEMODynamicArray<ZEMODynamicArray<IGES_BodyTagHandle>> partBodies;
+    partBodies.Add(writer.extractSolids(body));
+    partBodies.Add(writer.extractSolids(body));
+    const IGES_AssemblyTagHandle inner =
+        writer.createAssembly(ZEMOMorph3D(), partMorphs, partBodies, ZEMODynamicArray<ZEMOMorph3D>(),
+                              ZEMODynamicArray<IGES_AssemblyTagHandle>());
+    ASSERT_TRUE(inner.IsValid());
+    const iges_subfigdef_308Handle innerDef = inner->getSubFigDef();
+    EXPECT_EQ(innerDef->depth(), 1);
+    EXPECT_STREQ(innerDef->get_name(), "DEFAULT");
+    EXPECT_FALSE(innerDef->get_xform().IsValid());
+    ASSERT_EQ(innerDef->count(), 2);
+    const iges_subfiginst_408Handle first(innerDef->get_entity(0));
+    const iges_subfiginst_408Handle second(innerDef->get_entity(1));
+    EXPECT_EQ(first->get_subfigdef().get(), second->get_subfigdef().get()); // one part 308
+    EXPECT_FALSE(first->get_xform().IsValid());                              // identity: no 124
+    EXPECT_TRUE(second->get_xform().IsValid());
+    const iges_subfigdef_308Handle part = first->get_subfigdef();
+    EXPECT_EQ(part->depth(), 0);
+    EXPECT_STREQ(part->get_name(), "DEFAULT");
+    ASSERT_EQ(part->count(), body->getEnt().Count());
+    EXPECT_EQ(part->get_entity(0).get(), body->getEnt()[0].get());
+
+    // The outer assembly places the body once more, then the inner one moved: parts first.
+    ZEMODynamicArray<ZEMOMorph3D> subMorphs;
+    subMorphs.Add(moved);
+    ZEMODynamicArray<IGES_AssemblyTagHandle> subs;
+    subs.Add(inner);
+    ZEMODynamicArray<ZEMODynamicArray<IGES_BodyTagHandle>> oneBody;
+    oneBody.Add(writer.extractSolids(body));
+    ZEMODynamicArray<ZEMOMorph3D> identity;
+    identity.Add(ZEMOMorph3D());
+    const IGES_AssemblyTagHandle outer = writer.createAssembly(moved, identity, oneBody, subMorphs, subs);
+    const iges_subfigdef_308Handle outerDef = outer->getSubFigDef();
+    EXPECT_TRUE(outerDef->get_xform().IsValid());
+    ASSERT_EQ(outerDef->count(), 2);
+    EXPECT_EQ(iges_subfiginst_408Handle(outerDef->get_entity(0))->get_subfigdef().get(), part.get());
+    EXPECT_EQ(iges_subfiginst_408Handle(outerDef->get_entity(1))->get_subfigdef().get(), innerDef.get());
+
+    // A document of only an assembly: PostProcess gives the root an occurrence, which is saved.
+    EXPECT_TRUE(writer.AddAssembly(outer.get()));
+    IGES_Def::current_status = IGES_Def::STATUS_WRITING;
+    EXPECT_EQ(writer.PostProcess().code(), 0);
+    ASSERT_EQ(outer->getEnt().Count(), 1);
+    EXPECT_EQ(writer.PostProcess().code(), 0);
+    EXPECT_EQ(outer->getEnt().Count(), 1); // a second PostProcess adds none
+    const std::string out = dir.path() + "/assembly.igs";
+    writer.attach(out, ZEMODocument::ModeWrite);
+    ASSERT_EQ(writer.Save().code(), 0);
+    const std::string text = entitySections(slurp(out));
+    int definitions = 0, instances = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line[72] == 'D' && line.compare(0, 8, "     308") == 0)
+            ++definitions;
+        if (line[72] == 'D' && line.compare(0, 8, "     408") == 0)
+            ++instances;
+    }
+    // 308s: part, inner, outer (two D lines each); 408s: two inner, two outer, the root.
+    EXPECT_EQ(definitions, 3 * 2);
+    EXPECT_EQ(instances, 5 * 2);
+    IGES_DocumentTag::cleanAssemblyMaps();
 }
 
 } // namespace

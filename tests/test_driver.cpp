@@ -671,8 +671,38 @@ TEST(Driver, BodiesListsEachBodyWithItsTopologyAndTheTotals) {
         << r.out;
     EXPECT_NE(r.out.find(" 0 not finite;"), std::string::npos) << r.out;
     EXPECT_NE(r.err.find("Entity failed to get converted"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("Assemblies:"), std::string::npos) << r.out;
 
     EXPECT_EQ(run_driver(dir, "bodies").status, 2);
+}
+
+// The assembly tree as the host walks it: each instance under its parent with its
+// definition's name, kind and placement; a definition of bodies only is placed in its parent.
+TEST(Driver, BodiesPrintsTheAssemblyTree) {
+    TempDir dir;
+    IgesFileBuilder b;
+    const int a = b.entity(110, "110,0.,0.,0.,1.,0.,0.;", 0, "00010000");
+    const int c = b.entity(110, "110,2.,0.,0.,3.,0.,0.;", 0, "00010000");
+    const int leaf = b.entity(308, "308,0,4HLEAF,2," + std::to_string(a) + "," + std::to_string(c) + ";", 0, "00000200");
+    const int inner = b.entity(kiges_test::Entity(408, "408," + std::to_string(leaf) + ",0.,1.,0.,1.;").status("00010000"));
+    const int own = b.entity(110, "110,4.,0.,0.,5.,0.,0.;", 0, "00010000");
+    const int part = b.entity(308, "308,0,4HPART,2," + std::to_string(own) + "," + std::to_string(inner) + ";", 0,
+                              "00000200");
+    const int turn = b.entity(124, "124,0.,-1.,0.,10.,1.,0.,0.,0.,0.,0.,1.,0.;");
+    b.entity(kiges_test::Entity(408, "408," + std::to_string(part) + ",1.,2.,3.,2.;").transformation(turn));
+    DriverRun r = run_driver(dir, "bodies --no-log " + quoted(b.write(dir, "assembly.igs")));
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("\nAssemblies: 5 instances\n"
+                         "  (unnamed) (assembly) at (0, 0, 0)\n"
+                         "    PART (assembly) at (8, 1, 3), scale 2, rows [0 -1 0; 1 0 0; 0 0 1]\n"
+                         "      PART (part) at (0, 0, 0)\n"
+                         "      LEAF (part) at (0, 1, 0)\n"
+                         "      LEAF (part) at (0, 1, 0)\n\n"
+                         "Bodies: 0"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("another tree"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("No Entity"), std::string::npos) << r.out;
 }
 
 // The statuses of a read through the host: a file that cannot be read fails with one line, a
@@ -740,4 +770,87 @@ TEST(Driver, BodiesWithEnvelopeListsRegionsContoursAndJordons) {
     // Without the option the report has no envelope lines; other commands refuse the option.
     EXPECT_EQ(run_driver(dir, "bodies " + quoted(file)).out.find("region"), std::string::npos);
     EXPECT_EQ(run_driver(dir, "faces --envelope " + quoted(file)).status, 2);
+}
+
+namespace {
+
+// A closed box solid, a line and a point: one body of each written kind.
+std::string convert_fixture(const TempDir& dir) {
+    IgesFileBuilder b;
+    const BoxShell box(b, {0, 0, 0}, 10.0);
+    addSolid(b, box.shell);
+    b.entity(110, "110,20.,0.,0.,30.,0.,0.;");
+    return b.write(dir, "mixed.igs");
+}
+
+}  // namespace
+
+TEST(DriverFiles, ConvertWritesEverySolidModeThroughTheWriteRoad) {
+    TempDir dir;
+    convert_fixture(dir);
+    struct Case {
+        const char* mode;
+        std::vector<const char*> rows;  // entity lines the output must list
+        const char* counters;
+        int faces, wireEdges;           // of the file read back
+    };
+    const Case cases[] = {
+        {"solid", {"186 Manifold Solid B-Rep Object: 1", "510 Face: 6", "110 Line: 1"},
+         "solids 1 of 1, faces 0 of 0, curves 1 of 1", 6, 1},
+        {"faces", {"144 Trimmed Surface: 6"}, "solids 0 of 0, faces 6 of 6, curves 1 of 1", 6, 1},
+        {"wires", {"110 Line: 1"}, "solids 0 of 0, faces 0 of 0, curves 2 of 2", 0, 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const std::string out = std::string(c.mode) + ".igs";
+        DriverRun r = run_driver(dir, std::string("convert --no-log --solids ") + c.mode + " mixed.igs " + out);
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("Read 2 bodies from mixed.igs"), std::string::npos) << r.out;
+        for (const char* row : c.rows) EXPECT_NE(r.out.find(row), std::string::npos) << row << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.counters), std::string::npos) << r.out;
+        DriverRun back = run_driver(dir, "bodies --no-log " + out);
+        ASSERT_EQ(back.status, 0) << back.err;
+        int faces = 0, wireEdges = 0;
+        for (const char* kind : {"solids: lumps", "sheets: faces"}) {
+            const std::size_t at = back.out.find(kind);
+            ASSERT_NE(at, std::string::npos) << back.out;
+            const std::size_t f = back.out.find("faces ", at + 7);
+            faces += std::atoi(back.out.c_str() + f + 6);
+        }
+        const std::size_t w = back.out.find("wires: edges ");
+        ASSERT_NE(w, std::string::npos);
+        wireEdges = std::atoi(back.out.c_str() + w + 13);
+        EXPECT_EQ(faces, c.faces) << back.out;
+        EXPECT_EQ(wireEdges, c.wireEdges) << back.out;
+    }
+}
+
+TEST(DriverFiles, ConvertRefusesBadArgumentsAndNeverReplacesTheInput) {
+    TempDir dir;
+    const std::string in = convert_fixture(dir);
+    const std::string before = read_file(in);
+    dir.write("keep.igs", "kept\n");
+    struct Case {
+        const char* name;
+        const char* args;
+        int status;
+        const char* err_text;
+    };
+    const Case cases[] = {
+        {"one argument", "convert mixed.igs", 2, "usage"},
+        {"unknown mode", "convert --solids cubes mixed.igs x.igs", 2, "--solids takes solid, faces or wires"},
+        {"missing input", "convert absent.igs x.igs", 1, "no such file"},
+        {"output is the input", "convert mixed.igs ./mixed.igs", 1, "would replace the input"},
+        {"unreadable input", "convert keep.igs x.igs", 1, "keep.igs"},
+        {"another command", "copy --solids faces mixed.igs x.igs", 2, "does not take --solids"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DriverRun r = run_driver(dir, std::string(c.args) + " --no-log");
+        EXPECT_EQ(r.status, c.status) << r.out << r.err;
+        EXPECT_NE(r.err.find(c.err_text), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(read_file(in), before);
+    EXPECT_EQ(read_file(dir.file("keep.igs")), "kept\n");
+    EXPECT_FALSE(exists(dir.file("x.igs")));
 }

@@ -152,6 +152,8 @@ TEST(HostReadDriverSamples, EverySampleReadsAndWalks)
         const ZEMOReadReport r = ZEMOReadDriver().Read(path);
         EXPECT_NE(r.status, ZEMOReadReport::Failed) << r.error;
         EXPECT_EQ(r.badPoints, 0);
+        EXPECT_TRUE(r.assemblyWalksAgree) << r.assemblyDifference;
+        EXPECT_EQ(r.assemblies.tooDeep, 0);
         if (!walkDir || !*walkDir)
             continue;
         const std::string name = path.substr(path.find_last_of('/') + 1);

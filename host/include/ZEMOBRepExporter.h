@@ -12,7 +12,10 @@
 //   (and the vertices of its degenerate loops), each once, in the order first met: edges in
 //   the rows' order, the start vertex before the end vertex. A solid's edges are its
 //   edge-of-body rows, a sheet's those of its trimmed faces; a wire adds its wire vertices and
-//   a point body its dot vertices.
+//   a point body its dot vertices. The vertex rows of a body are gathered once and kept while
+//   the same body is asked with the same numbers of edges, faces, trimmed faces, wire edges,
+//   wire vertices and dot vertices, so a walk over them is linear; a body must not change its
+//   topology between two vertex rows without one of those numbers changing.
 // - A coedge starts at its edge's start vertex when it runs with the edge, else at its end.
 // - Material lies on the left of a coedge (looking down the face normal) when its loop's face
 //   runs with its surface.
@@ -255,6 +258,14 @@ private:
     // The edges of a body (its solid rows or its trimmed faces' edges), each once.
     std::vector<void*> bodyEdges(void* body);
     std::vector<void*> bodyVertices(void* body);
+    /// The body's vertices as the vertex rows answer them (see the header comment).
+    const std::vector<void*>& vertexRows(void* body);
+    std::vector<void*> isolatedLoops(void* body);
     std::vector<void*> faceVertices(void* face);
     std::vector<void*> shellEdges(void* shell);
+
+    // The vertex rows of the body asked last and the row counts they were made from.
+    void* m_vertexBody = nullptr;
+    std::vector<int> m_vertexStamp;
+    std::vector<void*> m_vertexRows;
 };

@@ -7,6 +7,7 @@
 #include "ZEMOConverter.h"
 #include "ZEMODocument.h"
 #include "ZEMORepresentation.h"
+#include "ZEMORepresentationHold.h"
 
 #include <dlfcn.h>
 
@@ -58,16 +59,6 @@ public:
 private:
     void* m_handle;
     std::string m_error;
-};
-
-/// The representation, held by the driver while it walks.
-struct RepresentationHold {
-    ZEMOExportRepresentation* rep = nullptr;
-    ~RepresentationHold()
-    {
-        if (rep)
-            rep->LowerReference();
-    }
 };
 
 std::vector<ZEMOWalkedRegion> walkEnvelope(ZEMODefaultBRepExporter& x, void* body)
@@ -384,7 +375,13 @@ ZEMOReadReport ZEMOReadDriver::Read(FILE* stream, const ZEMOReadSettings& settin
     return run(std::string(), stream, settings);
 }
 
-void ZEMOReadDriver::WalkAssemblies(ZEMODocument&, ZEMOReadReport&) {}
+void ZEMOReadDriver::WalkAssemblies(ZEMODocument& document, ZEMOReadReport& report)
+{
+    report.assemblies = ZEMOWalkNewAssemblies(document);
+    report.oldAssemblies = ZEMOWalkOldAssemblies(document);
+    report.assemblyWalksAgree =
+        ZEMOSameAssemblyTree(report.assemblies.roots, report.oldAssemblies.roots, 1e-9, report.assemblyDifference);
+}
 
 ZEMOReadReport ZEMOReadDriver::run(const std::string& path, FILE* stream, const ZEMOReadSettings& settings)
 {
@@ -415,7 +412,7 @@ ZEMOReadReport ZEMOReadDriver::run(const std::string& path, FILE* stream, const 
                     report.error = "cannot open " + path;
                     return;
                 }
-                RepresentationHold hold;
+                ZEMORepresentationHold hold;
                 if (document->GetExportRep(ZEMORepType_BRep, hold.rep) != 0 || !hold.rep) {
                     report.error = "the translator gives no BRep representation";
                     return;

@@ -20,7 +20,9 @@
 //      their wire edges and wire vertices; point bodies through their dot vertices. Every
 //      curve, parameter curve and surface met is evaluated (finite points expected) and every
 //      attribute is asked of every object met;
-//   7. the assembly walk (WalkAssemblies, a hook for derived drivers);
+//   7. the assembly walk (WalkAssemblies, which derived drivers may replace): the tree
+//      through "NewAssembly", then through "OldAssembly", and whether both are the same
+//      (ZEMOAssemblyWalk.h);
 //   8. release the representation and the document, run the unloader and unload.
 //
 // Counting conventions: every object is counted once per body however often the walk meets
@@ -35,6 +37,7 @@
 #pragma once
 
 #include "ZEMIResult.h"
+#include "ZEMOAssemblyWalk.h"
 
 #include <cstdio>
 #include <functional>
@@ -97,6 +100,13 @@ struct ZEMOReadReport {
     long attributeAnswers = 0;
     /// Bodies by kind (indexed by ZEMOWalkedBody::Kind).
     int byKind[5] = {0, 0, 0, 0, 0};
+    /// The assembly tree as walked through "NewAssembly" and through "OldAssembly" (empty
+    /// for a file without assemblies), and whether the two walks gave the same tree (when
+    /// not, `assemblyDifference` says where).
+    ZEMOAssemblyWalk assemblies;
+    ZEMOAssemblyWalk oldAssemblies;
+    bool assemblyWalksAgree = true;
+    std::string assemblyDifference;
 };
 
 /// How the driver sets up the read.
@@ -131,7 +141,8 @@ public:
 
 protected:
     /// The assembly walk: called after the body walk, with the reader document still held and
-    /// the "BRep" representation pre-processed. The base walks nothing.
+    /// the "BRep" representation pre-processed. The base walks the assemblies through both
+    /// interfaces and compares the trees (placements within 1e-9).
     virtual void WalkAssemblies(ZEMODocument& document, ZEMOReadReport& report);
 
 private:

@@ -2,14 +2,23 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 namespace {
 
-void addOnce(std::vector<void*>& list, void* item)
-{
-    if (item && std::find(list.begin(), list.end(), item) == list.end())
-        list.push_back(item);
-}
+/// Topology pointers in the order first met, each once (null ones left out).
+class Distinct {
+public:
+    void add(void* item)
+    {
+        if (item && m_seen.insert(item).second)
+            list.push_back(item);
+    }
+    std::vector<void*> list;
+
+private:
+    std::unordered_set<void*> m_seen;
+};
 
 void* itemAt(const std::vector<void*>& list, int i)
 {
@@ -96,68 +105,69 @@ Hb_Arc3 ZEMODefaultBRepExporter::GetArcFromWireEdge(void* edge)
 
 std::vector<void*> ZEMODefaultBRepExporter::bodyEdges(void* body)
 {
-    std::vector<void*> edges;
+    Distinct edges;
     if (!body)
-        return edges;
-    for (int i = 0; i < NumberOfEdgesOfBody(body); ++i)
-        addOnce(edges, EdgeOfBodyAt(body, i));
+        return edges.list;
+    const int count = NumberOfEdgesOfBody(body);
+    for (int i = 0; i < count; ++i)
+        edges.add(EdgeOfBodyAt(body, i));
     for (int f = 0; f < NumberOfTrimFaces(body); ++f) {
         void* face = TrimFaceAt(body, f);
         for (int i = 0; i < NumberOfEdgesOfFace(face); ++i)
-            addOnce(edges, EdgeOfFaceAt(face, i));
+            edges.add(EdgeOfFaceAt(face, i));
     }
-    return edges;
+    return edges.list;
 }
 
 std::vector<void*> ZEMODefaultBRepExporter::faceVertices(void* face)
 {
-    std::vector<void*> vertices;
+    Distinct vertices;
     for (int i = 0; i < NumberOfEdgesOfFace(face); ++i) {
         void* edge = EdgeOfFaceAt(face, i);
-        addOnce(vertices, EdgeStartVertex(edge));
-        addOnce(vertices, EdgeEndVertex(edge));
+        vertices.add(EdgeStartVertex(edge));
+        vertices.add(EdgeEndVertex(edge));
     }
     for (int i = 0; i < NumberOfLoopsOfFace(face); ++i) {
         void* loop = LoopOfFaceAt(face, i);
         if (loop && IsLoopDegenerate(loop))
-            addOnce(vertices, VertexOfDegenerateLoop(loop));
+            vertices.add(VertexOfDegenerateLoop(loop));
     }
-    return vertices;
+    return vertices.list;
 }
 
 std::vector<void*> ZEMODefaultBRepExporter::bodyVertices(void* body)
 {
-    std::vector<void*> vertices;
+    Distinct vertices;
     if (!body)
-        return vertices;
+        return vertices.list;
     for (void* edge : bodyEdges(body)) {
-        addOnce(vertices, EdgeStartVertex(edge));
-        addOnce(vertices, EdgeEndVertex(edge));
+        vertices.add(EdgeStartVertex(edge));
+        vertices.add(EdgeEndVertex(edge));
     }
     // Vertices of degenerate loops belong to no edge.
-    for (int i = 0; i < GetNumberOfIsolatedLoopsFromBody(body); ++i)
-        addOnce(vertices, VertexOfDegenerateLoop(GetIsolatedLoopFromBodyAt(body, i)));
+    for (void* loop : isolatedLoops(body))
+        vertices.add(VertexOfDegenerateLoop(loop));
     for (int i = 0; i < NumberOfWireVertices(body); ++i)
-        addOnce(vertices, WireVertexAt(body, i));
+        vertices.add(WireVertexAt(body, i));
     for (int i = 0; i < NumberOfWireEdges(body); ++i) {
         void* edge = WireEdgeAt(body, i);
-        addOnce(vertices, EdgeStartVertex(edge));
-        addOnce(vertices, EdgeEndVertex(edge));
+        vertices.add(EdgeStartVertex(edge));
+        vertices.add(EdgeEndVertex(edge));
     }
     for (int i = 0; i < NumberOfDotVertices(body); ++i)
-        addOnce(vertices, DotVertexAt(body, i));
-    return vertices;
+        vertices.add(DotVertexAt(body, i));
+    return vertices.list;
 }
 
 std::vector<void*> ZEMODefaultBRepExporter::shellEdges(void* shell)
 {
-    std::vector<void*> edges;
+    Distinct edges;
     for (int f = 0; f < NumberOfFacesOfShell(shell); ++f) {
         void* face = FaceOfShellAt(shell, f);
         for (int i = 0; i < NumberOfEdgesOfFace(face); ++i)
-            addOnce(edges, EdgeOfFaceAt(face, i));
+            edges.add(EdgeOfFaceAt(face, i));
     }
-    return edges;
+    return edges.list;
 }
 
 ZEMIResult ZEMODefaultBRepExporter::GetNumberOfBodies(int& count)
@@ -178,44 +188,54 @@ ZEMIResult ZEMODefaultBRepExporter::GetBoundingBox(void* body, ZEMOBox3D& box)
 
 ZEMIResult ZEMODefaultBRepExporter::GetBoundingBoxOfLump(void* lump, ZEMOBox3D& box)
 {
-    std::vector<void*> vertices;
+    Distinct vertices;
     for (int s = 0; s < NumberOfShellsOfLump(lump); ++s)
         for (void* edge : shellEdges(ShellOfLumpAt(lump, s))) {
-            addOnce(vertices, EdgeStartVertex(edge));
-            addOnce(vertices, EdgeEndVertex(edge));
+            vertices.add(EdgeStartVertex(edge));
+            vertices.add(EdgeEndVertex(edge));
         }
-    if (vertices.empty())
+    if (vertices.list.empty())
         return kBRepNotGiven;
-    for (void* v : vertices)
+    for (void* v : vertices.list)
         box.Add(PointOfVertex(v));
     return 0;
 }
 
-void* ZEMODefaultBRepExporter::GetVertexFromBodyAt(void* body, int i) { return itemAt(bodyVertices(body), i); }
-int ZEMODefaultBRepExporter::GetNumberOfVerticesFromBody(void* body) { return static_cast<int>(bodyVertices(body).size()); }
-
-void* ZEMODefaultBRepExporter::GetIsolatedLoopFromBodyAt(void* body, int i)
+const std::vector<void*>& ZEMODefaultBRepExporter::vertexRows(void* body)
 {
-    int seen = 0;
-    for (int f = 0; body && f < NumberOfFacesOfBody(body) + NumberOfTrimFaces(body); ++f) {
-        const int solidFaces = NumberOfFacesOfBody(body);
+    const std::vector<int> stamp = {NumberOfEdgesOfBody(body), NumberOfFacesOfBody(body), NumberOfTrimFaces(body),
+                                    NumberOfWireEdges(body),   NumberOfWireVertices(body), NumberOfDotVertices(body)};
+    if (body != m_vertexBody || stamp != m_vertexStamp) {
+        m_vertexRows = bodyVertices(body);
+        m_vertexBody = body;
+        m_vertexStamp = stamp;
+    }
+    return m_vertexRows;
+}
+
+void* ZEMODefaultBRepExporter::GetVertexFromBodyAt(void* body, int i) { return itemAt(vertexRows(body), i); }
+int ZEMODefaultBRepExporter::GetNumberOfVerticesFromBody(void* body) { return static_cast<int>(vertexRows(body).size()); }
+
+std::vector<void*> ZEMODefaultBRepExporter::isolatedLoops(void* body)
+{
+    std::vector<void*> loops;
+    if (!body)
+        return loops;
+    const int solidFaces = NumberOfFacesOfBody(body);
+    const int faces = solidFaces + NumberOfTrimFaces(body);
+    for (int f = 0; f < faces; ++f) {
         void* face = f < solidFaces ? FaceOfBodyAt(body, f) : TrimFaceAt(body, f - solidFaces);
         for (int l = 0; l < NumberOfLoopsOfFace(face); ++l) {
             void* loop = LoopOfFaceAt(face, l);
-            if (loop && IsLoopDegenerate(loop) && VertexOfDegenerateLoop(loop) && seen++ == i)
-                return loop;
+            if (loop && IsLoopDegenerate(loop) && VertexOfDegenerateLoop(loop))
+                loops.push_back(loop);
         }
     }
-    return nullptr;
+    return loops;
 }
 
-int ZEMODefaultBRepExporter::GetNumberOfIsolatedLoopsFromBody(void* body)
-{
-    int n = 0;
-    while (GetIsolatedLoopFromBodyAt(body, n))
-        ++n;
-    return n;
-}
+void* ZEMODefaultBRepExporter::GetIsolatedLoopFromBodyAt(void* body, int i) { return itemAt(isolatedLoops(body), i); }
+int ZEMODefaultBRepExporter::GetNumberOfIsolatedLoopsFromBody(void* body) { return static_cast<int>(isolatedLoops(body).size()); }
 
 void* ZEMODefaultBRepExporter::GetEdgeFromShellAt(void* shell, int i) { return itemAt(shellEdges(shell), i); }
 int ZEMODefaultBRepExporter::GetNumberOfEdgesFromShell(void* shell) { return static_cast<int>(shellEdges(shell).size()); }

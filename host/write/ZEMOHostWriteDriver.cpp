@@ -1,6 +1,8 @@
 #include "ZEMOHostWriteDriver.h"
 
+#include "ZEMOAssemblyExporter.h"
 #include "ZEMOBRepImporter.h"
+#include "ZEMOOldAssemblyImporter.h"
 #include "ZEMOConverter.h"
 #include "ZEMODocument.h"
 #include "ZEMOFileHandle.h"
@@ -40,6 +42,28 @@ ZEMIResult importBodies(ZEMODocument& writer, ZEMODocument& reader, const ZEMOOp
     return importer->ImportWithWriteUnit(exporter);
 }
 
+/// Step 4: the assemblies through "OldAssembly", when the reader offers any.
+ZEMIResult importAssemblies(ZEMODocument& writer, ZEMODocument& reader, const ZEMOOptions& userOptions)
+{
+    ZEMOExportRepresentation* exportRep = nullptr;
+    reader.GetExportRep(ZEMORepType_OldAssembly, exportRep);
+    const Held heldExport(exportRep);
+    auto* exporter = dynamic_cast<ZEMOOldAssemblyExporter*>(exportRep);
+    ZEMODynamicArray<void*> roots;
+    if (!exporter || exporter->GetAssemblies(roots) != 0 || roots.Count() == 0)
+        return 0;
+    ZEMOImportRepresentation* importRep = nullptr;
+    writer.GetImportRep(ZEMORepType_OldAssembly, importRep);
+    const Held heldImport(importRep);
+    auto* importer = dynamic_cast<ZEMODefaultOldAssemblyImporter*>(importRep);
+    if (!importer)
+        return 0x1000001;
+    importer->SetUserOptions(userOptions);
+    importer->SetOptions();
+    importer->PreProcessSourceOptions(exporter);
+    return importer->ImportWithWriteUnit(exporter);
+}
+
 } // namespace
 
 ZEMIResult ZEMOHostWrite(ZEMODocumentFactory& factory, const char* type, ZEMODocument& reader, const char* path,
@@ -54,6 +78,8 @@ ZEMIResult ZEMOHostWrite(ZEMODocumentFactory& factory, const char* type, ZEMODoc
     ZEMIResult answer = writer->SetSaveName(ZEMOFileHandle(ZEMOFilePath(path)), ZEMODocument::ModeWrite);
     if (answer == 0)
         answer = importBodies(*writer, reader, userOptions);
+    if (answer == 0)
+        answer = importAssemblies(*writer, reader, userOptions);
     if (answer == 0)
         answer = writer->PostProcess();
     if (answer == 0)

@@ -8,14 +8,10 @@
 #include "ZEMOIgesAttribImporter.h"
 #include "ZEMOIgesWireCreator.h"
 #include "IGES_FaceTag.h"
+#include "ZEMOIgesBRepCreator.h"
 #include "ZEMOIgesSheetCreator.h"
 #include "ZEMOMILBody.h"
 #include "ZEMOTopologyAsTrim.h"
-// MERGE-GUARD: the solid and sheet creators arrive from their branches.
-#if __has_include("ZEMOIgesBRepCreator.h")
-#include "ZEMOIgesBRepCreator.h"
-#define KIGES_HAVE_BREP_CREATOR 1
-#endif
 #include "iges_options.h"
 
 namespace {
@@ -68,10 +64,6 @@ ZEMIResult ZEMOIgesBRepImporter::ImportSolid(ZEMODefaultBRepExporter* source, vo
 ZEMIResult ZEMOIgesBRepImporter::ImportSolidBody(ZEMODefaultBRepExporter* source, void* body,
                                                  Hb_ImportContext* context)
 {
-#ifndef KIGES_HAVE_BREP_CREATOR
-    (void)source, (void)body, (void)context;
-    return 0x1000001;
-#else
     IGES_Def::current_status = IGES_Def::STATUS_WRITING;
     const int attempted = iges_options::iw_nmsbo;
     const int completed = iges_options::iw_cmsbo;
@@ -92,7 +84,6 @@ ZEMIResult ZEMOIgesBRepImporter::ImportSolidBody(ZEMODefaultBRepExporter* source
     phasesOver();
     m_bodies.Add(tag);
     return 0;
-#endif
 }
 
 void ZEMOIgesBRepImporter::finishTag(const char* kind, void* body, IGES_EntityTag* tag,

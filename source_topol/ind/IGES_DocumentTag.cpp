@@ -17,6 +17,7 @@
 #include "ZEMOFilePath.h"
 #include "ZEMOIGESFuncCallBacks.h"
 #include "ZEMOIgesAttribImporter.h"
+#include "ZEMOIgesAssemblyExporter.h"
 #include "ZEMOIgesBRepExporter.h"
 #include "ZEMOStreamFormatter.h"
 #include "ZEMOUtlControlPanel.h"
@@ -655,11 +656,14 @@ ZEMIResult IGES_DocumentTag::GetPreferredExportRepTypes(ZEMORepTypeList& list)
 ZEMIResult IGES_DocumentTag::GetGridalExportRep(ZEMORepType& type, ZEMOExportRepresentation*& rep)
 {
     rep = nullptr;
-    // The assembly representations come with the assembly exporters; until then they are
-    // unknown types like any other.
-    if (type != ZEMORepType_BRep)
+    if (type == ZEMORepType_BRep)
+        rep = new (std::nothrow) ZEMOIgesBRepExporter(*this);
+    else if (type == ZEMORepType_OldAssembly)
+        rep = new (std::nothrow) ZEMOIgesAssemblyExporter(*this);
+    else if (type == ZEMORepType_NewAssembly)
+        rep = new (std::nothrow) ZEMOIgesAssemblyExportRepresentation(*this);
+    else
         return kUnknown;
-    rep = new (std::nothrow) ZEMOIgesBRepExporter(*this);
     return 0;
 }
 
