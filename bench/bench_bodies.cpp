@@ -16,9 +16,10 @@
 // each iteration (importers and creators, PostProcess, Save, solids as solids), against Open
 // CASCADE's IGES writer in B-rep mode (IGESControl_Writer, mode 1) writing the shapes it
 // transferred from the same file once before (AddShape, ComputeModel, Write). Both write to a
-// temporary folder. "write_peak_mb" is how far the peak resident size rose above the resident
-// size while our first write ran (the peak is reset through /proc/self/clear_refs; -1 where that
-// cannot be done), "write_peak_per_file" that rise over the file's size.
+// temporary folder. Before anything is timed, a child process converts the file whole (the
+// host's read, then the write) and reports how much its peak resident size grew
+// ("convert_peak_mb", read and write together) and that over the file's size
+// ("convert_peak_per_file"); BM_HostReadVsOcct's "peak_mb" is the read's share.
 //
 // Peak memory: before anything is timed, a child process reads the file once (into bodies, or
 // through the host) and reports how much its peak resident size grew ("peak_mb"), and that
@@ -31,6 +32,7 @@
 #include "ZEMOHostWriteDriver.h"
 #include "ZEMOReadDriver.h"
 #include "body_walk.h"
+#include "host_convert.h"
 #include "iges_api_read.h"
 
 #include <IFSelect_ReturnStatus.hxx>
@@ -48,7 +50,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -100,12 +101,12 @@ long peakGrowthKilobytes(const std::string& path, int (*read)(const std::string&
         close(channel[0]);
         const long before = peakKilobytes();
         const long growth = read(path) >= 0 ? peakKilobytes() - before : -1;
-        const ssize_t written = write(channel[1], &growth, sizeof growth);
+        const ssize_t written = ::write(channel[1], &growth, sizeof growth);
         _exit(written == static_cast<ssize_t>(sizeof growth) ? 0 : 1);
     }
     close(channel[1]);
     long growth = -1;
-    if (read(channel[0], &growth, sizeof growth) != static_cast<ssize_t>(sizeof growth))
+    if (::read(channel[0], &growth, sizeof growth) != static_cast<ssize_t>(sizeof growth))
         growth = -1;
     close(channel[0]);
     int status = 0;
@@ -159,25 +160,19 @@ void BM_BodiesVsOcct(benchmark::State& state) { readVsOcct(state, readIntoBodies
 
 void BM_HostReadVsOcct(benchmark::State& state) { readVsOcct(state, readThroughHost); }
 
-/// A line "KEY: N kB" of /proc/self/status in kilobytes; -1 when absent.
-long statusKilobytes(const char* key)
+/// The whole conversion of `path` into a temporary file, solids as solids; 0 when written.
+int convertToTemp(const std::string& path)
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(key) + ":";
-    while (std::getline(status, line))
-        if (line.compare(0, prefix.size(), prefix) == 0)
-            return std::atol(line.c_str() + prefix.size());
-    return -1;
-}
-
-/// Resets the peak resident size to the current one; false where the system does not allow it.
-bool resetPeak()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    clear.flush();
-    return clear.good();
+    char name[] = "/tmp/kiges_bench_convert_XXXXXX.igs";
+    const int fd = mkstemps(name, 4);
+    if (fd < 0)
+        return -1;
+    close(fd);
+    ZEMOOptions user;
+    user.AddOption("TranslateSolidBodies", true);
+    const kiges_ConvertReport report = kiges_hostConvert(path, name, user);
+    std::remove(name);
+    return report.written.code() == 0 ? 0 : -1;
 }
 
 /// The read driver that, with the reader document open, runs the side-by-side write loop.
@@ -189,7 +184,6 @@ public:
     }
     double ratio = 0.0;
     int answer = -1;
-    long peakKilobytes = -1;
 
 protected:
     void WalkAssemblies(ZEMODocument& document, ZEMOReadReport&) override
@@ -205,16 +199,10 @@ protected:
         user.AddOption("TranslateFreePoints", true);
         const std::string ours = m_folder + "/ours.igs";
         const std::string theirs = m_folder + "/theirs.igs";
-        bool first = true;
         ratio = kiges_bench::alternatingRatio(
             m_state,
             [&] {
-                const long before = first && resetPeak() ? statusKilobytes("VmRSS") : -1;
-                answer = ZEMOHostWrite(*factory, "Iges", document, ours.c_str(), user).code();
-                if (before >= 0)
-                    peakKilobytes = statusKilobytes("VmHWM") - before;
-                first = false;
-                return answer;
+                return answer = ZEMOHostWrite(*factory, "Iges", document, ours.c_str(), user).code();
             },
             [&] {
                 IGESControl_Writer writer("MM", 1);
@@ -240,6 +228,7 @@ void BM_WriteVsOcct(benchmark::State& state)
     struct stat info {};
     if (!findOrSkip(state, path, info))
         return;
+    const long growth = peakGrowthKilobytes(path, convertToTemp);
     Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_Printer));
     IGESControl_Reader reader;
     if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) {
@@ -265,9 +254,8 @@ void BM_WriteVsOcct(benchmark::State& state)
     state.counters["our_bodies"] = static_cast<double>(read.bodies.size());
     state.counters["their_shapes"] = reader.NbShapes();
     state.counters["file_mb"] = static_cast<double>(info.st_size) / (1024.0 * 1024.0);
-    state.counters["write_peak_mb"] = static_cast<double>(loop.peakKilobytes) / 1024.0;
-    state.counters["write_peak_per_file"] =
-        static_cast<double>(loop.peakKilobytes) * 1024.0 / static_cast<double>(info.st_size);
+    state.counters["convert_peak_mb"] = static_cast<double>(growth) / 1024.0;
+    state.counters["convert_peak_per_file"] = static_cast<double>(growth) * 1024.0 / static_cast<double>(info.st_size);
 }
 
 } // namespace
