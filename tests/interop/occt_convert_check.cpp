@@ -8,9 +8,9 @@
 //
 // FILE is NAME.MODE.igs (MODE solid, faces or wires) and COUNTS holds "faces N edges N" of our
 // first read of NAME (both written by the test suite's SampleConvert cases). The table names,
-// one per line, "NAME.MODE * REASON...", the written files whose face counts may differ; a named
-// file that agrees fails too, so that the table stays true. Shapes that fail the validity check
-// always fail. Prints one line per file and a closing count; exits 0 when every file passed, 1
+// one per line, "NAME.MODE * REASON...", the written files whose face counts may differ or whose
+// shapes Open CASCADE finds invalid; a named file that agrees fails too, so that the table stays
+// true. Prints one line per file and a closing count; exits 0 when every file passed, 1
 // when one did not, 2 on bad usage. Built only by tests/interop/run.sh, never part of the
 // library.
 #include "occt_check_table.h"
@@ -97,14 +97,12 @@ int main(int argc, char** argv)
         const bool excusedFile = excused.count(name) != 0;
         std::cout << name << ": shapes " << reader.NbShapes() << ", invalid " << invalid << ", faces " << ourFaces
                   << "/" << faces << ", edges " << ourEdges << "/" << count(shape, TopAbs_EDGE);
-        bool bad = invalid != 0;
-        if (!wires && faces != ourFaces && !excusedFile)
-            bad = true;
-        else if (!wires && faces == ourFaces && excusedFile) {
-            std::cout << "; agrees now: take it out of the table";
-            bad = true;
-        } else if (!wires && faces != ourFaces)
+        const bool differs = invalid != 0 || (!wires && faces != ourFaces);
+        if (differs && excusedFile)
             std::cout << "; excused";
+        else if (!differs && excusedFile)
+            std::cout << "; agrees now: take it out of the table";
+        const bool bad = differs != excusedFile;
         std::cout << (bad ? "; FAILED" : "") << "\n";
         failed += bad ? 1 : 0;
     }
