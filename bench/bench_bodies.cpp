@@ -87,9 +87,9 @@ int readThroughHost(const std::string& path)
     return report.status == ZEMOReadReport::Failed ? -1 : static_cast<int>(report.bodies.size());
 }
 
-/// How many kilobytes the peak resident size of a child grows while `read` reads `path`; -1
-/// when that cannot be measured.
-long peakGrowthKilobytes(const std::string& path, int (*read)(const std::string&))
+/// How many kilobytes the peak resident size of a child grows while `readFile` reads `path`;
+/// -1 when that cannot be measured.
+long peakGrowthKilobytes(const std::string& path, int (*readFile)(const std::string&))
 {
     int channel[2];
     if (pipe(channel) != 0)
@@ -100,13 +100,13 @@ long peakGrowthKilobytes(const std::string& path, int (*read)(const std::string&
     if (child == 0) {
         close(channel[0]);
         const long before = peakKilobytes();
-        const long growth = read(path) >= 0 ? peakKilobytes() - before : -1;
-        const ssize_t written = ::write(channel[1], &growth, sizeof growth);
+        const long growth = readFile(path) >= 0 ? peakKilobytes() - before : -1;
+        const ssize_t written = write(channel[1], &growth, sizeof growth);
         _exit(written == static_cast<ssize_t>(sizeof growth) ? 0 : 1);
     }
     close(channel[1]);
     long growth = -1;
-    if (::read(channel[0], &growth, sizeof growth) != static_cast<ssize_t>(sizeof growth))
+    if (read(channel[0], &growth, sizeof growth) != static_cast<ssize_t>(sizeof growth))
         growth = -1;
     close(channel[0]);
     int status = 0;
@@ -126,21 +126,21 @@ bool findOrSkip(benchmark::State& state, const std::string& path, struct stat& i
     return true;
 }
 
-/// Our read `read` of the large sample `state.range(0)` against Open CASCADE's load and transfer,
-/// alternately, with the counters described at the top.
-void readVsOcct(benchmark::State& state, int (*read)(const std::string&))
+/// Our read `readFile` of the large sample `state.range(0)` against Open CASCADE's load and
+/// transfer, alternately, with the counters described at the top.
+void readVsOcct(benchmark::State& state, int (*readFile)(const std::string&))
 {
     const std::string path = benchFile(static_cast<int>(state.range(0)));
     struct stat info {};
     if (!findOrSkip(state, path, info))
         return;
-    const long growth = peakGrowthKilobytes(path, read);
+    const long growth = peakGrowthKilobytes(path, readFile);
     Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_Printer));
 
     int ourBodies = 0;
     int theirShapes = 0;
     const double ratio = kiges_bench::alternatingRatio(
-        state, [&] { return ourBodies = read(path); },
+        state, [&] { return ourBodies = readFile(path); },
         [&] {
             IGESControl_Reader reader;
             if (reader.ReadFile(path.c_str()) != IFSelect_RetDone)

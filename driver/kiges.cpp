@@ -153,7 +153,8 @@ const Command kCommands[] = {
      "      kind and name, then its lumps, shells, faces, loops, coedges, edges and vertices\n"
      "      (solid; sheets the same without lumps and shells), edges and vertices (wire) or\n"
      "      dot vertices (points), then the totals; with --envelope also its regions (surface\n"
-     "      kind, contours), contours (jordons) and jordons (domain)",
+     "      kind, contours), contours (jordons) and jordons (domain); a file with assemblies\n"
+     "      then gets its assembly tree, one instance a line under its parent",
      kTakesLog | kTakesSettings | kTakesEnvelope, run_bodies},
     {"convert", "kiges convert [--solids solid|faces|wires] IN OUT",
      "read the IGES file IN as a host reads it (bodies and assemblies) and write every body\n"
@@ -944,6 +945,7 @@ int run_convert(const Invocation& inv)
     user.AddOption(ZEMOOptionName::TranslateFreePoints, true);
     int settingsStatus = kExitOk;
     const kiges_ConvertReport report = kiges_hostConvert(in, out, user, [&]() -> std::string {
+        iges_options::set_ir_read_FreePoint(1); // free points are bodies to carry over too
         settingsStatus = apply_settings(inv);
         return settingsStatus == kExitOk ? std::string() : "the settings were refused";
     });

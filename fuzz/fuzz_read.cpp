@@ -10,7 +10,8 @@
 // its envelope walked, a solid's topology refined (loops and coedges repaired), and the body
 // released. Last the same bytes are read as a host reads them, in-process: the host's read
 // driver loads the library, reads the stream through a reader document's "BRep"
-// representation and walks every body through every row, with its envelope.
+// representation and walks every body through every row, with its envelope, then walks the
+// assemblies through both assembly interfaces and compares the trees.
 #include "IGES_Def.h"
 #include "IGES_FaceTag.h"
 #include "IGES_Loader.h"

@@ -292,7 +292,9 @@ protected:
     /// One independent root 408 of a read: an instance of it (read form) becomes a
     /// sub-reference of the read's root assembly, created with the first such instance, and
     /// aMap maps the instance's definition to that root. False, with nothing kept, for a 408
-    /// whose definition is empty, has no member or gives no assembly tag.
+    /// whose definition is empty, has no member or gives no assembly tag. A 408 the root
+    /// places already (the same entity, or one of the same directory entry: a root that is
+    /// also a member of a root group) is not placed again; true.
     bool PopulateAssemblyInfoFromSubfigInst(iges_subfiginst_408Handle inst);
     /// The members of a root group, in order: those the read options take (hidden ones only
     /// when those are read, never a dependent one); a 408 as a root instance

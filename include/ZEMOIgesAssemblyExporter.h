@@ -127,6 +127,9 @@ private:
     IGES_InstanceTag* instanceOf(const ZEMOIdentifier& id) const;
     /// The definition (assembly or body tag) of `id`: null unless made here and of one.
     ZEMOIgesAssemblyComponentDefinition* definitionOf(const ZEMOIdentifier& id) const;
+    /// Runs `action` on the definition of `id`: 0, or 0x1000001 without one.
+    template <class Action>
+    ZEMIResult withDefinition(const ZEMOIdentifier& id, Action action) const;
     /// The assembly of `id`: null unless made here and of an assembly tag.
     IGES_AssemblyTag* assemblyOf(const ZEMOIdentifier& id) const;
 

@@ -19,6 +19,7 @@
 #include "ZEMOIgesAssemblyExporter.h"
 #include "ZEMOReadDriver.h"
 #include "iges_file_builder.h"
+#include "reading_test.h"
 #include "iges_line_110.h"
 #include "samples.h"
 #include "support/temp_files.h"
@@ -158,6 +159,8 @@ protected:
 private:
     TempDir m_dir;
     IGES_Def::STATUS m_status = IGES_Def::STATUS_IDLE;
+    // The fixtures place curves.
+    kiges_test::CurvesRead m_curves;
 };
 
 /// The start of the line of each part instance of `tree`, placed into the root's space by the
@@ -461,6 +464,14 @@ TEST_F(AssemblyExporters, TheOldInterfaceAnswersItsEdgeCases)
     }
 }
 
+/// Pre-process, then the definition of the first root instance into `top`.
+bool rootDefinition(ZEMOIgesAssemblyExportRepresentation& rep, ZEMOIdentifier& top)
+{
+    ZEMOIdentifier root;
+    return rep.PreProcess().code() == 0 && rep.GetFirstRootInstance(root).code() == 0 &&
+           rep.GetInstanceDefinition(root, top).code() == 0;
+}
+
 TEST_F(AssemblyExporters, ADefinitionsDocumentWithoutAFactoryIsNullAndReleasingOneKeepsTheTree)
 {
     IgesFileBuilder b;
@@ -468,12 +479,9 @@ TEST_F(AssemblyExporters, ADefinitionsDocumentWithoutAFactoryIsNullAndReleasingO
     {
         HostDocument host(path, false);
         auto rep = host.rep<ZEMOIgesAssemblyExportRepresentation>(ZEMORepType_NewAssembly);
-        ASSERT_EQ(rep->PreProcess().code(), 0);
-        ZEMOIdentifier root;
         ZEMOIdentifier top;
-        ASSERT_EQ(rep->GetFirstRootInstance(root).code(), 0);
-        ASSERT_EQ(rep->GetInstanceDefinition(root, top).code(), 0);
-        ZEMODocument* document = reinterpret_cast<ZEMODocument*>(&root);
+        ASSERT_TRUE(rootDefinition(*rep, top));
+        ZEMODocument* document = reinterpret_cast<ZEMODocument*>(&top);
         EXPECT_EQ(rep->GetDefinitionDocument(top, document).code(), 0);
         EXPECT_EQ(document, nullptr);
     }
@@ -481,11 +489,8 @@ TEST_F(AssemblyExporters, ADefinitionsDocumentWithoutAFactoryIsNullAndReleasingO
     HostDocument host(path);
     const ZEMOAssemblyWalk before = ZEMOWalkOldAssemblies(host.doc());
     auto rep = host.rep<ZEMOIgesAssemblyExportRepresentation>(ZEMORepType_NewAssembly);
-    ASSERT_EQ(rep->PreProcess().code(), 0);
-    ZEMOIdentifier root;
     ZEMOIdentifier top;
-    ASSERT_EQ(rep->GetFirstRootInstance(root).code(), 0);
-    ASSERT_EQ(rep->GetInstanceDefinition(root, top).code(), 0);
+    ASSERT_TRUE(rootDefinition(*rep, top));
     Hb_Unit inch(Hb_Unit::inch);
     host.doc().SetUnit(inch);
     // The same definition's document twice, released in between: each holds the assembly in

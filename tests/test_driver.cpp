@@ -715,22 +715,30 @@ TEST(Driver, BodiesOfFilesThatCannotBeReadOrHoldNothing) {
     cut.truncate(82);
     IgesFileBuilder annotation;
     annotation.entity(212, "212,1,4,1.,1.,0,0.,0.,0,0,0.,0.,0.,4HNote;");
+    IgesFileBuilder point;
+    point.entity(116, "116,1.,2.,3.,0;");
+    const std::string points = point.write(dir, "point.igs");
     struct Case {
         const char* name;
         std::string file;
         int status;
         const char* text;
+        const char* options;
     };
     const Case cases[] = {
-        {"missing", dir.file("absent.igs"), 1, "no such file"},
-        {"binary", binary.write(dir, "binary.igs"), 1, "not a readable IGES file"},
-        {"cut before the Global section", cut.write(dir, "cut.igs"), 1, "not a readable IGES file"},
-        {"empty", dir.write("empty.igs", ""), 1, "not a readable IGES file"},
-        {"nothing to translate", annotation.write(dir, "note.igs"), 0, "No Entity to Translate"},
+        {"missing", dir.file("absent.igs"), 1, "no such file", ""},
+        {"binary", binary.write(dir, "binary.igs"), 1, "not a readable IGES file", ""},
+        {"cut before the Global section", cut.write(dir, "cut.igs"), 1, "not a readable IGES file", ""},
+        {"empty", dir.write("empty.igs", ""), 1, "not a readable IGES file", ""},
+        {"nothing to translate", annotation.write(dir, "note.igs"), 0, "No Entity to Translate", ""},
+        // Free points are left out by default; the command's settings come after the host's.
+        {"points left out", points, 0, "No Entity to Translate", ""},
+        {"points asked for", points, 0, "Body 1: points", "--set ir_read_FreePoint=1 "},
+        {"a setting refused", points, 2, "no option named", "--set no_such_option=1 "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DriverRun r = run_driver(dir, "bodies --no-log " + quoted(c.file));
+        DriverRun r = run_driver(dir, std::string("bodies --no-log ") + c.options + quoted(c.file));
         EXPECT_EQ(r.status, c.status) << r.out << r.err;
         if (c.status != 0) {
             EXPECT_EQ(count_lines(r.err), 1) << r.err;
@@ -774,12 +782,13 @@ TEST(Driver, BodiesWithEnvelopeListsRegionsContoursAndJordons) {
 
 namespace {
 
-// A closed box solid, a line and a point: one body of each written kind.
+// A closed box solid, a line and a free point: one body of each written kind.
 std::string convert_fixture(const TempDir& dir) {
     IgesFileBuilder b;
     const BoxShell box(b, {0, 0, 0}, 10.0);
     addSolid(b, box.shell);
     b.entity(110, "110,20.,0.,0.,30.,0.,0.;");
+    b.entity(116, "116,40.,0.,0.,0;");
     return b.write(dir, "mixed.igs");
 }
 
@@ -795,20 +804,20 @@ TEST(DriverFiles, ConvertWritesEverySolidModeThroughTheWriteRoad) {
         int faces, wireEdges;           // of the file read back
     };
     const Case cases[] = {
-        {"solid", {"186 Manifold Solid B-Rep Object: 1", "510 Face: 6", "110 Line: 1"},
+        {"solid", {"186 Manifold Solid B-Rep Object: 1\n", "510 Face: 6\n"},
          "solids 1 of 1, faces 0 of 0, curves 1 of 1", 6, 1},
-        {"faces", {"144 Trimmed Surface: 6"}, "solids 0 of 0, faces 6 of 6, curves 1 of 1", 6, 1},
-        {"wires", {"110 Line: 1"}, "solids 0 of 0, faces 0 of 0, curves 2 of 2", 0, 13},
+        {"faces", {"144 Trimmed Surface: 6\n"}, "solids 0 of 0, faces 6 of 6, curves 1 of 1", 6, 1},
+        {"wires", {"110 Line: 13\n"}, "solids 0 of 0, faces 0 of 0, curves 2 of 2", 0, 13},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         const std::string out = std::string(c.mode) + ".igs";
         DriverRun r = run_driver(dir, std::string("convert --no-log --solids ") + c.mode + " mixed.igs " + out);
         ASSERT_EQ(r.status, 0) << r.out << r.err;
-        EXPECT_NE(r.out.find("Read 2 bodies from mixed.igs"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("Read 3 bodies from mixed.igs"), std::string::npos) << r.out;
         for (const char* row : c.rows) EXPECT_NE(r.out.find(row), std::string::npos) << row << "\n" << r.out;
         EXPECT_NE(r.out.find(c.counters), std::string::npos) << r.out;
-        DriverRun back = run_driver(dir, "bodies --no-log " + out);
+        DriverRun back = run_driver(dir, "bodies --no-log --set ir_read_FreePoint=1 " + out);
         ASSERT_EQ(back.status, 0) << back.err;
         int faces = 0, wireEdges = 0;
         for (const char* kind : {"solids: lumps", "sheets: faces"}) {
@@ -822,6 +831,7 @@ TEST(DriverFiles, ConvertWritesEverySolidModeThroughTheWriteRoad) {
         wireEdges = std::atoi(back.out.c_str() + w + 13);
         EXPECT_EQ(faces, c.faces) << back.out;
         EXPECT_EQ(wireEdges, c.wireEdges) << back.out;
+        EXPECT_NE(back.out.find("points: dot vertices 1\n"), std::string::npos) << back.out;
     }
 }
 

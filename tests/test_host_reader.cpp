@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iomanip>
 #include <string>
 
 namespace {
@@ -160,7 +161,13 @@ TEST(HostReadDriverSamples, EverySampleReadsAndWalks)
         std::ofstream out(std::string(walkDir) + "/" + name + ".walk");
         const ZEMOReadCounts& t = r.totals;
         out << "solids " << t.lumps << " shells " << t.shells << " faces " << t.faces << " edges "
-            << t.edges + t.wireEdges << "\n";
+            << t.edges + t.wireEdges;
+        // The box of what the assemblies place, for the files that have them.
+        ZEMOPoint3D low, high;
+        if (ZEMOPlacedBox(r.assemblies.roots, low, high))
+            out << std::setprecision(17) << " box " << low.x() << " " << low.y() << " " << low.z() << " " << high.x()
+                << " " << high.y() << " " << high.z();
+        out << "\n";
         EXPECT_TRUE(out.good());
     }
 }

@@ -679,8 +679,8 @@ TEST_F(SheetCreatorTest, PlanarSheetsBecomeBoundedPlanesWhenAsked)
 
 namespace {
 
-// Every sheet and every solid (offered as trimmed faces) of the sample files is written, and
-// the file read back gives one valid face per face written.
+// Every sheet and every solid (offered as trimmed faces) of the sample files is written, as
+// trimmed and as bounded surfaces, and the file read back gives one valid face per face written.
 TEST_F(SheetCreatorTest, SampleSheetsAndSolidsWriteFacesThatReadBack)
 {
     KIGES_SKIP_WITHOUT_SAMPLES();
@@ -693,40 +693,44 @@ TEST_F(SheetCreatorTest, SampleSheetsAndSolidsWriteFacesThatReadBack)
         if (walk.result != 0)
             continue;
         ZEMOTopologyAsTrim wrapped(walk.exporter);
-        ZEMODynamicArray<iges_entityHandle> faces;
-        for (int i = 0; i < walk.exporter.NumberOfBodies(); ++i) {
-            void* body = walk.exporter.BodyAt(i);
-            if (!wrapped.IsSheetBody(body))
-                continue;
-            const Hb_EnvelopeHandle env = wrapped.GetEnvelopeFromBody(body);
-            const int n = env->getRegionList().Count();
-            IGES_Def::current_status = IGES_Def::STATUS_WRITING;
-            ZEMOIgesSheetCreator creator(&wrapped, nullptr);
-            creator.create(env);
-            const ZEMODynamicArray<iges_entityHandle> made = creator.getBody()->getEnt();
-            regions += n;
-            written += made.Count();
-            if (made.Count() != n)
-                dropped += " " + path + " body " + std::to_string(i) + ": " + std::to_string(n - made.Count());
-            for (int k = 0; k < made.Count(); ++k) {
-                made[k]->set_iges_status(0);
-                faces.Add(made[k]);
+        for (const auto type : {IGES_OptionDoc::TrimmedSurface, IGES_OptionDoc::BoundedSurface}) {
+            IGES_OptionDoc::setExportSheetType(type);
+            ZEMODynamicArray<iges_entityHandle> faces;
+            for (int i = 0; i < walk.exporter.NumberOfBodies(); ++i) {
+                void* body = walk.exporter.BodyAt(i);
+                if (!wrapped.IsSheetBody(body))
+                    continue;
+                const Hb_EnvelopeHandle env = wrapped.GetEnvelopeFromBody(body);
+                const int n = env->getRegionList().Count();
+                IGES_Def::current_status = IGES_Def::STATUS_WRITING;
+                ZEMOIgesSheetCreator creator(&wrapped, nullptr);
+                creator.create(env);
+                const ZEMODynamicArray<iges_entityHandle> made = creator.getBody()->getEnt();
+                regions += n;
+                written += made.Count();
+                if (made.Count() != n)
+                    dropped += " " + path + " type " + std::to_string(type) + " body " + std::to_string(i) + ": " +
+                               std::to_string(n - made.Count());
+                for (int k = 0; k < made.Count(); ++k) {
+                    made[k]->set_iges_status(0);
+                    faces.Add(made[k]);
+                }
+                creator.getBody()->release();
             }
-            creator.getBody()->release();
-        }
-        if (faces.Count() == 0)
-            continue;
-        IGES_Def::current_status = IGES_Def::STATUS_READING;
-        const ZEMODynamicArray<iges_entityHandle> read = readFileRoots(writeFileRoots(faces, "sample.igs"));
-        int valid = 0;
-        for (int k = 0; k < read.Count(); ++k) {
-            if (!IGES_isFaceType(read[k]->entity_id()))
+            if (faces.Count() == 0)
                 continue;
-            const IGES_FaceTagHandle face = IGES_FaceTag::make(read[k]);
-            valid += face->isValidFace();
-            face->unHook();
+            IGES_Def::current_status = IGES_Def::STATUS_READING;
+            const ZEMODynamicArray<iges_entityHandle> read = readFileRoots(writeFileRoots(faces, "sample.igs"));
+            int valid = 0;
+            for (int k = 0; k < read.Count(); ++k) {
+                if (!IGES_isFaceType(read[k]->entity_id()))
+                    continue;
+                const IGES_FaceTagHandle face = IGES_FaceTag::make(read[k]);
+                valid += face->isValidFace();
+                face->unHook();
+            }
+            EXPECT_EQ(valid, faces.Count());
         }
-        EXPECT_EQ(valid, faces.Count());
     }
     EXPECT_GT(written, 0);
     EXPECT_EQ(dropped, "");

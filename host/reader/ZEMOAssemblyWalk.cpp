@@ -5,6 +5,8 @@
 #include "ZEMODocument.h"
 #include "ZEMORepresentationHold.h"
 
+#include <algorithm>
+
 namespace {
 
 /// The representation `type` of `document`, pre-processed, as class Rep; null when none.
@@ -87,7 +89,7 @@ public:
         // nothing back through its by-value parameter.
         m_x.SetUserData(definition, ++m_userData);
         m_x.GetUserData(definition, 0);
-        node.documentContent = documentContent(definition, node.isAssembly);
+        node.documentContent = documentContent(definition, node.isAssembly, node.partPoints);
         if (!node.isAssembly)
             return;
         if (depth >= ZEMOAssemblyWalk::kMaxDepth) {
@@ -107,8 +109,31 @@ public:
     }
 
 private:
+    /// Points of every edge and wire edge of the bodies of a part's "BRep".
+    static void sampleEdges(ZEMODefaultBRepExporter& x, std::vector<ZEMOPoint3D>& points)
+    {
+        const auto sample = [&](const ZEMOCurve3DHandle& curve, const Hb_Domain& range) {
+            if (!curve.IsValid())
+                return;
+            const int n = ZEMOAssemblyWalk::kEdgeSamples;
+            for (int k = 0; k < n; ++k)
+                points.push_back(curve->eval(range.low() + (range.high() - range.low()) * k / (n - 1)));
+        };
+        for (int b = 0, bodies = x.NumberOfBodies(); b < bodies; ++b) {
+            void* body = x.BodyAt(b);
+            for (int i = 0, n = x.NumberOfWireEdges(body); i < n; ++i) {
+                void* edge = x.WireEdgeAt(body, i);
+                sample(x.GetWrappedCurveFromWireEdge(edge), x.GetWireEdgeDomain(edge));
+            }
+            for (int i = 0, n = x.NumberOfEdgesOfBody(body); i < n; ++i) {
+                void* edge = x.EdgeOfBodyAt(body, i);
+                sample(x.CurveOfEdge(edge), x.EdgeRange(edge));
+            }
+        }
+    }
+
     /// What the definition's own document offers; -1 without one. The document is released.
-    int documentContent(const ZEMOIdentifier& definition, bool isAssembly)
+    int documentContent(const ZEMOIdentifier& definition, bool isAssembly, std::vector<ZEMOPoint3D>& points)
     {
         ZEMODocument* document = nullptr;
         if (m_x.GetDefinitionDocument(definition, document) != 0 || !document)
@@ -122,6 +147,7 @@ private:
                     rep->GetNumberOfRootInstances(content);
             } else if (auto* rep = openRepresentation<ZEMODefaultBRepExporter>(*document, ZEMORepType_BRep, hold, answer)) {
                 rep->GetNumberOfBodies(content);
+                sampleEdges(*rep, points);
             }
         }
         m_x.ReleaseDocument(document);
@@ -167,44 +193,54 @@ bool sameTree(const std::vector<ZEMOWalkedInstance>& a, const std::vector<ZEMOWa
 
 } // namespace
 
-ZEMOAssemblyWalk ZEMOWalkOldAssemblies(ZEMODocument& document)
+namespace {
+
+/// A walk through the representation `type` of `document`: `walk` fills the roots when the
+/// document gives the representation.
+template <class Rep, class Walk>
+ZEMOAssemblyWalk walkThrough(ZEMODocument& document, const ZEMORepType& type, Walk walk)
 {
     ZEMOAssemblyWalk out;
     ZEMORepresentationHold hold;
-    auto* rep = openRepresentation<ZEMOOldAssemblyExporter>(document, ZEMORepType_OldAssembly, hold, out.preProcess);
-    if (!rep)
-        return out;
-    out.given = true;
-    ZEMODynamicArray<void*> assemblies;
-    rep->GetAssemblies(assemblies);
-    OldWalk walk(*rep, out);
-    for (int i = 0; i < assemblies.Count(); ++i) {
-        out.roots.emplace_back();
-        walk.assembly(assemblies[i], out.roots.back(), 0);
+    if (Rep* rep = openRepresentation<Rep>(document, type, hold, out.preProcess)) {
+        out.given = true;
+        walk(*rep, out);
     }
     return out;
 }
 
+} // namespace
+
+ZEMOAssemblyWalk ZEMOWalkOldAssemblies(ZEMODocument& document)
+{
+    return walkThrough<ZEMOOldAssemblyExporter>(document, ZEMORepType_OldAssembly,
+                                                [](ZEMOOldAssemblyExporter& rep, ZEMOAssemblyWalk& out) {
+                                                    ZEMODynamicArray<void*> assemblies;
+                                                    rep.GetAssemblies(assemblies);
+                                                    OldWalk walk(rep, out);
+                                                    for (int i = 0; i < assemblies.Count(); ++i) {
+                                                        out.roots.emplace_back();
+                                                        walk.assembly(assemblies[i], out.roots.back(), 0);
+                                                    }
+                                                });
+}
+
 ZEMOAssemblyWalk ZEMOWalkNewAssemblies(ZEMODocument& document)
 {
-    ZEMOAssemblyWalk out;
-    ZEMORepresentationHold hold;
-    auto* rep = openRepresentation<ZEMOAssemblyExporter>(document, ZEMORepType_NewAssembly, hold, out.preProcess);
-    if (!rep)
-        return out;
-    out.given = true;
-    int count = 0;
-    if (rep->GetNumberOfRootInstances(count) != 0)
-        return out;
-    NewWalk walk(*rep, out);
-    for (int i = 0; i < count; ++i) {
-        ZEMOIdentifier root;
-        if (rep->GetRootInstanceAt(i, root) != 0)
-            continue;
-        out.roots.emplace_back();
-        walk.instance(root, out.roots.back(), 0);
-    }
-    return out;
+    return walkThrough<ZEMOAssemblyExporter>(document, ZEMORepType_NewAssembly,
+                                             [](ZEMOAssemblyExporter& rep, ZEMOAssemblyWalk& out) {
+                                                 int count = 0;
+                                                 if (rep.GetNumberOfRootInstances(count) != 0)
+                                                     return;
+                                                 NewWalk walk(rep, out);
+                                                 for (int i = 0; i < count; ++i) {
+                                                     ZEMOIdentifier root;
+                                                     if (rep.GetRootInstanceAt(i, root) != 0)
+                                                         continue;
+                                                     out.roots.emplace_back();
+                                                     walk.instance(root, out.roots.back(), 0);
+                                                 }
+                                             });
 }
 
 bool ZEMOSameAssemblyTree(const std::vector<ZEMOWalkedInstance>& a, const std::vector<ZEMOWalkedInstance>& b,
@@ -220,4 +256,34 @@ int ZEMOCountInstances(const std::vector<ZEMOWalkedInstance>& tree)
     for (const ZEMOWalkedInstance& node : tree)
         n += 1 + ZEMOCountInstances(node.children);
     return n;
+}
+
+namespace {
+
+void placeBox(const std::vector<ZEMOWalkedInstance>& tree, const ZEMOMorph3D& above, bool& any, ZEMOPoint3D& low,
+              ZEMOPoint3D& high)
+{
+    for (const ZEMOWalkedInstance& node : tree) {
+        const ZEMOMorph3D here = above * node.placement;
+        for (const ZEMOPoint3D& p : node.partPoints) {
+            const ZEMOPoint3D q = here.Apply(p);
+            if (!any) {
+                low = high = q;
+                any = true;
+                continue;
+            }
+            low = ZEMOPoint3D(std::min(low.x(), q.x()), std::min(low.y(), q.y()), std::min(low.z(), q.z()));
+            high = ZEMOPoint3D(std::max(high.x(), q.x()), std::max(high.y(), q.y()), std::max(high.z(), q.z()));
+        }
+        placeBox(node.children, here, any, low, high);
+    }
+}
+
+} // namespace
+
+bool ZEMOPlacedBox(const std::vector<ZEMOWalkedInstance>& tree, ZEMOPoint3D& low, ZEMOPoint3D& high)
+{
+    bool any = false;
+    placeBox(tree, ZEMOMorph3D(), any, low, high);
+    return any;
 }

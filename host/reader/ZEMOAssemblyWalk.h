@@ -36,12 +36,16 @@ struct ZEMOWalkedInstance {
     /// New interface only: what the definition's own document offers (the bodies of a part's
     /// "BRep", the root instances of an assembly's "NewAssembly"); -1 without a document.
     int documentContent = -1;
+    /// New interface, parts only: points of the part's edges and wire edges in the part's own
+    /// space (kEdgeSamples along each edge's range), taken through its document's "BRep".
+    std::vector<ZEMOPoint3D> partPoints;
     std::vector<ZEMOWalkedInstance> children;
 };
 
 /// The outcome of one walk.
 struct ZEMOAssemblyWalk {
     static constexpr int kMaxDepth = 64;
+    static constexpr int kEdgeSamples = 129;
     /// False when the document gives no such representation.
     bool given = false;
     /// The representation's pre-process answer.
@@ -62,3 +66,7 @@ bool ZEMOSameAssemblyTree(const std::vector<ZEMOWalkedInstance>& a, const std::v
 
 /// The number of instances in a tree.
 int ZEMOCountInstances(const std::vector<ZEMOWalkedInstance>& tree);
+
+/// The box of the part points of `tree`, each placed into the root's space by the placements
+/// from the root down; false when the tree has no part point.
+bool ZEMOPlacedBox(const std::vector<ZEMOWalkedInstance>& tree, ZEMOPoint3D& low, ZEMOPoint3D& high);

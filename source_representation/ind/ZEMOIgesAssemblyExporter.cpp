@@ -260,11 +260,7 @@ ZEMIResult ZEMOIgesAssemblyExportRepresentation::GetInstanceDefinition(const ZEM
 
 ZEMIResult ZEMOIgesAssemblyExportRepresentation::GetDefinitionName(const ZEMOIdentifier& definition, ZEMOString& name)
 {
-    ZEMOIgesAssemblyComponentDefinition* tag = definitionOf(definition);
-    if (!tag)
-        return kNotGiven;
-    tag->GetName(name);
-    return 0;
+    return withDefinition(definition, [&](ZEMOIgesAssemblyComponentDefinition& tag) { tag.GetName(name); });
 }
 
 ZEMIResult ZEMOIgesAssemblyExportRepresentation::GetDefinitionDocument(const ZEMOIdentifier& definition,
@@ -309,11 +305,8 @@ ZEMIResult ZEMOIgesAssemblyExportRepresentation::ReleaseDocument(ZEMODocument* d
 
 ZEMIResult ZEMOIgesAssemblyExportRepresentation::IsAssembly(const ZEMOIdentifier& definition, bool& isAssembly)
 {
-    const ZEMOIgesAssemblyComponentDefinition* tag = definitionOf(definition);
-    if (!tag)
-        return kNotGiven;
-    isAssembly = tag->IsAssembly();
-    return 0;
+    return withDefinition(definition,
+                          [&](ZEMOIgesAssemblyComponentDefinition& tag) { isAssembly = tag.IsAssembly(); });
 }
 
 ZEMIResult ZEMOIgesAssemblyExportRepresentation::GetAttributeExporter(ZEMOAttributeExporter*& exporter)
@@ -327,40 +320,34 @@ ZEMIResult ZEMOIgesAssemblyExportRepresentation::GetInstanceVisibility(const ZEM
     return kNotGiven;
 }
 
-ZEMIResult ZEMOIgesAssemblyExportRepresentation::SetUserData(const ZEMOIdentifier& definition, void* data)
+template <class Action>
+ZEMIResult ZEMOIgesAssemblyExportRepresentation::withDefinition(const ZEMOIdentifier& definition, Action action) const
 {
     ZEMOIgesAssemblyComponentDefinition* tag = definitionOf(definition);
     if (!tag)
         return kNotGiven;
-    tag->SetUserData(data);
+    action(*tag);
     return 0;
+}
+
+ZEMIResult ZEMOIgesAssemblyExportRepresentation::SetUserData(const ZEMOIdentifier& definition, void* data)
+{
+    return withDefinition(definition, [&](ZEMOIgesAssemblyComponentDefinition& tag) { tag.SetUserData(data); });
 }
 
 ZEMIResult ZEMOIgesAssemblyExportRepresentation::SetUserData(const ZEMOIdentifier& definition, int data)
 {
-    ZEMOIgesAssemblyComponentDefinition* tag = definitionOf(definition);
-    if (!tag)
-        return kNotGiven;
-    tag->SetUserData(data);
-    return 0;
+    return withDefinition(definition, [&](ZEMOIgesAssemblyComponentDefinition& tag) { tag.SetUserData(data); });
 }
 
 ZEMIResult ZEMOIgesAssemblyExportRepresentation::GetUserData(const ZEMOIdentifier& definition, void* data)
 {
-    const ZEMOIgesAssemblyComponentDefinition* tag = definitionOf(definition);
-    if (!tag)
-        return kNotGiven;
-    tag->GetUserData(data);
-    return 0;
+    return withDefinition(definition, [&](ZEMOIgesAssemblyComponentDefinition& tag) { tag.GetUserData(data); });
 }
 
 ZEMIResult ZEMOIgesAssemblyExportRepresentation::GetUserData(const ZEMOIdentifier& definition, int data)
 {
-    const ZEMOIgesAssemblyComponentDefinition* tag = definitionOf(definition);
-    if (!tag)
-        return kNotGiven;
-    tag->GetUserData(data);
-    return 0;
+    return withDefinition(definition, [&](ZEMOIgesAssemblyComponentDefinition& tag) { tag.GetUserData(data); });
 }
 
 const ZEMORepType& ZEMOIgesAssemblyExportRepresentation::GetRepresentationType() const

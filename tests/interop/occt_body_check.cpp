@@ -25,6 +25,8 @@
 // library.
 #include "occt_check_table.h"
 
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <IGESControl_Reader.hxx>
 #include <IGESData_IGESEntity.hxx>
@@ -38,6 +40,7 @@
 #include <TopoDS_Shape.hxx>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -95,13 +98,44 @@ std::string text(const Counts& c)
     return t;
 }
 
-/// The walk's counts of one file ("solids N shells N faces N edges N"); false when unreadable.
-bool readWalk(const std::string& path, std::array<int, 4>& counts)
+/// The walk's counts of one file ("solids N shells N faces N edges N"), and the box of what
+/// its assemblies place when the line goes on with "box XMIN YMIN ZMIN XMAX YMAX ZMAX" (`hasBox`);
+/// false when unreadable.
+bool readWalk(const std::string& path, std::array<int, 4>& counts, bool& hasBox, std::array<double, 6>& box)
 {
     std::ifstream in(path);
     std::string line;
-    return std::getline(in, line) && std::sscanf(line.c_str(), "solids %d shells %d faces %d edges %d", &counts[0],
-                                                 &counts[1], &counts[2], &counts[3]) == 4;
+    if (!std::getline(in, line) || std::sscanf(line.c_str(), "solids %d shells %d faces %d edges %d", &counts[0],
+                                               &counts[1], &counts[2], &counts[3]) != 4)
+        return false;
+    const std::size_t at = line.find(" box ");
+    hasBox = at != std::string::npos &&
+             std::sscanf(line.c_str() + at, " box %lf %lf %lf %lf %lf %lf", &box[0], &box[1], &box[2], &box[3],
+                         &box[4], &box[5]) == 6;
+    return true;
+}
+
+/// Whether `ours` (the box of the points the host's assembly walk placed) is Open CASCADE's
+/// tight box of `shape` within a thousandth of the box's diagonal.
+bool sameBox(const TopoDS_Shape& shape, const std::array<double, 6>& ours, std::string& theirsText)
+{
+    if (shape.IsNull())
+        return false;
+    Bnd_Box box;
+    BRepBndLib::AddOptimal(shape, box, false, false);
+    std::array<double, 6> theirs{};
+    box.Get(theirs[0], theirs[1], theirs[2], theirs[3], theirs[4], theirs[5]);
+    theirsText.clear();
+    double diagonal = 0;
+    for (int k = 0; k < 3; ++k)
+        diagonal += (theirs[k + 3] - theirs[k]) * (theirs[k + 3] - theirs[k]);
+    const double tolerance = 1e-3 * std::sqrt(diagonal) + 1e-9;
+    bool same = true;
+    for (int k = 0; k < 6; ++k) {
+        theirsText += (k ? " " : "") + std::to_string(theirs[k]);
+        same = same && std::fabs(theirs[k] - ours[k]) <= tolerance;
+    }
+    return same;
 }
 
 /// The per-file comparison: every root of each file transferred by Open CASCADE, against the
@@ -119,16 +153,19 @@ int compareWalks(int argc, char** argv)
     for (int a = first; a + 1 < argc; a += 2) {
         const std::string file = argv[a];
         std::array<int, 4> ours{}, theirs{};
+        std::array<double, 6> box{};
+        bool hasBox = false;
         ++files;
-        if (!readWalk(argv[a + 1], ours)) {
+        if (!readWalk(argv[a + 1], ours, hasBox, box)) {
             std::cout << baseName(file) << ": no walk counts in " << argv[a + 1] << "\n";
             ++failed;
             continue;
         }
         IGESControl_Reader reader;
+        TopoDS_Shape shape;
         if (reader.ReadFile(file.c_str()) == IFSelect_RetDone) {
             reader.TransferRoots();
-            const TopoDS_Shape shape = reader.OneShape();
+            shape = reader.OneShape();
             for (int k = 0; k < 4; ++k) {
                 TopTools_IndexedMapOfShape map;
                 if (!shape.IsNull())
@@ -146,6 +183,14 @@ int compareWalks(int argc, char** argv)
         } else if (excusedFile) {
             std::cout << "; agrees now: take it out of the table";
             ++failed;
+        }
+        // What the assemblies place must fill the box of what Open CASCADE transfers.
+        std::string theirsBox;
+        if (hasBox && !sameBox(shape, box, theirsBox)) {
+            std::cout << "; assembly box MISMATCH (Open CASCADE " << theirsBox << ")";
+            ++failed;
+        } else if (hasBox) {
+            std::cout << "; assembly box agrees";
         }
         std::cout << "\n";
     }
