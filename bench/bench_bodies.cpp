@@ -11,18 +11,34 @@
 // body through every row (curves, parameter curves and surfaces evaluated, every attribute
 // asked), against the same Open CASCADE load and transfer.
 //
+// BM_WriteVsOcct times the write road: the host's read driver reads the file once and, while
+// its reader document is open, the host's write driver writes every body into a new file in
+// each iteration (importers and creators, PostProcess, Save, solids as solids), against Open
+// CASCADE's IGES writer in B-rep mode (IGESControl_Writer, mode 1) writing the shapes it
+// transferred from the same file once before (AddShape, ComputeModel, Write). Both write to a
+// temporary folder. Before anything is timed, a child process converts the file whole (the
+// host's read, then the write) and reports how much its peak resident size grew
+// ("convert_peak_mb", read and write together) and that over the file's size
+// ("convert_peak_per_file"); BM_HostReadVsOcct's "peak_mb" is the read's share.
+//
 // Peak memory: before anything is timed, a child process reads the file once (into bodies, or
 // through the host) and reports how much its peak resident size grew ("peak_mb"), and that
 // growth over the file's size ("peak_per_file").
 #include "IGES_Loader.h"
 #include "ZEMOFilePath.h"
 #include "bench_side_by_side.h"
+#include "ZEMOConverter.h"
+#include "ZEMODocument.h"
+#include "ZEMOHostWriteDriver.h"
 #include "ZEMOReadDriver.h"
 #include "body_walk.h"
+#include "host_convert.h"
 #include "iges_api_read.h"
 
 #include <IFSelect_ReturnStatus.hxx>
 #include <IGESControl_Reader.hxx>
+#include <IGESControl_Writer.hxx>
+#include <TopoDS_Shape.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <Message_Printer.hxx>
@@ -32,6 +48,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -97,17 +114,26 @@ long peakGrowthKilobytes(const std::string& path, int (*readFile)(const std::str
     return growth;
 }
 
+/// Fills `info` for `path` and loads the engine; false, with the benchmark skipped, when the
+/// file is absent.
+bool findOrSkip(benchmark::State& state, const std::string& path, struct stat& info)
+{
+    if (stat(path.c_str(), &info) != 0) {
+        state.SkipWithError(("cannot find " + path).c_str());
+        return false;
+    }
+    ZEMOIgesLoader();
+    return true;
+}
+
 /// Our read `readFile` of the large sample `state.range(0)` against Open CASCADE's load and
 /// transfer, alternately, with the counters described at the top.
 void readVsOcct(benchmark::State& state, int (*readFile)(const std::string&))
 {
     const std::string path = benchFile(static_cast<int>(state.range(0)));
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
-        state.SkipWithError(("cannot find " + path).c_str());
+    if (!findOrSkip(state, path, info))
         return;
-    }
-    ZEMOIgesLoader();
     const long growth = peakGrowthKilobytes(path, readFile);
     Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_Printer));
 
@@ -134,8 +160,107 @@ void BM_BodiesVsOcct(benchmark::State& state) { readVsOcct(state, readIntoBodies
 
 void BM_HostReadVsOcct(benchmark::State& state) { readVsOcct(state, readThroughHost); }
 
+/// The whole conversion of `path` into a temporary file, solids as solids; 0 when written.
+int convertToTemp(const std::string& path)
+{
+    char name[] = "/tmp/kiges_bench_convert_XXXXXX.igs";
+    const int fd = mkstemps(name, 4);
+    if (fd < 0)
+        return -1;
+    close(fd);
+    ZEMOOptions user;
+    user.AddOption("TranslateSolidBodies", true);
+    const kiges_ConvertReport report = kiges_hostConvert(path, name, user);
+    std::remove(name);
+    return report.written.code() == 0 ? 0 : -1;
+}
+
+/// The read driver that, with the reader document open, runs the side-by-side write loop.
+class WriteLoop : public ZEMOReadDriver {
+public:
+    WriteLoop(benchmark::State& state, const std::string& folder, const TopoDS_Shape& theirs)
+        : m_state(state), m_folder(folder), m_theirs(theirs)
+    {
+    }
+    double ratio = 0.0;
+    int answer = -1;
+
+protected:
+    void WalkAssemblies(ZEMODocument& document, ZEMOReadReport&) override
+    {
+        ZEMOConverter* converter = document.GetTranslationContext();
+        ZEMODocumentFactory* factory = converter ? converter->GetDocumentFactory() : nullptr;
+        if (!factory)
+            return;
+        ZEMOOptions user;
+        user.AddOption("TranslateSolidBodies", true);
+        user.AddOption("TranslateSheetBodies", true);
+        user.AddOption("TranslateFreeCurves", true);
+        user.AddOption("TranslateFreePoints", true);
+        const std::string ours = m_folder + "/ours.igs";
+        const std::string theirs = m_folder + "/theirs.igs";
+        ratio = kiges_bench::alternatingRatio(
+            m_state,
+            [&] {
+                return answer = ZEMOHostWrite(*factory, "Iges", document, ours.c_str(), user).code();
+            },
+            [&] {
+                IGESControl_Writer writer("MM", 1);
+                writer.AddShape(m_theirs);
+                writer.ComputeModel();
+                return writer.Write(theirs.c_str());
+            });
+        std::remove(ours.c_str());
+        std::remove(theirs.c_str());
+    }
+
+private:
+    benchmark::State& m_state;
+    std::string m_folder;
+    const TopoDS_Shape& m_theirs;
+};
+
+/// Our write of the bodies read from the large sample `state.range(0)` against Open CASCADE's
+/// B-rep write of the shapes it transferred from it, with the counters described at the top.
+void BM_WriteVsOcct(benchmark::State& state)
+{
+    const std::string path = benchFile(static_cast<int>(state.range(0)));
+    struct stat info {};
+    if (!findOrSkip(state, path, info))
+        return;
+    const long growth = peakGrowthKilobytes(path, convertToTemp);
+    Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_Printer));
+    IGESControl_Reader reader;
+    if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) {
+        state.SkipWithError("Open CASCADE cannot read the file");
+        return;
+    }
+    reader.TransferRoots();
+    const TopoDS_Shape shape = reader.OneShape();
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/kiges_bench_write_XXXXXX";
+    if (!mkdtemp(&folder[0])) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    WriteLoop loop(state, folder, shape);
+    const ZEMOReadReport read = loop.Read(path);
+    rmdir(folder.c_str());
+    if (read.status == ZEMOReadReport::Failed || loop.answer != 0) {
+        state.SkipWithError("our read or write failed");
+        return;
+    }
+    state.counters["ratio"] = loop.ratio;
+    state.counters["our_bodies"] = static_cast<double>(read.bodies.size());
+    state.counters["their_shapes"] = reader.NbShapes();
+    state.counters["file_mb"] = static_cast<double>(info.st_size) / (1024.0 * 1024.0);
+    state.counters["convert_peak_mb"] = static_cast<double>(growth) / 1024.0;
+    state.counters["convert_peak_per_file"] = static_cast<double>(growth) * 1024.0 / static_cast<double>(info.st_size);
+}
+
 } // namespace
 
+BENCHMARK(BM_WriteVsOcct)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_BodiesVsOcct)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_HostReadVsOcct)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 

@@ -43,28 +43,6 @@ namespace {
 
 using kiges_test::read_file;
 
-bool withLargeSamples()
-{
-#ifdef KIGES_SANITIZED_BUILD
-    return false;
-#else
-    const char* skip = std::getenv("KIGES_SKIP_LARGE_SAMPLES");
-    return !skip || !*skip || std::strcmp(skip, "0") == 0;
-#endif
-}
-
-/// The files of the round trip, or one empty name (a case that skips) when there are none.
-std::vector<std::string> roundTripFiles()
-{
-    std::vector<std::string> files = kiges_test::sample_files();
-    if (withLargeSamples())
-        for (const std::string& path : kiges_test::large_sample_files())
-            files.push_back(path);
-    if (files.empty())
-        files.push_back("");
-    return files;
-}
-
 /// The file name of a path without its folder.
 std::string baseName(const std::string& path)
 {
@@ -277,7 +255,7 @@ TEST_P(SampleRoundTrip, ReadWriteReadWrite)
     EXPECT_EQ(firstDifference(onceText, read_file(twice)), "") << "second write";
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, SampleRoundTrip, ::testing::ValuesIn(roundTripFiles()),
+INSTANTIATE_TEST_SUITE_P(Samples, SampleRoundTrip, ::testing::ValuesIn(kiges_test::per_case_sample_files()),
                          caseName);
 
 } // namespace

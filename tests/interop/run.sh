@@ -13,7 +13,8 @@
 # same 186 (solids, shells, faces, edges and vertices); body_differences.txt names the solids
 # whose counts may differ. Last the host's read walk of every sample (tests/test_host_reader.cpp
 # writes its counts) is compared per file with Open CASCADE's transfer of all roots
-# (walk_differences.txt names the files that may differ).
+# (walk_differences.txt names the files that may differ). Last every sample converted in each
+# solid mode by the test suite is checked with Open CASCADE (occt_convert_check.cpp).
 #
 #   tests/interop/run.sh [BUILD] [FILE...]
 #
@@ -192,4 +193,27 @@ if [ $# -eq 0 ] && [ -x "$BUILD/tests/kiges_tests" ]; then
             walks_status=$?
     fi
 fi
-[ "$copy_status" -eq 0 ] && [ "$faces_status" -eq 0 ] && [ "$bodies_status" -eq 0 ] && [ "$walks_status" -eq 0 ]
+# The whole conversion of every sample in each solid mode (the test suite's SampleConvert cases
+# keep each written file and the counts of the first read): Open CASCADE reads every written
+# file, its shapes pass its validity check, and its faces are as many as our first read's
+# (convert_differences.txt names the written files whose face counts may differ).
+converts_status=0
+if [ $# -eq 0 ] && [ -x "$BUILD/tests/kiges_tests" ]; then
+    echo "interop: checking the files the whole conversion writes with Open CASCADE"
+    g++ -std=c++17 -O1 -Wall -Wextra -Werror -isystem "$OCCT_INCLUDE" \
+        "$ROOT/tests/interop/occt_convert_check.cpp" -o "$WORK/occt_convert_check" "${OCCT_LIBS[@]}"
+    mkdir -p "$WORK/converts"
+    KIGES_CONVERT_DIR="$WORK/converts" "$BUILD/tests/kiges_tests" \
+        --gtest_filter='Samples/SampleConvert.*' >"$WORK/logs/converts.out" 2>&1 ||
+        { tail -n 40 "$WORK/logs/converts.out"; echo "interop: the conversions could not be written" >&2; converts_status=1; }
+    CONVERT_ARGS=()
+    for f in "$WORK"/converts/*.igs; do
+        [ -f "$f" ] && [ -f "${f%.igs}.counts" ] && CONVERT_ARGS+=("$f" "${f%.igs}.counts")
+    done
+    if [ "$converts_status" -eq 0 ] && [ ${#CONVERT_ARGS[@]} -gt 0 ]; then
+        "$WORK/occt_convert_check" --differences "$ROOT/tests/interop/convert_differences.txt" "${CONVERT_ARGS[@]}" ||
+            converts_status=$?
+    fi
+fi
+[ "$copy_status" -eq 0 ] && [ "$faces_status" -eq 0 ] && [ "$bodies_status" -eq 0 ] && [ "$walks_status" -eq 0 ] &&
+    [ "$converts_status" -eq 0 ]

@@ -17,6 +17,8 @@
 #include "ZEMODynamicArray.h"
 #include "iges_entityHandle.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,24 @@ bool read_sample_roots(const std::string& path, ZEMODynamicArray<iges_entityHand
 /// Path of one sample by file name (relative to the samples folder, e.g.
 /// "large/x.igs"), or "" when it or the folder is absent.
 std::string sample_path(const std::string& name);
+
+/// The files of a test with one case per sample: sample_files(), then large_sample_files()
+/// unless the test program is sanitized (KIGES_SANITIZED_BUILD) or the environment sets
+/// KIGES_SKIP_LARGE_SAMPLES (to anything but "0"); one empty name (a case that skips) when there
+/// are none. Inline, so that the test program's own definitions decide.
+inline std::vector<std::string> per_case_sample_files()
+{
+    std::vector<std::string> files = sample_files();
+#ifndef KIGES_SANITIZED_BUILD
+    const char* skip = std::getenv("KIGES_SKIP_LARGE_SAMPLES");
+    if (!skip || !*skip || std::strcmp(skip, "0") == 0)
+        for (const std::string& path : large_sample_files())
+            files.push_back(path);
+#endif
+    if (files.empty())
+        files.push_back("");
+    return files;
+}
 
 }  // namespace kiges_test
 
