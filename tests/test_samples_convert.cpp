@@ -53,6 +53,9 @@ const KnownDifference kDifferences[] = {
     {"pyiges__impeller.igs", "wires", 1372, "sheet boundaries written with fewer edges (first read 1424)"},
     {"pythonocc__example_45_faces.iges", "wires", 184, "sheet boundaries written with fewer edges (first read 188)"},
     {"impeller_occt76_faces144.igs", "wires", 4532, "sheet boundaries written with fewer edges (first read 4640)"},
+    {"multi_sewn_occt76_brep186.igs", "wires", 8185,
+     "the free shells of its root group are sheets, written as trimmed faces: an edge two faces share comes back "
+     "once per face (first read 5258)"},
 };
 
 std::string baseName(const std::string& path)
