@@ -503,6 +503,23 @@ TEST(SurfaceTag, EvalPassesOnlyTheAbort)
     EXPECT_THROW(tag.eval(ZEMOPoint2D(0.5, 0.5)), ZEMOAbortException);
 }
 
+TEST(SurfaceTag, ApplyWhileWritingPutsAChangeOfUnitsIntoTheEntity)
+{
+    // A written 124 keeps only its matrix, so a morph's scale must reach the surface's own
+    // data: read back on its own, the entity lies where the moved host surface lies.
+    const iges_genpoint3 ref(1, 0, 0);
+    const ZEMOMorph3D toMillimetres(ZEMOAffine3D(), ZEMOPoint3D(0, 0, 5), 25.4);
+    iges_surfaceHandle entity(new iges_torsurf_198(g3(0, 0, 0), g3(0, 0, 1), 3.0, 1.0, &ref, {}));
+    {
+        kiges_test::StatusScope scope(IGES_Def::STATUS_WRITING);
+        IGES_SurfaceTagHandle(new IGES_SurfaceTag(entity, false))->apply(toMillimetres);
+    }
+    ASSERT_TRUE(entity->get_xform().IsValid());
+    EXPECT_EQ(entity->get_xform()->getScale(), 1.0);
+    kiges_test::StatusScope scope(IGES_Def::STATUS_READING);
+    expectNear(IGES_SurfaceTagHandle(new IGES_SurfaceTag(entity, false))->eval(ZEMOPoint2D(0, 0)), P3(4 * 25.4, 0, 5), 1e-9, "read back");
+}
+
 TEST(SurfaceTag, ApplyMovesTheSurfaceAndWhileWritingTheEntity)
 {
     const iges_genpoint3 ref(1, 0, 0);

@@ -252,8 +252,16 @@ void IGES_SurfaceTag::apply(const ZEMOMorph3D& morph)
 {
     if (m_surface)
         m_surface->apply(morph);
-    if (IGES_Def::current_status == IGES_Def::STATUS_WRITING && m_entity.IsValid())
-        m_entity->setTransform(getXformFromMorph(morph));
+    if (IGES_Def::current_status == IGES_Def::STATUS_WRITING && m_entity.IsValid()) {
+        // A written 124 holds only its matrix: the morph's scale (a change of units) goes
+        // into the surface's own points and lengths, the rigid rest into its transformation.
+        const iges_xform_124Handle xform = getXformFromMorph(morph);
+        if (xform->getScale() != 1.0) {
+            m_entity->apply(*getXformFromMorph(ZEMOMorph3D(ZEMOAffine3D(), ZEMOPoint3D(), xform->getScale())));
+            xform->setScale(1.0);
+        }
+        m_entity->setTransform(xform);
+    }
 }
 
 iges_genpoint3Handle IGES_SurfaceTag::evalIGES(const iges_genpoint2& uv)
