@@ -79,6 +79,22 @@ void forEachSample(const Hb_Region& region, Use use)
     }
 }
 
+/// Whether the piece, having no model curve, lies at one point of its surface (a pole or an
+/// apex): the model-space boundary stays closed without it.
+bool pointOnSurface(const Hb_Jordon& jordon)
+{
+    const Hb_Surface3Handle& surface = jordon.getSurface();
+    const ZEMOCurve2DHandle& pcurve = jordon.getPCurve();
+    if (!surface || !pcurve)
+        return false;
+    const Hb_Domain& d = jordon.getArc3().domain();
+    const ZEMOPoint3D first = surface->eval(pcurve->eval(d.low()));
+    for (int i = 1; i <= 4; ++i)
+        if ((surface->eval(pcurve->eval(d.low() + d.length() * i * 0.25)) - first).Length() > Hb_Def::FuzzPos)
+            return false;
+    return true;
+}
+
 const char* documentType(ZEMODocument* document) { return document ? document->GetDocumentType() : nullptr; }
 
 } // namespace
@@ -414,14 +430,14 @@ bool ZEMOIgesSheetCreator::createContourCurves(const Hb_Contour& contour, iges_c
     // they are written then whatever the preference.
     bool needParam = false;
     for (int j = 0; j < jordons.Count(); ++j)
-        if (jordons[j] && !jordons[j]->getArc3().getCurve() && jordons[j]->getPCurve())
+        if (jordons[j] && !jordons[j]->getArc3().getCurve() && jordons[j]->getPCurve() && !pointOnSurface(*jordons[j]))
             needParam = true;
     for (int j = 0; j < jordons.Count(); ++j) {
         if (!jordons[j])
             continue;
         const int before = C ? C->GetCount() : 0;
         createJordonCurves(*jordons[j], C, B, toIges, j == jordons.Count() - 1, needParam);
-        if (!C || C->GetCount() == before)
+        if (!C || (C->GetCount() == before && !(!jordons[j]->getArc3().getCurve() && pointOnSurface(*jordons[j]))))
             wholeModel = false;
     }
     return wholeModel;
