@@ -104,11 +104,15 @@ private:
     /// written parameters); an empty handle when the translator wrote nothing.
     iges_surfaceHandle writeSurface(const Hb_Region& region, const Hb_Span& span, Hb_BiLinMap& toIges) const;
     /// The curves of every jordon of `contour` appended to C (model space) and B (parameter
-    /// space, through `toIges`); either may be null.
-    static void createContourCurves(const Hb_Contour& contour, iges_compcur_102* C, iges_compcur_102* B,
+    /// space, through `toIges`); either may be null. True when every jordon gave C a piece,
+    /// false when C is null or some piece has no model curve (C then bounds only part of the
+    /// contour).
+    static bool createContourCurves(const Hb_Contour& contour, iges_compcur_102* C, iges_compcur_102* B,
                                     const Hb_BiLinMap& toIges);
+    /// One jordon's curves appended to C and B; the parameter curve is written when the
+    /// preference asks for it or when `needParam` (some piece of the contour has no model curve).
     static bool createJordonCurves(const Hb_Jordon& jordon, iges_compcur_102* C, iges_compcur_102* B,
-                                   const Hb_BiLinMap& toIges, bool last);
+                                   const Hb_BiLinMap& toIges, bool last, bool needParam);
     /// A face whose contours all lack curves (only degenerate loops, as at the poles of a
     /// closed surface) covers its whole surface: the holder takes the written surface alone
     /// (made independent) and the answer is true. Otherwise false.

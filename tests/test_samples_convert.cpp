@@ -44,15 +44,18 @@ struct KnownDifference {
     long readBack; ///< faces (solid, faces) or edges (wires) of the written file
     const char* reason;
 };
-// These four are sheet files (144 only), so wires mode writes them as in faces mode: every face
-// comes back, but the written boundaries give fewer edges than the first read (pygeo fuse: the
-// 100s go from 9 to 8, the 110s from 15 to 13). Sent to the sheet creator's owner; the cause is
-// not known yet.
+// The impellers are sheet files (144 only), so wires mode writes them as in faces mode; every face
+// comes back. In the read that feeds the writer some coedges (52 and 22) do not meet their edge's
+// model curve, and the loop match drops that curve: those boundaries are written from their
+// parameter curves, whose gaps (the edges that do not meet in the source) the writer closes with
+// segments, each read back as an edge.
 const KnownDifference kDifferences[] = {
-    {"pygeo__fuse.igs", "wires", 17, "sheet boundaries written with fewer edges (first read 20)"},
-    {"pyiges__impeller.igs", "wires", 1372, "sheet boundaries written with fewer edges (first read 1424)"},
-    {"pythonocc__example_45_faces.iges", "wires", 184, "sheet boundaries written with fewer edges (first read 188)"},
-    {"impeller_occt76_faces144.igs", "wires", 4532, "sheet boundaries written with fewer edges (first read 4640)"},
+    {"pyiges__impeller.igs", "wires", 1488,
+     "boundaries with a piece whose model curve the read dropped are written by parameter curves, gaps closed by "
+     "segments (first read 1424)"},
+    {"impeller_occt76_faces144.igs", "wires", 4668,
+     "boundaries with a piece whose model curve the read dropped are written by parameter curves, gaps closed by "
+     "segments (first read 4640)"},
     {"multi_sewn_occt76_brep186.igs", "wires", 8185,
      "the free shells of its root group are sheets, written as trimmed faces: an edge two faces share comes back "
      "once per face (first read 5258)"},

@@ -436,6 +436,55 @@ TEST_F(SheetCreatorTest, ParameterCurvesThatDoNotMeetAreJoinedAndTheChainIsClose
     }
 }
 
+TEST_F(SheetCreatorTest, APieceWithoutModelCurveBoundsTheFaceByItsParameterCurves)
+{
+    // The square's second side has only its parameter line: the model lines of the other three
+    // would leave the boundary open, so the parameter curves bound the face, whatever the
+    // preferences would have dropped. A piece that the surface takes to one point (added at a
+    // corner) leaves the model boundary closed: the preferences choose as for a whole square.
+    struct Case {
+        int trimPref, pref2d;
+        bool pointPiece;
+        int pref;
+        bool hasB, hasC;
+    } cases[] = {
+        {3, 1, false, 1, true, false}, {2, 0, false, 1, true, false}, {2, 1, false, 1, true, false},
+        {3, 1, true, 2, false, true},  {2, 1, true, 2, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("trim preference " + std::to_string(c.trimPref) + ", 2D preference " + std::to_string(c.pref2d) +
+                     (c.pointPiece ? ", point piece" : ""));
+        IGES_OptionDoc::setOptWriteTrimCurvePref(c.trimPref);
+        IGES_OptionDoc::setOptWrite2DCurvePref(c.pref2d);
+        ZEMODynamicArray<Hb_JordonHandle> jordons = contour(square(0, 10), true)->getJordons();
+        if (c.pointPiece)
+            jordons.Add(Hb_JordonHandle(new Hb_Jordon(ZEMOCurve3DHandle(), unitDomain(), ZEMOPoint3D(0, 0, 0),
+                                                      ZEMOPoint3D(0, 0, 0), planeZ0(),
+                                                      pline(ZEMOPoint2D(0, 0), ZEMOPoint2D(0, 0)), nullptr)));
+        else
+            jordons[1] = Hb_JordonHandle(new Hb_Jordon(ZEMOCurve3DHandle(), unitDomain(), ZEMOPoint3D(10, 0, 0),
+                                                       ZEMOPoint3D(10, 10, 0), planeZ0(),
+                                                       pline(ZEMOPoint2D(10, 0), ZEMOPoint2D(10, 10)), nullptr));
+        const IGES_BodyTagHandle body =
+            run(envelope({region({Hb_ContourHandle(new Hb_GivenContour(jordons, true))})}));
+        ASSERT_EQ(body->getEnt().Count(), 1);
+        const auto* t = dynamic_cast<const iges_trimsurf_144*>(body->getEnt()[0].get());
+        ASSERT_NE(t, nullptr);
+        const iges_crvparsurf_142Handle outer = t->get_outer_crv();
+        ASSERT_TRUE(outer.IsValid());
+        EXPECT_EQ(outer->getPreference(), c.pref);
+        EXPECT_EQ(outer->get_2D_curve().IsValid(), c.hasB);
+        EXPECT_EQ(outer->get_3D_curve().IsValid(), c.hasC);
+        if (const auto* param = dynamic_cast<const iges_compcur_102*>(outer->get_2D_curve().get())) {
+            EXPECT_EQ(param->GetCount(), c.pointPiece ? 5 : 4);
+        }
+
+        const auto read = readFaces(body, "partial.igs", 144);
+        ASSERT_EQ(read.size(), 1u);
+        expectOnSquares(read[0], {{0, 10}}, c.hasB, c.hasC);
+    }
+}
+
 TEST_F(SheetCreatorTest, BoundedSurfacesHaveOneModelSpaceBoundaryPerContour)
 {
     IGES_OptionDoc::setExportSheetType(IGES_OptionDoc::BoundedSurface);

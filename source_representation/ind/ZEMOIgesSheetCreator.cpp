@@ -79,6 +79,22 @@ void forEachSample(const Hb_Region& region, Use use)
     }
 }
 
+/// Whether the piece, having no model curve, lies at one point of its surface (a pole or an
+/// apex): the model-space boundary stays closed without it.
+bool pointOnSurface(const Hb_Jordon& jordon)
+{
+    const Hb_Surface3Handle& surface = jordon.getSurface();
+    const ZEMOCurve2DHandle& pcurve = jordon.getPCurve();
+    if (!surface || !pcurve)
+        return false;
+    const Hb_Domain& d = jordon.getArc3().domain();
+    const ZEMOPoint3D first = surface->eval(pcurve->eval(d.low()));
+    for (int i = 1; i <= 4; ++i)
+        if ((surface->eval(pcurve->eval(d.low() + d.length() * i * 0.25)) - first).Length() > Hb_Def::FuzzPos)
+            return false;
+    return true;
+}
+
 const char* documentType(ZEMODocument* document) { return document ? document->GetDocumentType() : nullptr; }
 
 } // namespace
@@ -286,9 +302,13 @@ bool ZEMOIgesSheetCreator::createTrimmedSurface(const Hb_Region& region, IGES_Sh
         const bool outer = contours[k]->isOuter();
         if (outer)
             ++outerSeen;
-        createContourCurves(*contours[k], model.get(), param.get(), toIges);
+        const bool wholeModel = createContourCurves(*contours[k], model.get(), param.get(), toIges);
         iges_compcur_102* C = orNull(model.get());
         iges_compcur_102* B = orNull(param.get());
+        // Pieces without a model curve leave C open, short of the contour: the parameter curve,
+        // which has every piece, bounds the face alone.
+        if (C && B && !wholeModel)
+            C = nullptr;
         if (!C && !B) {
             if (!looped && last)
                 break;
@@ -401,17 +421,30 @@ Hb_Span ZEMOIgesSheetCreator::getContourSpan(const Hb_Region& region)
     return span;
 }
 
-void ZEMOIgesSheetCreator::createContourCurves(const Hb_Contour& contour, iges_compcur_102* C, iges_compcur_102* B,
+bool ZEMOIgesSheetCreator::createContourCurves(const Hb_Contour& contour, iges_compcur_102* C, iges_compcur_102* B,
                                                const Hb_BiLinMap& toIges)
 {
+    bool wholeModel = C != nullptr;
     const ZEMODynamicArray<Hb_JordonHandle> jordons = contour.getJordons();
+    // A piece without a model curve leaves only the parameter curves to close the contour:
+    // they are written then whatever the preference.
+    bool needParam = false;
     for (int j = 0; j < jordons.Count(); ++j)
-        if (jordons[j])
-            createJordonCurves(*jordons[j], C, B, toIges, j == jordons.Count() - 1);
+        if (jordons[j] && !jordons[j]->getArc3().getCurve() && jordons[j]->getPCurve() && !pointOnSurface(*jordons[j]))
+            needParam = true;
+    for (int j = 0; j < jordons.Count(); ++j) {
+        if (!jordons[j])
+            continue;
+        const int before = C ? C->GetCount() : 0;
+        createJordonCurves(*jordons[j], C, B, toIges, j == jordons.Count() - 1, needParam);
+        if (!C || (C->GetCount() == before && !(!jordons[j]->getArc3().getCurve() && pointOnSurface(*jordons[j]))))
+            wholeModel = false;
+    }
+    return wholeModel;
 }
 
 bool ZEMOIgesSheetCreator::createJordonCurves(const Hb_Jordon& jordon, iges_compcur_102* C, iges_compcur_102* B,
-                                              const Hb_BiLinMap& toIges, bool last)
+                                              const Hb_BiLinMap& toIges, bool last, bool needParam)
 {
     const Hb_Domain range = jordon.getArc3().domain();
     ZEMOCurve3DHandle c3 = jordon.getArc3().getCurve();
@@ -442,7 +475,7 @@ bool ZEMOIgesSheetCreator::createJordonCurves(const Hb_Jordon& jordon, iges_comp
                 C->addCurve(written);
         }
     }
-    if (has2 && pref != 3) {
+    if (has2 && (pref != 3 || needParam)) {
         IGES_PCurveTranslator translator(range, toIges);
         c2->traverse(&translator);
         const iges_curveHandle p = translator.getPCurve();
