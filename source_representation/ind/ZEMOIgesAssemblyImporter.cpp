@@ -22,7 +22,7 @@ ZEMIResult ZEMOIgesAssemblyImporter::SetOptions() { return applyWriteOptions(thi
 
 ZEMIResult ZEMOIgesAssemblyImporter::PreProcessSourceOptions(ZEMOExportRepresentation* source)
 {
-    return source ? applyPreprocessOptions(source) : ZEMIResult(0x1000001);
+    return applyPreprocessOptions(source);
 }
 
 ZEMIResult ZEMOIgesAssemblyImporter::ImportWithWriteUnit(ZEMOExportRepresentation* source)

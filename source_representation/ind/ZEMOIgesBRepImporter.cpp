@@ -42,7 +42,7 @@ ZEMIResult ZEMOIgesBRepImporter::SetOptions() { return applyWriteOptions(this); 
 
 ZEMIResult ZEMOIgesBRepImporter::PreProcessSourceOptions(ZEMOExportRepresentation* source)
 {
-    return source ? applyPreprocessOptions(source) : ZEMIResult(0x1000001);
+    return applyPreprocessOptions(source);
 }
 
 ZEMIResult ZEMOIgesBRepImporter::ImportWithWriteUnit(ZEMODefaultBRepExporter* source)
