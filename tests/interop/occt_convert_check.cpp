@@ -8,9 +8,10 @@
 //
 // FILE is NAME.MODE.igs (MODE solid, faces or wires) and COUNTS holds "faces N edges N" of our
 // first read of NAME (both written by the test suite's SampleConvert cases). The table names,
-// one per line, "NAME.MODE * REASON...", the written files whose face counts may differ or whose
-// shapes Open CASCADE finds invalid; a named file that agrees fails too, so that the table stays
-// true. Prints one line per file and a closing count; exits 0 when every file passed, 1
+// one per line, "NAME.MODE N REASON...", the written files whose face counts may differ or whose
+// shapes Open CASCADE finds invalid. N "*" excuses any difference; a number N excuses exactly N
+// invalid shapes and nothing else (the face counts must agree), so that one more invalid shape
+// fails. A named file that agrees fails too, so that the table stays true. Prints one line per file and a closing count; exits 0 when every file passed, 1
 // when one did not, 2 on bad usage. Built only by tests/interop/run.sh, never part of the
 // library.
 #include "occt_check_table.h"
@@ -94,15 +95,22 @@ int main(int argc, char** argv)
         const TopoDS_Shape shape = reader.OneShape();
         const int faces = count(shape, TopAbs_FACE);
         const bool wires = name.size() > 6 && name.compare(name.size() - 6, 6, ".wires") == 0;
-        const bool excusedFile = excused.count(name) != 0;
+        const auto row = excused.find(name);
+        const bool excusedFile = row != excused.end();
+        // The row's count of invalid shapes, or -1 for "*" (any difference).
+        const int allowed = excusedFile && !row->second.count(0) ? *row->second.begin() : -1;
         std::cout << name << ": shapes " << reader.NbShapes() << ", invalid " << invalid << ", faces " << ourFaces
                   << "/" << faces << ", edges " << ourEdges << "/" << count(shape, TopAbs_EDGE);
-        const bool differs = invalid != 0 || (!wires && faces != ourFaces);
-        if (differs && excusedFile)
+        const bool facesDiffer = !wires && faces != ourFaces;
+        const bool differs = invalid != 0 || facesDiffer;
+        const bool asListed = allowed < 0 || (invalid == allowed && !facesDiffer);
+        if (differs && excusedFile && asListed)
             std::cout << "; excused";
+        else if (differs && excusedFile)
+            std::cout << "; the table allows " << allowed << " invalid shapes and equal face counts";
         else if (!differs && excusedFile)
             std::cout << "; agrees now: take it out of the table";
-        const bool bad = differs != excusedFile;
+        const bool bad = differs != excusedFile || !asListed;
         std::cout << (bad ? "; FAILED" : "") << "\n";
         failed += bad ? 1 : 0;
     }

@@ -196,7 +196,8 @@ fi
 # The whole conversion of every sample in each solid mode (the test suite's SampleConvert cases
 # keep each written file and the counts of the first read): Open CASCADE reads every written
 # file, its shapes pass its validity check, and its faces are as many as our first read's
-# (convert_differences.txt names the written files whose face counts may differ).
+# (convert_differences.txt names the written files that may differ, with the number of their
+# shapes Open CASCADE finds invalid).
 converts_status=0
 if [ $# -eq 0 ] && [ -x "$BUILD/tests/kiges_tests" ]; then
     echo "interop: checking the files the whole conversion writes with Open CASCADE"
