@@ -186,7 +186,7 @@ public:
     int answer = -1;
 
 protected:
-    void WalkAssemblies(ZEMODocument& document, ZEMOReadReport&) override
+    void AfterWalks(ZEMODocument& document, ZEMOReadReport&) override
     {
         ZEMOConverter* converter = document.GetTranslationContext();
         ZEMODocumentFactory* factory = converter ? converter->GetDocumentFactory() : nullptr;

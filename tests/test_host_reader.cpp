@@ -39,19 +39,20 @@ class HostReadDriver : public ::testing::Test {
 };
 using HostReadDriverSamples = HostReadDriver;
 
-/// Counts the calls of the assembly hook and what the body walk had found by then.
+/// Records the calls of the two hooks in order and what the body walk had found by then.
 class HookedDriver : public ZEMOReadDriver {
 public:
     using ZEMOReadDriver::ZEMOReadDriver;
-    int calls = 0;
+    std::string hooks;
     std::size_t bodiesSeen = 0;
 
 protected:
     void WalkAssemblies(ZEMODocument&, ZEMOReadReport& report) override
     {
-        ++calls;
+        hooks += "assemblies;";
         bodiesSeen = report.bodies.size();
     }
+    void AfterWalks(ZEMODocument&, ZEMOReadReport&) override { hooks += "after;"; }
 };
 
 TEST_F(HostReadDriver, WalksEveryKindOfBodyWithGeometryAndAttributes)
@@ -99,7 +100,7 @@ TEST_F(HostReadDriver, WalksEveryKindOfBodyWithGeometryAndAttributes)
     EXPECT_EQ(r.badPoints, 0);
     EXPECT_GT(r.attributeAnswers, 0);
     EXPECT_GT(r.attributeQuestions, r.attributeAnswers);
-    EXPECT_EQ(driver.calls, 1);
+    EXPECT_EQ(driver.hooks, "assemblies;after;");
     EXPECT_EQ(driver.bodiesSeen, 4u);
 
     // The same file by stream, with the free curves and points left out by user options.
@@ -139,7 +140,7 @@ TEST_F(HostReadDriver, FailuresAreReportedAndTheHookRunsOnlyAfterARead)
         HookedDriver driver(c.library);
         const ZEMOReadReport r = driver.Read(c.file);
         EXPECT_EQ(r.status, c.status) << r.error;
-        EXPECT_EQ(driver.calls, c.status == ZEMOReadReport::Failed ? 0 : 1);
+        EXPECT_EQ(driver.hooks, c.status == ZEMOReadReport::Failed ? "" : "assemblies;after;");
         EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
         EXPECT_TRUE(r.bodies.empty());
     }

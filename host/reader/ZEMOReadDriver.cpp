@@ -383,6 +383,8 @@ void ZEMOReadDriver::WalkAssemblies(ZEMODocument& document, ZEMOReadReport& repo
         ZEMOSameAssemblyTree(report.assemblies.roots, report.oldAssemblies.roots, 1e-9, report.assemblyDifference);
 }
 
+void ZEMOReadDriver::AfterWalks(ZEMODocument&, ZEMOReadReport&) {}
+
 ZEMOReadReport ZEMOReadDriver::run(const std::string& path, FILE* stream, const ZEMOReadSettings& settings)
 {
     ZEMOReadReport report;
@@ -462,6 +464,7 @@ ZEMOReadReport ZEMOReadDriver::run(const std::string& path, FILE* stream, const 
                     ++report.byKind[report.bodies.back().kind];
                 }
                 WalkAssemblies(*document, report);
+                AfterWalks(*document, report);
                 report.status = read == 2 ? ZEMOReadReport::NothingToTranslate : ZEMOReadReport::Read;
             }();
             factory.ReleaseDocument(document);

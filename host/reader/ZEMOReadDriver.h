@@ -23,7 +23,9 @@
 //   7. the assembly walk (WalkAssemblies, which derived drivers may replace): the tree
 //      through "NewAssembly", then through "OldAssembly", and whether both are the same
 //      (ZEMOAssemblyWalk.h);
-//   8. release the representation and the document, run the unloader and unload.
+//   8. AfterWalks, with the document still held: nothing here; a derived driver uses the
+//      document read (the conversion writes it);
+//   9. release the representation and the document, run the unloader and unload.
 //
 // Counting conventions: every object is counted once per body however often the walk meets
 // it (pointers are compared). A body's edges are those met through its coedges and its
@@ -144,6 +146,9 @@ protected:
     /// the "BRep" representation pre-processed. The base walks the assemblies through both
     /// interfaces and compares the trees (placements within 1e-9).
     virtual void WalkAssemblies(ZEMODocument& document, ZEMOReadReport& report);
+    /// Called after both walks, with the reader document still held and its "BRep"
+    /// representation pre-processed; the base does nothing.
+    virtual void AfterWalks(ZEMODocument& document, ZEMOReadReport& report);
 
 private:
     ZEMOReadReport run(const std::string& path, FILE* stream, const ZEMOReadSettings& settings);

@@ -19,9 +19,8 @@ public:
     }
 
 protected:
-    void WalkAssemblies(ZEMODocument& document, ZEMOReadReport& read) override
+    void AfterWalks(ZEMODocument& document, ZEMOReadReport&) override
     {
-        ZEMOReadDriver::WalkAssemblies(document, read);
         ZEMOConverter* converter = document.GetTranslationContext();
         ZEMODocumentFactory* factory = converter ? converter->GetDocumentFactory() : nullptr;
         if (!factory)
