@@ -10,6 +10,7 @@
 #include "IGES_ShellTag.h"
 #include "IGES_System.h"
 #include "MessageHandler.h"
+#include "ZEMODocument.h"
 #include "ZEMOIgesAttribImporter.h"
 #include "ZEMOOption.h"
 #include "ZEMOUtlControlPanel.h"
@@ -17,6 +18,7 @@
 #include "iges_abort_testing.h"
 #include "iges_options.h"
 #include "iges_pcurvetag.h"
+#include "iges_statistics.h"
 
 #include <cstring>
 #include <string>
@@ -164,6 +166,8 @@ struct ProcessState::Saved {
     IGES_System engine;
     MessageHandler* messageHandler = nullptr;
     ZEMOUtlControlPanel::UnitCallback unitCallback = nullptr;
+    ZEMOArchitectureFunction architecture = nullptr, architectureBackup = nullptr;
+    iges_statistics statistics;
     bool (*sharedAbort)() = nullptr;
     kiges_ProgressEnm progress = kiges_ProgressIdle;
     kiges_Mesg_Mngr* sharedMessages = nullptr;
@@ -209,6 +213,9 @@ void ProcessState::capture()
     s.engine = IGES_System::Instance;
     s.messageHandler = KrTransMessageHandler::GetInstance();
     s.unitCallback = ZEMOUtlControlPanel::readUnitCallback;
+    s.architecture = ZEMOArchitecture_fct;
+    s.architectureBackup = ZEMOArchitecture_fctBackup;
+    s.statistics = iges_process_statistics;
     s.sharedAbort = kiges_Shared::m_AbortCallback;
     s.progress = kiges_Shared::m_ProgressStatus;
     s.sharedMessages = kiges_Shared::m_pMesgMngr;
@@ -276,6 +283,9 @@ void ProcessState::restore() const
     IGES_System::Instance = s.engine;
     KrTransMessageHandler::SetInstance(s.messageHandler);
     ZEMOUtlControlPanel::readUnitCallback = s.unitCallback;
+    ZEMOArchitecture_fct = s.architecture;
+    ZEMOArchitecture_fctBackup = s.architectureBackup;
+    iges_process_statistics = s.statistics;
     kiges_Shared::m_AbortCallback = s.sharedAbort;
     kiges_Shared::m_ProgressStatus = s.progress;
     kiges_Shared::m_pMesgMngr = s.sharedMessages;
