@@ -3,9 +3,10 @@
 // The library keeps its settings and its caches for the life of the process: the host option
 // document, the option store iges_options, the statics of IGES_OptionDoc and IGES_Def, the
 // engine and its log sink, the document's assembly maps, the sharing maps of the B-rep, the
-// colour cache, the message handler, the abort controls. ctest runs every case in a process
-// of its own, but a run of the whole test program runs them one after the other; without this
-// guard a test that changes an option leaves it changed for every test after it.
+// colour cache, the message handler and the host's other hooks, the statistics record, the
+// abort controls. ctest runs every case in a process of its own, but a run of the whole test
+// program runs them one after the other; without this guard a test that changes an option
+// leaves it changed for every test after it.
 //
 // ProcessStateGuard is the event listener the test program's main installs: it takes a
 // snapshot when a test suite starts and when a test starts, and gives it back when the test
