@@ -6,7 +6,6 @@
 
 #include "IGES_Def.h"
 #include "IGES_Loader.h"
-#include "IGES_OptionDoc.h"
 
 namespace kiges_test {
 
@@ -22,28 +21,6 @@ protected:
 
 private:
     IGES_Def::STATUS m_status = IGES_Def::STATUS_IDLE;
-};
-
-/// Curves and wires are read while it lives, whatever an earlier read of the process set (the
-/// reader options are process-wide); the settings it found come back when it goes.
-class CurvesRead {
-public:
-    CurvesRead() : m_curves(IGES_OptionDoc::getReadCurvesFromFile()), m_wires(IGES_OptionDoc::getReadWiresFromFile())
-    {
-        IGES_OptionDoc::setReadCurvesFromFile(true);
-        IGES_OptionDoc::setReadWiresFromFile(true);
-    }
-    ~CurvesRead()
-    {
-        IGES_OptionDoc::setReadCurvesFromFile(m_curves);
-        IGES_OptionDoc::setReadWiresFromFile(m_wires);
-    }
-    CurvesRead(const CurvesRead&) = delete;
-    CurvesRead& operator=(const CurvesRead&) = delete;
-
-private:
-    bool m_curves;
-    bool m_wires;
 };
 
 } // namespace kiges_test

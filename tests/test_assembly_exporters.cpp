@@ -19,7 +19,6 @@
 #include "ZEMOIgesAssemblyExporter.h"
 #include "ZEMOReadDriver.h"
 #include "iges_file_builder.h"
-#include "reading_test.h"
 #include "iges_line_110.h"
 #include "samples.h"
 #include "support/temp_files.h"
@@ -159,8 +158,6 @@ protected:
 private:
     TempDir m_dir;
     IGES_Def::STATUS m_status = IGES_Def::STATUS_IDLE;
-    // The fixtures place curves.
-    kiges_test::CurvesRead m_curves;
 };
 
 /// The start of the line of each part instance of `tree`, placed into the root's space by the

@@ -13,7 +13,6 @@
 #include "IGES_OptionDoc.h"
 #include "ZEMOFileHandle.h"
 #include "iges_file_builder.h"
-#include "reading_test.h"
 #include "iges_line_110.h"
 #include "iges_options.h"
 #include "iges_subfigdef_308.h"
@@ -69,8 +68,6 @@ private:
     IGES_Def::STATUS m_status = IGES_Def::STATUS_IDLE;
     bool m_optimise = false;
     int m_hidden = 0;
-    // The fixtures place curves.
-    kiges_test::CurvesRead m_curves;
 };
 
 std::string de(int n)

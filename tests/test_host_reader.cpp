@@ -6,7 +6,6 @@
 #include "ZEMOReadDriver.h"
 #include "body_fixture.h"
 #include "iges_file_builder.h"
-#include "reading_test.h"
 #include "samples.h"
 #include "temp_files.h"
 
@@ -32,11 +31,9 @@ std::string mixedFile(const TempDir& dir)
     return b.write(dir, "mixed.igs");
 }
 
-/// A host read sets the read options as the host asks; each test gives back the curve
-/// options the rest of the suite reads with.
-class HostReadDriver : public ::testing::Test {
-    kiges_test::CurvesRead m_curves;
-};
+/// A host read sets the read options as the host asks (the test program gives them back after
+/// each test).
+using HostReadDriver = ::testing::Test;
 using HostReadDriverSamples = HostReadDriver;
 
 /// Records the calls of the two hooks in order and what the body walk had found by then.

@@ -94,97 +94,9 @@ std::string writeOptionText()
     return textWrittenBy([](FILE* stream) { iges_options::write_default_to_file(stream); });
 }
 
-/// Saves the whole option store and gives it back after the test, so that no test leaves
-/// options behind for the tests that run after it in the same process.
-class OptionStoreTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        for (int* member : intMembers())
-            m_ints.push_back(*member);
-        for (long* member : longMembers())
-            m_longs.push_back(*member);
-        m_doubles = {iges_options::ir_user_scale, iges_options::ir_read_UnboundPlnBnd, iges_options::iw_tol_in_mm};
-        m_bools = {iges_options::ir_strings_are_locale, iges_options::iw_strings_are_locale};
-        m_irProcessor = iges_options::ir_processor;
-        m_iwProcessor = iges_options::iw_processor;
-        saveText(iges_options::temp_path_name, m_tempPath, m_hasTempPath);
-        saveText(iges_options::ir_start_section_str, m_startSection, m_hasStartSection);
-    }
-
-    void TearDown() override
-    {
-        std::size_t i = 0;
-        for (int* member : intMembers())
-            *member = m_ints[i++];
-        i = 0;
-        for (long* member : longMembers())
-            *member = m_longs[i++];
-        iges_options::ir_user_scale = m_doubles[0];
-        iges_options::ir_read_UnboundPlnBnd = m_doubles[1];
-        iges_options::iw_tol_in_mm = m_doubles[2];
-        iges_options::ir_strings_are_locale = m_bools[0];
-        iges_options::iw_strings_are_locale = m_bools[1];
-        iges_options::set_ir_processor(m_irProcessor.c_str());
-        iges_options::set_iw_processor(m_iwProcessor.c_str());
-        restoreText(iges_options::temp_path_name, m_tempPath, m_hasTempPath);
-        restoreText(iges_options::ir_start_section_str, m_startSection, m_hasStartSection);
-    }
-
-private:
-    static std::vector<int*> intMembers()
-    {
-        std::vector<int*> members;
-        for (const FileOption& option : kFileOptions)
-            members.push_back(option.member);
-        int* const others[] = {
-            &iges_options::ir_read_Wires, &iges_options::ir_read_Subfig, &iges_options::ir_read_Dimension,
-            &iges_options::ir_read_FreeText, &iges_options::ir_treat_GroupEntAsSubfig,
-            &iges_options::ir_attrib_transfer, &iges_options::ir_read_for_AutoCAD, &iges_options::ir_heal,
-            &iges_options::ir_unit_id, &iges_options::iw_write_GlobalSection, &iges_options::iw_write_FreePoint,
-            &iges_options::iw_Solid_as_Faces, &iges_options::iw_Solid_as_Solid, &iges_options::iw_Solid_as_Wires,
-            &iges_options::iw_Sheet_as_144, &iges_options::iw_Sheet_as_143, &iges_options::iw_Surf_as_NURBs,
-            &iges_options::iw_Curve_as_NURBs, &iges_options::iw_MSBO_param, &iges_options::iw_attrib_transfer,
-            &iges_options::iw_write_unit, &iges_options::ir_total_entcount, &iges_options::ir_unsupported_entcount,
-            &iges_options::ir_eol_char_length, &iges_options::iw_nface, &iges_options::iw_cface,
-            &iges_options::iw_nmsbo, &iges_options::iw_cmsbo, &iges_options::iw_ncurve, &iges_options::iw_ccurve,
-            &iges_options::iw_npt, &iges_options::iw_cpt,
-        };
-        members.insert(members.end(), std::begin(others), std::end(others));
-        return members;
-    }
-
-    static std::vector<long*> longMembers()
-    {
-        return {&iges_options::n_entities_processed, &iges_options::n_root_entities_hidden,
-                &iges_options::n_root_entities_nongeom, &iges_options::ir_no_lines,
-                &iges_options::ir_no_lines_scanned};
-    }
-
-    static void saveText(const char* text, std::string& saved, bool& present)
-    {
-        present = text != nullptr;
-        saved = present ? text : "";
-    }
-
-    static void restoreText(char*& text, const std::string& saved, bool present)
-    {
-        delete[] text;
-        text = nullptr;
-        if (present) {
-            text = new char[saved.size() + 1];
-            std::memcpy(text, saved.c_str(), saved.size() + 1);
-        }
-    }
-
-    std::vector<int> m_ints;
-    std::vector<long> m_longs;
-    std::vector<double> m_doubles;
-    std::vector<bool> m_bools;
-    std::string m_irProcessor, m_iwProcessor, m_tempPath, m_startSection;
-    bool m_hasTempPath = false, m_hasStartSection = false;
-};
-
+/// The option store is process-wide; the test program gives it back after every test
+/// (tests/support/process_state.h), so the tests may change any option.
+using OptionStoreTest = ::testing::Test;
 using OptionFileTest = OptionStoreTest;
 using OptionDocTest = OptionStoreTest;
 
@@ -587,31 +499,10 @@ TEST_F(OptionDocTest, StringsAreLocaleFollowTheStore)
 
 namespace {
 
-/// Saves the option document's own flags and gives them back after the test; starts from the
-/// state of an engine start.
-class OptionDocAccessTest : public OptionStoreTest {
+/// Starts from the state of an engine start.
+class OptionDocAccessTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        OptionStoreTest::SetUp();
-        m_flags = {IGES_OptionDoc::TransferAttributeFromIges, IGES_OptionDoc::TransferAttributeToIges,
-                   IGES_OptionDoc::WritePlanarSheetAsBoundedPlane, IGES_OptionDoc::CheckReadTrmCrvData,
-                   IGES_OptionDoc::OptimiseAssembly};
-        IGES_OptionDoc::initialize();
-    }
-    void TearDown() override
-    {
-        IGES_OptionDoc::TransferAttributeFromIges = m_flags[0];
-        IGES_OptionDoc::TransferAttributeToIges = m_flags[1];
-        IGES_OptionDoc::WritePlanarSheetAsBoundedPlane = m_flags[2];
-        IGES_OptionDoc::CheckReadTrmCrvData = m_flags[3];
-        IGES_OptionDoc::OptimiseAssembly = m_flags[4];
-        IGES_OptionDoc::initialize();
-        OptionStoreTest::TearDown();
-    }
-
-private:
-    std::vector<bool> m_flags;
+    void SetUp() override { IGES_OptionDoc::initialize(); }
 };
 
 /// The value text of the registered option at `path`, "(none)" when there is no such option.

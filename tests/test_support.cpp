@@ -1,12 +1,24 @@
 // Tests of the test-support tools: the fixture builder must lay out files that
 // a reader of the fixed 80-column form accepts, or every fixture test lies.
 #include "iges_file_builder.h"
+#include "process_state.h"
 #include "samples.h"
 #include "temp_files.h"
+
+#include "Hb_ErrMgr.h"
+#include "IGES_Def.h"
+#include "IGES_Loader.h"
+#include "IGES_OptionDoc.h"
+#include "IGES_System.h"
+#include "ZEMOOption.h"
+#include "iges_abort.h"
+#include "iges_options.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -268,4 +280,76 @@ TEST(Samples, ListsIgesFilesWhenPresent) {
     for (const std::string& f : large_sample_files()) EXPECT_NE(f.find("/large/"), std::string::npos);
     KIGES_SAMPLE_OR_SKIP(cube, "occt-import-js__Cube_10x10.igs");
     EXPECT_EQ(read_file(cube), read_file(test_data_path("Cube_10x10.igs")));
+}
+
+namespace {
+
+// What the process state guard must give back, as one text: every host option with its value,
+// where the option document's statics point, and a sample of the option store and the
+// translation values. Reads nothing through the option document's statics, which a cleared
+// document leaves pointing at deleted options.
+std::string describeProcessState() {
+    std::string text;
+    for (const Hb_Option* option : Hb_OptionDoc::fetchOptions(nullptr))
+        text += option->GetName() + "=" + option->ValueText() + "\n";
+    const std::pair<const Hb_Option*, const char*> held[] = {{IGES_OptionDoc::AutoCADFlavor, "/Kiges/AutoCADFlavor"},
+                                                             {IGES_OptionDoc::WriteTolInMm, "/Kiges/WriteTolInMm"}};
+    for (const auto& [option, path] : held)  // compared, never read: after a clear they point nowhere
+        text += std::string(path) + (option == Hb_OptionDoc::fetchOption(path) ? " held" : " not held") + "\n";
+    bool curves = IGES_OptionDoc::getReadCurvesFromFile();
+    text += "curves " + std::to_string(curves) + " processor " + iges_options::get_iw_processor() +
+            " unit " + std::to_string(iges_options::iw_write_unit) + " status " +
+            std::to_string(IGES_Def::current_status) + " tolerance " + std::to_string(IGES_Def::tolerance) +
+            " optimise " + std::to_string(IGES_OptionDoc::OptimiseAssembly) + " starts " +
+            std::to_string(IGES_System::Instance.startCount()) + "\n";
+    char* temp = nullptr;
+    IGES_OptionDoc::getTempDirectory(temp);
+    text += std::string("temp ") + (temp ? temp : "(none)") + "\n";
+    delete[] temp;
+    text += "aborted " + std::to_string(iges_isAborted()) + " polls " + std::to_string(ZEMOCallbackShared::IsAborted());
+    return text;
+}
+
+int alwaysAbort() { return 1; }
+
+}  // namespace
+
+TEST(ProcessState, RestoreGivesBackWhatATestChanged) {
+    ZEMOIgesLoader();
+    IGES_OptionDoc::setTempDirectory("/var/tmp/kept");
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"options set", [] {
+             IGES_OptionDoc::setReadCurvesFromFile(false);
+             IGES_OptionDoc::setWriteProcessor("Elsewhere");
+             IGES_OptionDoc::setIGESUnitForWrite("IN");
+             IGES_OptionDoc::setTempDirectory("/var/tmp/changed");
+             IGES_OptionDoc::OptimiseAssembly = !IGES_OptionDoc::OptimiseAssembly;
+         }},
+        {"an option added", [] { Hb_OptionDoc::addOption("/Kiges/AddedByATest", true); }},
+        {"the option document cleared", [] { Hb_OptionDoc::clear(); }},
+        {"a translation's values", [] {
+             IGES_Def::current_status = IGES_Def::STATUS_WRITING;
+             IGES_Def::tolerance = 12.5;
+             ZEMOIgesLoader();
+         }},
+        {"an abort", [] {
+             iges_set_callback_function(alwaysAbort);
+             iges_isAborted();
+             Hb_ErrMgr::setAbortRequested(true);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = describeProcessState();
+        ProcessState state;
+        state.capture();
+        c.change();
+        EXPECT_NE(describeProcessState(), before);
+        state.restore();
+        EXPECT_EQ(describeProcessState(), before);
+    }
+    EXPECT_EQ(Hb_OptionDoc::fetchOption("/Kiges/AddedByATest"), nullptr);
 }
