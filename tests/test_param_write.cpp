@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -227,33 +228,121 @@ TEST(ParamWrite, FormatsRealsInEveryMagnitude)
     EXPECT_FALSE(iges_paramRecordFailed());
 }
 
+/// The written text of a finite `v` by the general formatter: 14 decimals of the exact value
+/// (ties to even) without trailing zeros, zero for magnitudes up to 1e-24 and for negative
+/// values that round to zero, and 17 significant digits with a "D" exponent where the fixed
+/// text would not fit a P line with its delimiter.
+std::string referenceRealText(double v)
+{
+    if (std::fabs(v) <= 1e-24)
+        return "0.";
+    char general[400];
+    const std::to_chars_result r =
+        std::to_chars(general, general + sizeof general, v, std::chars_format::fixed, 14);
+    std::string text(general, r.ptr);
+    while (text.back() == '0')
+        text.pop_back();
+    if (text == "-0.")
+        text = "0.";
+    if (text.size() + 1 <= 64)
+        return text;
+    const std::to_chars_result e =
+        std::to_chars(general, general + sizeof general, v, std::chars_format::scientific, 16);
+    const std::string sci(general, e.ptr);
+    const std::size_t mark = sci.find('e');
+    std::string mantissa = sci.substr(0, mark);
+    while (mantissa.back() == '0')
+        mantissa.pop_back();
+    return mantissa + "D" + sci.substr(mark + 1);
+}
+
+/// Checks the text of `v` from iges_formatReal and, after a comma, in the shared buffer from
+/// iges_paramReal, against referenceRealText; answers whether both agree.
+bool writesAsReference(double v)
+{
+    const std::string expected = referenceRealText(v);
+    char text[IGES_REAL_TEXT_SIZE];
+    const int length = iges_formatReal(v, text);
+    char* cursor = iges_beginParamRecord();
+    const int appended = iges_paramReal(cursor, v);
+    const bool agree = length == static_cast<int>(expected.size()) && text == expected &&
+                       appended == length + 1 && iges_paramBufferText() == "," + expected &&
+                       cursor == iges_paramBufferText() + iges_paramBufferLength();
+    EXPECT_TRUE(agree) << std::hexfloat << v << std::defaultfloat << ": expected " << expected
+                       << ", formatted " << text << ", appended " << iges_paramBufferText();
+    return agree;
+}
+
 // The fixed-notation text is built from the binary value without the general formatter; it
 // must agree with that formatter (14 decimals of the exact value, ties to even) everywhere,
 // rounding carries, ties and the magnitudes around 2^53 included.
 TEST(ParamWrite, FixedRealsAgreeWithTheGeneralFormatter)
 {
+    WriteSession session;
     const double values[] = {
         0.1, -0.1, 0.5, 2.5e-15, 7.5e-15, 1.5e-14, 0.99999999999999995, 9.999999999999995,
         -0.99999999999999999, 123456.78901234567, 3.0517578125e-05, std::ldexp(1.0, -47),
         3 * std::ldexp(1.0, -48), std::ldexp(1.0, -1074), 4503599627370495.5,
         9007199254740991.0, 9007199254740992.0, 9007199254740993.0, -4.415978341,
-        1.480838857e+04, 8.826974531e-03, 1e-14, 5e-15, -5e-15, 12345678901234.567};
+        1.480838857e+04, 8.826974531e-03, 1e-14, 5e-15, -5e-15, 12345678901234.567,
+        -5.0, -1.0, -9.0, -10.0, -0.5, -4e-15, -6e-15, 0.00000000000001, -99999999.999999995,
+        1e8, 12345678.0, 0.12345678901234, 1.00000000000001, 1.000000000000005, -1e-24,
+        1.0000001e-24, std::ldexp(1.0, -80), std::ldexp(1.0, -75), -std::ldexp(1.0, 52)};
     for (const double v : values) {
         SCOPED_TRACE(v);
-        char general[400];
-        const std::to_chars_result r =
-            std::to_chars(general, general + sizeof general, v, std::chars_format::fixed, 14);
-        std::string expected(general, r.ptr);
-        while (expected.back() == '0')
-            expected.pop_back();
-        if (expected == "-0.")
-            expected = "0.";
-        if (std::fabs(v) <= 1e-24)
-            expected = "0.";
-        char text[IGES_REAL_TEXT_SIZE];
-        EXPECT_EQ(iges_formatReal(v, text), static_cast<int>(expected.size()));
-        EXPECT_EQ(std::string(text), expected);
+        writesAsReference(v);
     }
+}
+
+// A few hundred thousand doubles of a fixed sequence: any bit pattern, coordinates of a
+// model, values of a few decimals, integers, and values next to the ties of the 14th decimal.
+TEST(ParamWrite, RandomRealsAgreeWithTheGeneralFormatter)
+{
+    WriteSession session;
+    std::uint64_t seed = 0x9E3779B97F4A7C15ULL;
+    const auto next = [&seed] {
+        // splitmix64
+        std::uint64_t z = (seed += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    };
+    const auto unit = [&next] { return static_cast<double>(next() >> 11) * 0x1p-53; };
+    int failures = 0;
+    for (int i = 0; i < 300000 && failures < 10; ++i) {
+        double v = 0.0;
+        switch (i % 6) {
+        case 0: {  // any finite bit pattern
+            const std::uint64_t bits = next();
+            std::memcpy(&v, &bits, sizeof v);
+            if (!std::isfinite(v))
+                continue;
+            break;
+        }
+        case 1:  // coordinates
+            v = (unit() - 0.5) * std::ldexp(1.0, static_cast<int>(next() % 40) - 10);
+            break;
+        case 2:  // a few decimals
+            v = static_cast<double>(static_cast<std::int64_t>(next() % 2000001) - 1000000) /
+                std::pow(10.0, static_cast<double>(next() % 9));
+            break;
+        case 3:  // integers up to beyond 2^53
+            v = static_cast<double>(static_cast<std::int64_t>(next() >> (next() % 64)) >> 1) *
+                (next() % 2 ? 1.0 : -1.0);
+            break;
+        case 4: {  // next to a tie of the 14th decimal
+            const double tie = (static_cast<double>(next() % 100000000) + 0.5) * 1e-14;
+            v = std::nextafter(tie, (next() % 2) ? 1.0 : 0.0) * (next() % 2 ? 1.0 : -1.0);
+            break;
+        }
+        default:  // small magnitudes
+            v = (unit() - 0.5) * std::ldexp(1.0, -static_cast<int>(next() % 90));
+            break;
+        }
+        if (!writesAsReference(v))
+            ++failures;
+    }
+    EXPECT_EQ(failures, 0);
 }
 
 TEST(ParamWrite, NonFiniteRealRefusesTheRecord)

@@ -5,6 +5,7 @@
 #include "Hb_ErrMgr.h"
 #include "IGES_System.h"
 #include "iges_bytescan.h"
+#include "iges_digits.h"
 #include "iges_numparse.h"
 #include "iges_options.h"
 #include "iges_spill_stream.h"
@@ -105,41 +106,8 @@ constexpr int kRealBufferSize = 400;
 
 __extension__ typedef unsigned __int128 Wide;
 
-/// The eight decimal digits of `value` (below 10^8, leading zeros included) as the text of
-/// one word, the first digit in the lowest byte. The value is split into two halves of four
-/// digits, each half into two pairs and each pair into two digits, side by side in the lanes
-/// of the word (every quotient by a multiplication and a shift, exact for the lane's range,
-/// and no lane's product reaches the next lane).
-std::uint64_t eightDigitText(std::uint32_t value)
-{
-    const std::uint64_t halves = (value / 10000) | (static_cast<std::uint64_t>(value % 10000) << 32);
-    const std::uint64_t hundreds = ((halves * 5243) >> 19) & 0x0000007F0000007FULL;
-    const std::uint64_t pairs = hundreds | ((halves - hundreds * 100) << 16);
-    const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000FULL;
-    const std::uint64_t digits = tens | ((pairs - tens * 10) << 8);
-    return digits + 0x3030303030303030ULL;
-}
-
-/// Writes `value` (below 10^14) as exactly fourteen digits at `at`.
-void putFourteenDigits(char* at, std::uint64_t value)
-{
-#if !IGES_BYTESCAN_WORDS
-    for (int k = 13; k >= 0; --k) {
-        at[k] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    }
-    return;
-#endif
-    char text[16];
-    const std::uint64_t high = eightDigitText(static_cast<std::uint32_t>(value / 100000000));
-    const std::uint64_t low = eightDigitText(static_cast<std::uint32_t>(value % 100000000));
-    std::memcpy(text, &high, 8);
-    std::memcpy(text + 8, &low, 8);
-    std::memcpy(at, text + 2, 14);
-}
-
 /// The text of a finite `value` in fixed notation with 14 decimals, as std::to_chars gives it
-/// (the binary value rounded exactly, ties to even), for magnitudes below 2^53, written at
+/// (the binary value rounded exactly, ties to even), for magnitudes below 2^52, written at
 /// `text`; answers the end of the text, or null for a larger magnitude. `significantEnd`
 /// receives the end of the text without its trailing zeros (the point stays).
 char* fixed14(double value, char* text, char*& significantEnd)
@@ -177,17 +145,14 @@ char* fixed14(double value, char* text, char*& significantEnd)
         *at++ = '-';
     at = std::to_chars(at, at + 24, units).ptr;
     *at++ = '.';
-    if (decimals == 0) {
-        std::memset(at, '0', 14);
-        significantEnd = at;
-    } else {
-        putFourteenDigits(at, decimals);
-        significantEnd = at + 14;
-        while (significantEnd[-1] == '0')
-            --significantEnd;
-    }
+    significantEnd = at + 14 - iges_putFourteenDigits(at, decimals);
     return at + 14;
 }
+
+/// Magnitudes below this have their fixed text built from their bits (fixed14).
+constexpr double kFixedLimit = 4503599627370496.0;  // 2^52: the last binade with a fraction
+/// The longest such text: sign, 16 digits, point and 14 decimals.
+constexpr long kFixedTextMax = 32;
 
 /// Writes the real-number text of a finite value into `text` (kRealBufferSize bytes, not
 /// terminated) and answers its length; `rawLength` receives the length of the printed text
@@ -256,6 +221,8 @@ long checkedRealText(double value, int lineBefore, int lineAfter, char* text)
 /// does (24 bytes are enough); answers the end.
 char* putRight(char* at, long long value, int width)
 {
+    if (value >= 0 && width <= 8 && iges_putDigitsRight(at, static_cast<std::uint64_t>(value), width, ' '))
+        return at + width;
     char digits[24];
     const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
     const int length = static_cast<int>(r.ptr - digits);
@@ -283,9 +250,12 @@ void appendEndOfLine(std::string& out)
 /// needed; answers n, or -1 when the buffer cannot grow.
 int appendAt(long offset, const char* text, std::size_t n, char*& cursor)
 {
-    if (n > static_cast<std::size_t>(INT_MAX) || !reserve(offset + static_cast<long>(n)))
-        return -1;
     WriteState& s = state();
+    // The buffer is grown only when the text and its NUL do not fit below capacity - 1.
+    const bool fits = n < static_cast<std::size_t>(s.capacity) &&
+                      offset + static_cast<long>(n) < static_cast<long>(s.capacity) - 1;
+    if (!fits && (n > static_cast<std::size_t>(INT_MAX) || !reserve(offset + static_cast<long>(n))))
+        return -1;
     std::memcpy(s.buffer + offset, text, n);
     s.length = static_cast<int>(offset + static_cast<long>(n));
     s.buffer[s.length] = '\0';
@@ -681,6 +651,34 @@ int iges_paramReal(char*& cursor, double value)
     if (!cursor)
         return -1;
     const long offset = cursorOffset(cursor);
+    WriteState& s = state();
+    // A value whose fixed text is built from its bits is written straight into the buffer
+    // when the longest such text fits there; the polls come first, so that an abort leaves
+    // the buffer as it was.
+    if (offset >= 0 && std::isfinite(value) && std::fabs(value) < kFixedLimit &&
+        offset + 1 + kFixedTextMax < static_cast<long>(s.capacity) - 1) {
+        Hb_ErrMgr::checkAbort();
+        Hb_ErrMgr::checkAbort();
+        if (value >= -1e-24 && value <= 1e-24)
+            value = 0.0;
+        char* const at = s.buffer + offset;
+        char* significantEnd = nullptr;
+        char* const printed = fixed14(value, at + 1, significantEnd);
+        at[0] = ',';
+        // The fraction's trailing zeros were written too: the bytes up to them are not NUL.
+        const int written = static_cast<int>(printed - s.buffer) + 1;
+        if (written > s.dirty)
+            s.dirty = written;
+        // A negative value that rounds to zero is written as zero (see realText).
+        if (significantEnd - at == 4 && std::memcmp(at + 1, "-0.", 3) == 0) {
+            std::memcpy(at + 1, "0.", 2);
+            significantEnd = at + 3;
+        }
+        *significantEnd = '\0';
+        s.length = static_cast<int>(significantEnd - s.buffer);
+        cursor = significantEnd;
+        return static_cast<int>(significantEnd - at);
+    }
     char text[kRealBufferSize + 1];
     text[0] = ',';
     const long length = checkedRealText(value, 139, 148, text + 1);
@@ -758,6 +756,14 @@ void iges_writeEndOfLine(FILE* stream)
 {
     if (!stream)
         return;
+    const int n = iges_options::get_iw_EndLineChar_Len();
+    if (n >= 1 && n <= 8) {
+        char end[8];
+        std::memset(end, '\r', static_cast<std::size_t>(n - 1));
+        end[n - 1] = '\n';
+        std::fwrite(end, 1, static_cast<std::size_t>(n), stream);
+        return;
+    }
     std::string end;
     appendEndOfLine(end);
     std::fwrite(end.data(), 1, end.size(), stream);
