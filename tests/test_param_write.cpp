@@ -827,6 +827,14 @@ TEST(ParamWrite, SpillStreamBehavesAsItsFileBeforeAndAfterSpilling)
     both([](FILE* s) { return std::to_string(std::fputs("110,0.,0.,0.,1.,1.,1.;", s)); });
     EXPECT_EQ(readAll(spill), "110,0.,0.,0.,1.,1.,1.;");
     EXPECT_EQ(onDisk(), 0) << "a few bytes stay in memory";
+    // The bytes in memory are handed out as they are, those still in the stream's buffer too.
+    const char* bytes = nullptr;
+    std::size_t held = 0;
+    std::fputs("1.", spill);
+    ASSERT_TRUE(iges_spillStreamBytes(spill, bytes, held));
+    EXPECT_EQ(std::string(bytes, held), "110,0.,0.,0.,1.,1.,1.;1.");
+    EXPECT_FALSE(iges_spillStreamBytes(plain, bytes, held)) << "not a spill stream";
+    std::fputs("1.", plain);
     // Overwrite in the middle, write past the end (the gap reads as zeros), then grow beyond
     // the limit.
     both([](FILE* s) {
@@ -846,6 +854,7 @@ TEST(ParamWrite, SpillStreamBehavesAsItsFileBeforeAndAfterSpilling)
     const std::string whole = both(readAll);
     EXPECT_EQ(whole.size(), 34u + 110u);
     EXPECT_EQ(onDisk(), static_cast<long>(whole.size())) << "beyond the limit the file holds them";
+    EXPECT_FALSE(iges_spillStreamBytes(spill, bytes, held)) << "the bytes are in the file now";
     both([](FILE* s) {
         std::fseek(s, -3, SEEK_END);
         char end[4] = {};

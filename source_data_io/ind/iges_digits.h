@@ -28,8 +28,12 @@ inline int iges_putFourteenDigits(char* at, std::uint64_t value)
 #if IGES_BYTESCAN_WORDS
     const std::uint64_t high = iges_eightDigits(static_cast<std::uint32_t>(value / 100000000));
     const std::uint64_t low = iges_eightDigits(static_cast<std::uint32_t>(value % 100000000));
-    const std::uint64_t text[2] = {high + 0x3030303030303030ULL, low + 0x3030303030303030ULL};
-    std::memcpy(at, reinterpret_cast<const char*>(text) + 2, 14);
+    // The six digits of the high word first, then the eight of the low word over the two
+    // bytes after them: each word is stored whole from its register.
+    const std::uint64_t first = (high + 0x3030303030303030ULL) >> 16;
+    const std::uint64_t last = low + 0x3030303030303030ULL;
+    std::memcpy(at, &first, 8);
+    std::memcpy(at + 6, &last, 8);
     // The last digit of each word lies in its highest byte: the zero bytes at the top are the
     // trailing zeros (the high word holds six digits, above two bytes that are always zero).
     if (low != 0)
@@ -68,7 +72,14 @@ inline bool iges_putDigitsRight(char* at, std::uint64_t value, int width, char p
         const std::uint64_t mask = ~std::uint64_t(0) >> (64 - 8 * leading);
         text = (text & ~mask) | (0x0101010101010101ULL * static_cast<unsigned char>(pad) & mask);
     }
-    std::memcpy(at, reinterpret_cast<const char*>(&text) + (8 - width), static_cast<std::size_t>(width));
+    // The last `width` bytes of the word, moved to its bottom and stored from the register.
+    text >>= 8 * (8 - width);
+    if (width == 8) {
+        std::memcpy(at, &text, 8);
+    } else {
+        for (int k = 0; k < width; ++k, text >>= 8)
+            at[k] = static_cast<char>(text & 0xff);
+    }
     return true;
 #else
     char text[8];

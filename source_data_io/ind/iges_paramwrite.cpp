@@ -127,7 +127,21 @@ char* fixed14(double value, char* text, char*& significantEnd)
     std::uint64_t units = shift < 64 ? m >> shift : 0;
     const std::uint64_t f = shift < 64 ? m & ((std::uint64_t(1) << shift) - 1) : m;
     std::uint64_t decimals = 0;
-    if (shift < 128) {
+    if (shift < 64) {
+        // The remainder lies in the low word of the product and the quotient below 10^14.
+        const Wide scaled = static_cast<Wide>(f) * kScale;
+        const std::uint64_t low = static_cast<std::uint64_t>(scaled);
+        const std::uint64_t high = static_cast<std::uint64_t>(scaled >> 64);
+        decimals = (high << (64 - shift)) | (low >> shift);
+        const std::uint64_t rest = low & ((std::uint64_t(1) << shift) - 1);
+        const std::uint64_t half = std::uint64_t(1) << (shift - 1);
+        if (rest > half || (rest == half && (decimals & 1) != 0))
+            ++decimals;
+        if (decimals == kScale) {
+            decimals = 0;
+            ++units;
+        }
+    } else if (shift < 128) {
         const Wide scaled = static_cast<Wide>(f) * kScale;  // below 2^(shift + 47)
         const Wide q = scaled >> shift;
         const Wide rest = scaled - (q << shift);
