@@ -76,6 +76,12 @@ inline bool iges_putDigitsRight(char* at, std::uint64_t value, int width, char p
     text >>= 8 * (8 - width);
     if (width == 8) {
         std::memcpy(at, &text, 8);
+    } else if (width == 7) {
+        const std::uint32_t four = static_cast<std::uint32_t>(text);
+        const std::uint16_t two = static_cast<std::uint16_t>(text >> 32);
+        std::memcpy(at, &four, 4);
+        std::memcpy(at + 4, &two, 2);
+        at[6] = static_cast<char>(text >> 48);
     } else {
         for (int k = 0; k < width; ++k, text >>= 8)
             at[k] = static_cast<char>(text & 0xff);

@@ -108,6 +108,11 @@ bool putField(char* field, long long value, int width, char pad)
 /// value that needs more than 8 columns is written as 0, so the line keeps its layout.
 void putNumber(char* field, long long value, char pad = ' ')
 {
+    // Most fields of an entry hold 0.
+    if (value == 0 && pad == ' ') {
+        std::memcpy(field, "       0", kFieldWidth);
+        return;
+    }
     if (!putField(field, value, kFieldWidth, pad))
         putField(field, 0, kFieldWidth, pad);
 }

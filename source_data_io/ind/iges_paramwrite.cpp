@@ -856,12 +856,15 @@ bool iges_TempFile::open()
     FILE* spill = iges_openSpillStream(file);
     m_stream = spill ? spill : file;
     // A section of a large file passes through here twice: a large buffer keeps the number of
-    // system calls small.
+    // system calls small. A stream over memory needs none: its writes go straight to memory,
+    // and the buffer serves its file once the bytes move there.
     m_buffer = static_cast<char*>(std::malloc(kTempBufferSize));
-    if (m_buffer && std::setvbuf(m_stream, m_buffer, _IOFBF, kTempBufferSize) != 0) {
+    if (m_buffer && std::setvbuf(file, m_buffer, _IOFBF, kTempBufferSize) != 0) {
         std::free(m_buffer);
         m_buffer = nullptr;
     }
+    if (spill)
+        std::setvbuf(spill, nullptr, _IONBF, 0);
     return true;
 }
 
