@@ -555,6 +555,39 @@ TEST(ParamWrite, LinesCarryTheDirectoryEntryPointerAndRunningSequence)
     }
 }
 
+// The sequence numbers count on across records and through every carry, from wherever the
+// counter stands, up to the widest number and past it.
+TEST(ParamWrite, SequenceNumbersCarryAndWiden)
+{
+    WriteSession session;
+    const long long starts[] = {0, 7, 97, 998, 99997, 9999996, 9999999, 123456788};
+    const std::string record = "100," + repeat('1', 58) + "," + repeat('2', 60) + ";";
+    for (const long long start : starts) {
+        SCOPED_TRACE(start);
+        iges_setParamLineCount(static_cast<int>(start));
+        Stream s;
+        int first = 0, count = 0;
+        iges_writePDRecord(record.c_str(), s.get(), first, count);
+        iges_writePDRecord(record.c_str(), s.get(), first, count);
+        ASSERT_EQ(count, 2);
+        std::string expected;
+        for (long long n = start + 1; n <= start + 4; ++n) {
+            char tail[32];
+            std::snprintf(tail, sizeof tail, "P%7lld\r\n", n);
+            expected += tail;
+        }
+        std::string tails;
+        const std::string text = s.text();
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = text.find('\n', at);
+            ASSERT_NE(end, std::string::npos);
+            tails += text.substr(at + 72, end + 1 - at - 72);
+            at = end + 1;
+        }
+        EXPECT_EQ(tails, expected);
+    }
+}
+
 TEST(ParamWrite, EndOfLineFollowsTheOption)
 {
     struct Case {

@@ -110,7 +110,7 @@ __extension__ typedef unsigned __int128 Wide;
 /// (the binary value rounded exactly, ties to even), for magnitudes below 2^52, written at
 /// `text`; answers the end of the text, or null for a larger magnitude. `significantEnd`
 /// receives the end of the text without its trailing zeros (the point stays).
-char* fixed14(double value, char* text, char*& significantEnd)
+inline __attribute__((always_inline)) char* fixed14(double value, char* text, char*& significantEnd)
 {
     std::uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
@@ -157,7 +157,10 @@ char* fixed14(double value, char* text, char*& significantEnd)
     char* at = text;
     if (negative)
         *at++ = '-';
-    at = std::to_chars(at, at + 24, units).ptr;
+    if (units < 10)
+        *at++ = static_cast<char>('0' + units);
+    else
+        at = std::to_chars(at, at + 24, units).ptr;
     *at++ = '.';
     significantEnd = at + 14 - iges_putFourteenDigits(at, decimals);
     return at + 14;
@@ -248,6 +251,37 @@ char* putRight(char* at, long long value, int width)
     return at + length;
 }
 
+/// The last sequence number written on a P line and its text, for the next line's number.
+struct SequenceText {
+    long long number = -1;
+    char text[7] = {};
+};
+
+/// Writes the sequence number `number` of a P line right-aligned in 7 columns at `at` (wider
+/// when it needs more) and answers the end. The number after the last one written is counted
+/// up in its text.
+char* putSequence(char* at, long long number)
+{
+    static SequenceText last;
+    constexpr long long kLargest = 9999999;
+    if (last.number >= 0 && number == last.number + 1 && number <= kLargest) {
+        int k = 6;
+        while (last.text[k] == '9') {
+            last.text[k] = '0';
+            --k;
+        }
+        last.text[k] = last.text[k] == ' ' ? '1' : static_cast<char>(last.text[k] + 1);
+        last.number = number;
+        std::memcpy(at, last.text, 7);
+        return at + 7;
+    }
+    char* const end = putRight(at, number, 7);
+    last.number = number >= 0 && number <= kLargest ? number : -1;
+    if (last.number >= 0)
+        std::memcpy(last.text, at, 7);
+    return end;
+}
+
 /// Appends the end of one written line (see iges_writeEndOfLine).
 void appendEndOfLine(std::string& out)
 {
@@ -314,9 +348,7 @@ public:
                     put(text + i, length - i);
                     break;
                 }
-                std::size_t fits = i + space;
-                while (fits > i && text[fits - 1] != ',' && text[fits - 1] != ';')
-                    --fits;
+                const std::size_t fits = iges_afterLastEither(text, i, i + space, ',', ';');
                 if (fits > i) {
                     put(text + i, fits - i);
                     i = fits;
@@ -391,7 +423,7 @@ private:
         ++s.paramLines;
         std::memcpy(at, m_pointerText, m_pointerLength);
         at += m_pointerLength;
-        at = putRight(at, s.paramLines, 7);
+        at = putSequence(at, s.paramLines);
         if (m_endOfLine < 1) {
             *at++ = '\r';
         } else {
