@@ -135,8 +135,10 @@ inline __attribute__((always_inline)) char* fixed14(double value, char* text, ch
         decimals = (high << (64 - shift)) | (low >> shift);
         const std::uint64_t rest = low & ((std::uint64_t(1) << shift) - 1);
         const std::uint64_t half = std::uint64_t(1) << (shift - 1);
-        if (rest > half || (rest == half && (decimals & 1) != 0))
-            ++decimals;
+        // Rounded up above the half and at the half to even, without a branch (half of the
+        // values round up, in no order).
+        decimals += static_cast<std::uint64_t>(rest > half) |
+                    (static_cast<std::uint64_t>(rest == half) & decimals & 1);
         if (decimals == kScale) {
             decimals = 0;
             ++units;
@@ -155,8 +157,9 @@ inline __attribute__((always_inline)) char* fixed14(double value, char* text, ch
         }
     }  // else below half a unit of the last decimal: 0
     char* at = text;
-    if (negative)
-        *at++ = '-';
+    // Without a branch: signs come in no order a prediction could follow.
+    *at = '-';
+    at += negative ? 1 : 0;
     if (units < 10)
         *at++ = static_cast<char>('0' + units);
     else
