@@ -102,3 +102,34 @@ inline bool iges_putDigitsRight(char* at, std::uint64_t value, int width, char p
     return true;
 #endif
 }
+
+/// The text of a sequence number in 7 right-aligned columns, kept for the next number: lines are
+/// numbered one after the other, and the number after the last one is counted up in its text.
+class iges_SequenceText {
+public:
+    /// Writes `number` at `at` in 7 columns; false, writing nothing, when it needs more (or is
+    /// negative).
+    bool put(char* at, long long number)
+    {
+        constexpr long long kLargest = 9999999;
+        if (m_number >= 0 && number == m_number + 1 && number <= kLargest) {
+            int k = 6;
+            while (m_text[k] == '9') {
+                m_text[k] = '0';
+                --k;
+            }
+            m_text[k] = m_text[k] == ' ' ? '1' : static_cast<char>(m_text[k] + 1);
+        } else if (number < 0 || number > kLargest ||
+                   !iges_putDigitsRight(m_text, static_cast<std::uint64_t>(number), 7, ' ')) {
+            m_number = -1;
+            return false;
+        }
+        m_number = number;
+        std::memcpy(at, m_text, 7);
+        return true;
+    }
+
+private:
+    long long m_number = -1;
+    char m_text[7] = {};
+};

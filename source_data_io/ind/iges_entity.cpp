@@ -108,9 +108,10 @@ bool putField(char* field, long long value, int width, char pad)
 /// value that needs more than 8 columns is written as 0, so the line keeps its layout.
 void putNumber(char* field, long long value, char pad = ' ')
 {
-    // Most fields of an entry hold 0.
-    if (value == 0 && pad == ' ') {
+    // Most fields of an entry hold 0 or a single digit.
+    if (value >= 0 && value <= 9 && pad == ' ') {
         std::memcpy(field, "       0", kFieldWidth);
+        field[kFieldWidth - 1] = static_cast<char>('0' + value);
         return;
     }
     if (!putField(field, value, kFieldWidth, pad))
@@ -120,7 +121,10 @@ void putNumber(char* field, long long value, char pad = ' ')
 /// Writes "D" and the sequence number `sequence` into the last 8 columns of a D line.
 void putSequence(char* field, long long sequence)
 {
+    static iges_SequenceText last;
     field[0] = 'D';
+    if (last.put(field + 1, sequence))
+        return;
     if (!putField(field + 1, sequence, kFieldWidth - 1, ' '))
         putField(field + 1, 0, kFieldWidth - 1, ' ');
 }

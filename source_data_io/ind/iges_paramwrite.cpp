@@ -254,35 +254,12 @@ char* putRight(char* at, long long value, int width)
     return at + length;
 }
 
-/// The last sequence number written on a P line and its text, for the next line's number.
-struct SequenceText {
-    long long number = -1;
-    char text[7] = {};
-};
-
 /// Writes the sequence number `number` of a P line right-aligned in 7 columns at `at` (wider
-/// when it needs more) and answers the end. The number after the last one written is counted
-/// up in its text.
+/// when it needs more) and answers the end.
 char* putSequence(char* at, long long number)
 {
-    static SequenceText last;
-    constexpr long long kLargest = 9999999;
-    if (last.number >= 0 && number == last.number + 1 && number <= kLargest) {
-        int k = 6;
-        while (last.text[k] == '9') {
-            last.text[k] = '0';
-            --k;
-        }
-        last.text[k] = last.text[k] == ' ' ? '1' : static_cast<char>(last.text[k] + 1);
-        last.number = number;
-        std::memcpy(at, last.text, 7);
-        return at + 7;
-    }
-    char* const end = putRight(at, number, 7);
-    last.number = number >= 0 && number <= kLargest ? number : -1;
-    if (last.number >= 0)
-        std::memcpy(last.text, at, 7);
-    return end;
+    static iges_SequenceText last;
+    return last.put(at, number) ? at + 7 : putRight(at, number, 7);
 }
 
 /// Appends the end of one written line (see iges_writeEndOfLine).
