@@ -688,9 +688,21 @@ int iges_paramReal(char*& cursor, double value)
         if (value >= -1e-24 && value <= 1e-24)
             value = 0.0;
         char* const at = s.buffer + offset;
+        at[0] = ',';
+        // An integral value (weights, knots, counts) is its digits and the point.
+        const long long whole = static_cast<long long>(value);
+        if (static_cast<double>(whole) == value) {
+            char* const end = std::to_chars(at + 1, at + 1 + kFixedTextMax, whole).ptr;
+            end[0] = '.';
+            end[1] = '\0';
+            if (end + 2 - s.buffer > s.dirty)
+                s.dirty = static_cast<int>(end + 2 - s.buffer);
+            s.length = static_cast<int>(end + 1 - s.buffer);
+            cursor = end + 1;
+            return static_cast<int>(end + 1 - at);
+        }
         char* significantEnd = nullptr;
         char* const printed = fixed14(value, at + 1, significantEnd);
-        at[0] = ',';
         // The fraction's trailing zeros were written too: the bytes up to them are not NUL.
         const int written = static_cast<int>(printed - s.buffer) + 1;
         if (written > s.dirty)
