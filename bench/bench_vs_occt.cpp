@@ -7,7 +7,11 @@
 // IGESControl_Reader::ReadFile, which loads the file into Open CASCADE's entity model (no B-rep
 // transfer). Then the two writers run alternately N times: api_iges_write of the roots one read
 // gave against IGESControl_Writer writing the model that one load gave (its own model, no
-// transfer). Only the call itself is timed; the objects it fills are released afterwards. The
+// transfer). Each write goes to a path where no file is: the previous run's output is removed
+// before the timed part, on both sides alike, so the time is that of writing a file, not that of
+// the file system freeing the blocks of a file that the new one replaces (a rename over a large
+// file frees them inside the rename). Only the call itself is timed; the objects it fills are
+// released afterwards. The
 // medians are printed with the throughput (MB/s of the file read, or of the file written) and
 // the ratio of Open CASCADE's median to ours (above 1: kiges is faster), for the elapsed time and
 // for the processor time of the process (user and system; the steadier of the two on a machine
@@ -166,6 +170,8 @@ bool benchFile(const std::string& path, int runs, const std::string& folder)
     ours.clear();
     theirs.clear();
     for (int i = 0; i < runs; ++i) {
+        std::remove(ourFile.c_str());
+        std::remove(theirFile.c_str());
         {
             const Stopwatch watch;
             int count = 0;
@@ -236,7 +242,8 @@ int main(int argc, char** argv)
     Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_Printer));
 
     std::printf("%d runs each, medians; ratio = Open CASCADE's time / kiges's time; MB/s of the "
-                "file read or written\n",
+                "file read or written; each write makes a new file (the last run's output is "
+                "removed before it, untimed)\n",
                 runs);
     int failed = 0;
     for (const std::string& path : files)

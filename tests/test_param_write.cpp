@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -227,33 +228,121 @@ TEST(ParamWrite, FormatsRealsInEveryMagnitude)
     EXPECT_FALSE(iges_paramRecordFailed());
 }
 
+/// The written text of a finite `v` by the general formatter: 14 decimals of the exact value
+/// (ties to even) without trailing zeros, zero for magnitudes up to 1e-24 and for negative
+/// values that round to zero, and 17 significant digits with a "D" exponent where the fixed
+/// text would not fit a P line with its delimiter.
+std::string referenceRealText(double v)
+{
+    if (std::fabs(v) <= 1e-24)
+        return "0.";
+    char general[400];
+    const std::to_chars_result r =
+        std::to_chars(general, general + sizeof general, v, std::chars_format::fixed, 14);
+    std::string text(general, r.ptr);
+    while (text.back() == '0')
+        text.pop_back();
+    if (text == "-0.")
+        text = "0.";
+    if (text.size() + 1 <= 64)
+        return text;
+    const std::to_chars_result e =
+        std::to_chars(general, general + sizeof general, v, std::chars_format::scientific, 16);
+    const std::string sci(general, e.ptr);
+    const std::size_t mark = sci.find('e');
+    std::string mantissa = sci.substr(0, mark);
+    while (mantissa.back() == '0')
+        mantissa.pop_back();
+    return mantissa + "D" + sci.substr(mark + 1);
+}
+
+/// Checks the text of `v` from iges_formatReal and, after a comma, in the shared buffer from
+/// iges_paramReal, against referenceRealText; answers whether both agree.
+bool writesAsReference(double v)
+{
+    const std::string expected = referenceRealText(v);
+    char text[IGES_REAL_TEXT_SIZE];
+    const int length = iges_formatReal(v, text);
+    char* cursor = iges_beginParamRecord();
+    const int appended = iges_paramReal(cursor, v);
+    const bool agree = length == static_cast<int>(expected.size()) && text == expected &&
+                       appended == length + 1 && iges_paramBufferText() == "," + expected &&
+                       cursor == iges_paramBufferText() + iges_paramBufferLength();
+    EXPECT_TRUE(agree) << std::hexfloat << v << std::defaultfloat << ": expected " << expected
+                       << ", formatted " << text << ", appended " << iges_paramBufferText();
+    return agree;
+}
+
 // The fixed-notation text is built from the binary value without the general formatter; it
 // must agree with that formatter (14 decimals of the exact value, ties to even) everywhere,
 // rounding carries, ties and the magnitudes around 2^53 included.
 TEST(ParamWrite, FixedRealsAgreeWithTheGeneralFormatter)
 {
+    WriteSession session;
     const double values[] = {
         0.1, -0.1, 0.5, 2.5e-15, 7.5e-15, 1.5e-14, 0.99999999999999995, 9.999999999999995,
         -0.99999999999999999, 123456.78901234567, 3.0517578125e-05, std::ldexp(1.0, -47),
         3 * std::ldexp(1.0, -48), std::ldexp(1.0, -1074), 4503599627370495.5,
         9007199254740991.0, 9007199254740992.0, 9007199254740993.0, -4.415978341,
-        1.480838857e+04, 8.826974531e-03, 1e-14, 5e-15, -5e-15, 12345678901234.567};
+        1.480838857e+04, 8.826974531e-03, 1e-14, 5e-15, -5e-15, 12345678901234.567,
+        -5.0, -1.0, -9.0, -10.0, -0.5, -4e-15, -6e-15, 0.00000000000001, -99999999.999999995,
+        1e8, 12345678.0, 0.12345678901234, 1.00000000000001, 1.000000000000005, -1e-24,
+        1.0000001e-24, std::ldexp(1.0, -80), std::ldexp(1.0, -75), -std::ldexp(1.0, 52)};
     for (const double v : values) {
         SCOPED_TRACE(v);
-        char general[400];
-        const std::to_chars_result r =
-            std::to_chars(general, general + sizeof general, v, std::chars_format::fixed, 14);
-        std::string expected(general, r.ptr);
-        while (expected.back() == '0')
-            expected.pop_back();
-        if (expected == "-0.")
-            expected = "0.";
-        if (std::fabs(v) <= 1e-24)
-            expected = "0.";
-        char text[IGES_REAL_TEXT_SIZE];
-        EXPECT_EQ(iges_formatReal(v, text), static_cast<int>(expected.size()));
-        EXPECT_EQ(std::string(text), expected);
+        writesAsReference(v);
     }
+}
+
+// A few hundred thousand doubles of a fixed sequence: any bit pattern, coordinates of a
+// model, values of a few decimals, integers, and values next to the ties of the 14th decimal.
+TEST(ParamWrite, RandomRealsAgreeWithTheGeneralFormatter)
+{
+    WriteSession session;
+    std::uint64_t seed = 0x9E3779B97F4A7C15ULL;
+    const auto next = [&seed] {
+        // splitmix64
+        std::uint64_t z = (seed += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    };
+    const auto unit = [&next] { return static_cast<double>(next() >> 11) * 0x1p-53; };
+    int failures = 0;
+    for (int i = 0; i < 300000 && failures < 10; ++i) {
+        double v = 0.0;
+        switch (i % 6) {
+        case 0: {  // any finite bit pattern
+            const std::uint64_t bits = next();
+            std::memcpy(&v, &bits, sizeof v);
+            if (!std::isfinite(v))
+                continue;
+            break;
+        }
+        case 1:  // coordinates
+            v = (unit() - 0.5) * std::ldexp(1.0, static_cast<int>(next() % 40) - 10);
+            break;
+        case 2:  // a few decimals
+            v = static_cast<double>(static_cast<std::int64_t>(next() % 2000001) - 1000000) /
+                std::pow(10.0, static_cast<double>(next() % 9));
+            break;
+        case 3:  // integers up to beyond 2^53
+            v = static_cast<double>(static_cast<std::int64_t>(next() >> (next() % 64)) >> 1) *
+                (next() % 2 ? 1.0 : -1.0);
+            break;
+        case 4: {  // next to a tie of the 14th decimal
+            const double tie = (static_cast<double>(next() % 100000000) + 0.5) * 1e-14;
+            v = std::nextafter(tie, (next() % 2) ? 1.0 : 0.0) * (next() % 2 ? 1.0 : -1.0);
+            break;
+        }
+        default:  // small magnitudes
+            v = (unit() - 0.5) * std::ldexp(1.0, -static_cast<int>(next() % 90));
+            break;
+        }
+        if (!writesAsReference(v))
+            ++failures;
+    }
+    EXPECT_EQ(failures, 0);
 }
 
 TEST(ParamWrite, NonFiniteRealRefusesTheRecord)
@@ -463,6 +552,39 @@ TEST(ParamWrite, LinesCarryTheDirectoryEntryPointerAndRunningSequence)
         char tail[19];
         std::snprintf(tail, sizeof tail, "       3P%7d\r\n", line + 1);
         EXPECT_EQ(text.substr(static_cast<std::size_t>(line) * 82 + 64, 18), tail);
+    }
+}
+
+// The sequence numbers count on across records and through every carry, from wherever the
+// counter stands, up to the widest number and past it.
+TEST(ParamWrite, SequenceNumbersCarryAndWiden)
+{
+    WriteSession session;
+    const long long starts[] = {0, 7, 97, 998, 99997, 9999996, 9999999, 123456788};
+    const std::string record = "100," + repeat('1', 58) + "," + repeat('2', 60) + ";";
+    for (const long long start : starts) {
+        SCOPED_TRACE(start);
+        iges_setParamLineCount(static_cast<int>(start));
+        Stream s;
+        int first = 0, count = 0;
+        iges_writePDRecord(record.c_str(), s.get(), first, count);
+        iges_writePDRecord(record.c_str(), s.get(), first, count);
+        ASSERT_EQ(count, 2);
+        std::string expected;
+        for (long long n = start + 1; n <= start + 4; ++n) {
+            char tail[32];
+            std::snprintf(tail, sizeof tail, "P%7lld\r\n", n);
+            expected += tail;
+        }
+        std::string tails;
+        const std::string text = s.text();
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = text.find('\n', at);
+            ASSERT_NE(end, std::string::npos);
+            tails += text.substr(at + 72, end + 1 - at - 72);
+            at = end + 1;
+        }
+        EXPECT_EQ(tails, expected);
     }
 }
 
@@ -738,6 +860,14 @@ TEST(ParamWrite, SpillStreamBehavesAsItsFileBeforeAndAfterSpilling)
     both([](FILE* s) { return std::to_string(std::fputs("110,0.,0.,0.,1.,1.,1.;", s)); });
     EXPECT_EQ(readAll(spill), "110,0.,0.,0.,1.,1.,1.;");
     EXPECT_EQ(onDisk(), 0) << "a few bytes stay in memory";
+    // The bytes in memory are handed out as they are, those still in the stream's buffer too.
+    const char* bytes = nullptr;
+    std::size_t held = 0;
+    std::fputs("1.", spill);
+    ASSERT_TRUE(iges_spillStreamBytes(spill, bytes, held));
+    EXPECT_EQ(std::string(bytes, held), "110,0.,0.,0.,1.,1.,1.;1.");
+    EXPECT_FALSE(iges_spillStreamBytes(plain, bytes, held)) << "not a spill stream";
+    std::fputs("1.", plain);
     // Overwrite in the middle, write past the end (the gap reads as zeros), then grow beyond
     // the limit.
     both([](FILE* s) {
@@ -757,6 +887,7 @@ TEST(ParamWrite, SpillStreamBehavesAsItsFileBeforeAndAfterSpilling)
     const std::string whole = both(readAll);
     EXPECT_EQ(whole.size(), 34u + 110u);
     EXPECT_EQ(onDisk(), static_cast<long>(whole.size())) << "beyond the limit the file holds them";
+    EXPECT_FALSE(iges_spillStreamBytes(spill, bytes, held)) << "the bytes are in the file now";
     both([](FILE* s) {
         std::fseek(s, -3, SEEK_END);
         char end[4] = {};

@@ -331,7 +331,8 @@ TEST_F(FileWriter, SectionsInOrderWithEveryLineOf80Columns)
         int eolOption;
         std::string eol;
     };
-    const Case cases[] = {{0, "\r\n"}, {1, "\n"}, {2, "\r\n"}, {3, "\r\r\n"}};
+    const Case cases[] = {{0, "\r\n"},       {1, "\n"}, {2, "\r\n"}, {3, "\r\r\n"},
+                          {5, "\r\r\r\r\n"}, {9, std::string(8, '\r') + "\n"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.eolOption);
         iges_options::iw_EndLineChar_Len = c.eolOption;

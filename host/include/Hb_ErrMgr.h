@@ -32,8 +32,13 @@ struct Hb_AssertReport {
 
 class Hb_ErrMgr {
 public:
-    /// Throws ZEMOAbortException when the host asked to stop.
-    static void checkAbort();
+    /// Throws ZEMOAbortException when the host asked to stop. Polled in the innermost loops:
+    /// while no request and no countdown is pending, a poll is one test of a flag.
+    static void checkAbort()
+    {
+        if (s_pollsWatched)
+            checkAbortWatched();
+    }
     /// Reports a failed assertion (source path, line) and returns.
     static void doAssert(const char* source, int line);
     /// Throws Hb_Exception carrying `text`.
@@ -48,6 +53,15 @@ public:
     /// Assertions reported so far, oldest first.
     static const std::vector<Hb_AssertReport>& assertionReports();
     static void clearAssertionReports();
+
+private:
+    friend class ZEMOCallbackShared;
+    /// One poll: counts a pending countdown down and answers whether the host asked to stop.
+    static bool pollAbort();
+    /// The poll when a request or a countdown is pending.
+    static void checkAbortWatched();
+    /// True while a request or a countdown is pending: only then can a poll change anything.
+    static bool s_pollsWatched;
 };
 
 /// The host's own abort test, polled in long loops.

@@ -18,19 +18,11 @@ AbortState& state()
     return s;
 }
 
-// One poll of the host's abort request, counting down a pending request.
-bool pollAbort()
+/// Whether a poll can change anything or answer true: a request or a countdown is pending.
+bool pollsMatter()
 {
-    AbortState& s = state();
-    if (s.pollsLeft >= 0) {
-        if (s.pollsLeft == 0) {
-            s.requested = true;
-            s.pollsLeft = -1;
-        } else {
-            --s.pollsLeft;
-        }
-    }
-    return s.requested;
+    const AbortState& s = state();
+    return s.requested || s.pollsLeft >= 0;
 }
 
 std::string withoutExtension(const char* source)
@@ -45,7 +37,24 @@ std::string withoutExtension(const char* source)
 
 } // namespace
 
-void Hb_ErrMgr::checkAbort()
+bool Hb_ErrMgr::s_pollsWatched = false;
+
+bool Hb_ErrMgr::pollAbort()
+{
+    AbortState& s = state();
+    if (s.pollsLeft >= 0) {
+        if (s.pollsLeft == 0) {
+            s.requested = true;
+            s.pollsLeft = -1;
+        } else {
+            --s.pollsLeft;
+        }
+        s_pollsWatched = pollsMatter();
+    }
+    return s.requested;
+}
+
+void Hb_ErrMgr::checkAbortWatched()
 {
     if (pollAbort())
         throw ZEMOAbortException();
@@ -60,11 +69,13 @@ void Hb_ErrMgr::setAbortRequested(bool requested)
 {
     state().requested = requested;
     state().pollsLeft = -1;
+    s_pollsWatched = pollsMatter();
 }
 
 void Hb_ErrMgr::requestAbortAfterPolls(long polls)
 {
     state().pollsLeft = polls < 0 ? -1 : polls;
+    s_pollsWatched = pollsMatter();
 }
 
 const std::vector<Hb_AssertReport>& Hb_ErrMgr::assertionReports()
@@ -79,7 +90,7 @@ void Hb_ErrMgr::clearAssertionReports()
 
 bool ZEMOCallbackShared::IsAborted()
 {
-    return pollAbort();
+    return Hb_ErrMgr::pollAbort();
 }
 
 void Hb_ErrMgr::raise(const char* text)

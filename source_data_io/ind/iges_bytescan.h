@@ -50,3 +50,24 @@ inline std::size_t iges_findEither(const char* text, std::size_t from, std::size
     }
     return length;
 }
+
+/// One past the last byte of [text + from, text + to) that is `a` or `b`; `from` when there is
+/// none.
+inline std::size_t iges_afterLastEither(const char* text, std::size_t from, std::size_t to, char a,
+                                        char b)
+{
+    std::size_t k = to;
+#if IGES_BYTESCAN_WORDS
+    for (; k >= from + 8; k -= 8) {
+        const std::uint64_t word = iges_loadWord(text + k - 8);
+        const std::uint64_t found = iges_byteMatches(word, a) | iges_byteMatches(word, b);
+        if (found != 0)
+            return k - 8 + static_cast<std::size_t>(63 - __builtin_clzll(found)) / 8 + 1;
+    }
+#endif
+    for (; k > from; --k) {
+        if (text[k - 1] == a || text[k - 1] == b)
+            return k;
+    }
+    return from;
+}

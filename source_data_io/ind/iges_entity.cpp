@@ -3,6 +3,7 @@
 #include "iges_entity.h"
 
 #include "IGES_System.h"
+#include "iges_digits.h"
 #include "iges_genpoint.h"
 #include "iges_numparse.h"
 #include "iges_options.h"
@@ -76,6 +77,8 @@ short clampShort(int value)
 /// writing nothing, when the value needs more columns.
 bool putField(char* field, long long value, int width, char pad)
 {
+    if (value >= 0 && width <= 8)
+        return iges_putDigitsRight(field, static_cast<std::uint64_t>(value), width, pad);
     char digits[24];
     const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
     const bool negative = value < 0;
@@ -105,6 +108,12 @@ bool putField(char* field, long long value, int width, char pad)
 /// value that needs more than 8 columns is written as 0, so the line keeps its layout.
 void putNumber(char* field, long long value, char pad = ' ')
 {
+    // Most fields of an entry hold 0 or a single digit.
+    if (value >= 0 && value <= 9 && pad == ' ') {
+        std::memcpy(field, "       0", kFieldWidth);
+        field[kFieldWidth - 1] = static_cast<char>('0' + value);
+        return;
+    }
     if (!putField(field, value, kFieldWidth, pad))
         putField(field, 0, kFieldWidth, pad);
 }
@@ -112,7 +121,10 @@ void putNumber(char* field, long long value, char pad = ' ')
 /// Writes "D" and the sequence number `sequence` into the last 8 columns of a D line.
 void putSequence(char* field, long long sequence)
 {
+    static iges_SequenceText last;
     field[0] = 'D';
+    if (last.put(field + 1, sequence))
+        return;
     if (!putField(field + 1, sequence, kFieldWidth - 1, ' '))
         putField(field + 1, 0, kFieldWidth - 1, ' ');
 }
@@ -136,6 +148,28 @@ void writeLine(FILE* de, const char* line)
 {
     std::fwrite(line, 1, kColumns, de);
     iges_writeEndOfLine(de);
+}
+
+/// Writes the two lines of a directory entry, each with its end of line, in one piece.
+void writeEntryLines(FILE* de, const char* line1, const char* line2)
+{
+    const int setting = iges_options::get_iw_EndLineChar_Len();
+    const int eol = setting < 1 ? 2 : setting;
+    if (eol > kMaxEol) {
+        writeLine(de, line1);
+        writeLine(de, line2);
+        return;
+    }
+    char text[2 * (kColumns + kMaxEol)];
+    char* at = text;
+    for (const char* line : {line1, line2}) {
+        std::memcpy(at, line, kColumns);
+        at += kColumns;
+        std::memset(at, '\r', static_cast<std::size_t>(eol - 1));
+        at += eol - 1;
+        *at++ = '\n';
+    }
+    std::fwrite(text, 1, static_cast<std::size_t>(at - text), de);
 }
 
 } // namespace
@@ -386,8 +420,7 @@ void iges_base_entity::write_DE_section(FILE* de, int type)
     putNumber(line2 + 64, 0);
     putSequence(line2 + 72, 2 * n + 2);
 
-    writeLine(de, line1);
-    writeLine(de, line2);
+    writeEntryLines(de, line1, line2);
 
     set_DE(static_cast<int>(2 * n + 1));
     iges_advanceDirEntryCount();

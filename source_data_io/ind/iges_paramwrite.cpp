@@ -5,6 +5,7 @@
 #include "Hb_ErrMgr.h"
 #include "IGES_System.h"
 #include "iges_bytescan.h"
+#include "iges_digits.h"
 #include "iges_numparse.h"
 #include "iges_options.h"
 #include "iges_spill_stream.h"
@@ -105,44 +106,11 @@ constexpr int kRealBufferSize = 400;
 
 __extension__ typedef unsigned __int128 Wide;
 
-/// The eight decimal digits of `value` (below 10^8, leading zeros included) as the text of
-/// one word, the first digit in the lowest byte. The value is split into two halves of four
-/// digits, each half into two pairs and each pair into two digits, side by side in the lanes
-/// of the word (every quotient by a multiplication and a shift, exact for the lane's range,
-/// and no lane's product reaches the next lane).
-std::uint64_t eightDigitText(std::uint32_t value)
-{
-    const std::uint64_t halves = (value / 10000) | (static_cast<std::uint64_t>(value % 10000) << 32);
-    const std::uint64_t hundreds = ((halves * 5243) >> 19) & 0x0000007F0000007FULL;
-    const std::uint64_t pairs = hundreds | ((halves - hundreds * 100) << 16);
-    const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000FULL;
-    const std::uint64_t digits = tens | ((pairs - tens * 10) << 8);
-    return digits + 0x3030303030303030ULL;
-}
-
-/// Writes `value` (below 10^14) as exactly fourteen digits at `at`.
-void putFourteenDigits(char* at, std::uint64_t value)
-{
-#if !IGES_BYTESCAN_WORDS
-    for (int k = 13; k >= 0; --k) {
-        at[k] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    }
-    return;
-#endif
-    char text[16];
-    const std::uint64_t high = eightDigitText(static_cast<std::uint32_t>(value / 100000000));
-    const std::uint64_t low = eightDigitText(static_cast<std::uint32_t>(value % 100000000));
-    std::memcpy(text, &high, 8);
-    std::memcpy(text + 8, &low, 8);
-    std::memcpy(at, text + 2, 14);
-}
-
 /// The text of a finite `value` in fixed notation with 14 decimals, as std::to_chars gives it
-/// (the binary value rounded exactly, ties to even), for magnitudes below 2^53, written at
+/// (the binary value rounded exactly, ties to even), for magnitudes below 2^52, written at
 /// `text`; answers the end of the text, or null for a larger magnitude. `significantEnd`
 /// receives the end of the text without its trailing zeros (the point stays).
-char* fixed14(double value, char* text, char*& significantEnd)
+inline __attribute__((always_inline)) char* fixed14(double value, char* text, char*& significantEnd)
 {
     std::uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
@@ -159,7 +127,23 @@ char* fixed14(double value, char* text, char*& significantEnd)
     std::uint64_t units = shift < 64 ? m >> shift : 0;
     const std::uint64_t f = shift < 64 ? m & ((std::uint64_t(1) << shift) - 1) : m;
     std::uint64_t decimals = 0;
-    if (shift < 128) {
+    if (shift < 64) {
+        // The remainder lies in the low word of the product and the quotient below 10^14.
+        const Wide scaled = static_cast<Wide>(f) * kScale;
+        const std::uint64_t low = static_cast<std::uint64_t>(scaled);
+        const std::uint64_t high = static_cast<std::uint64_t>(scaled >> 64);
+        decimals = (high << (64 - shift)) | (low >> shift);
+        const std::uint64_t rest = low & ((std::uint64_t(1) << shift) - 1);
+        const std::uint64_t half = std::uint64_t(1) << (shift - 1);
+        // Rounded up above the half and at the half to even, without a branch (half of the
+        // values round up, in no order).
+        decimals += static_cast<std::uint64_t>(rest > half) |
+                    (static_cast<std::uint64_t>(rest == half) & decimals & 1);
+        if (decimals == kScale) {
+            decimals = 0;
+            ++units;
+        }
+    } else if (shift < 128) {
         const Wide scaled = static_cast<Wide>(f) * kScale;  // below 2^(shift + 47)
         const Wide q = scaled >> shift;
         const Wide rest = scaled - (q << shift);
@@ -173,21 +157,22 @@ char* fixed14(double value, char* text, char*& significantEnd)
         }
     }  // else below half a unit of the last decimal: 0
     char* at = text;
-    if (negative)
-        *at++ = '-';
-    at = std::to_chars(at, at + 24, units).ptr;
+    // Without a branch: signs come in no order a prediction could follow.
+    *at = '-';
+    at += negative ? 1 : 0;
+    if (units < 10)
+        *at++ = static_cast<char>('0' + units);
+    else
+        at = std::to_chars(at, at + 24, units).ptr;
     *at++ = '.';
-    if (decimals == 0) {
-        std::memset(at, '0', 14);
-        significantEnd = at;
-    } else {
-        putFourteenDigits(at, decimals);
-        significantEnd = at + 14;
-        while (significantEnd[-1] == '0')
-            --significantEnd;
-    }
+    significantEnd = at + 14 - iges_putFourteenDigits(at, decimals);
     return at + 14;
 }
+
+/// Magnitudes below this have their fixed text built from their bits (fixed14).
+constexpr double kFixedLimit = 4503599627370496.0;  // 2^52: the last binade with a fraction
+/// The longest such text: sign, 16 digits, point and 14 decimals.
+constexpr long kFixedTextMax = 32;
 
 /// Writes the real-number text of a finite value into `text` (kRealBufferSize bytes, not
 /// terminated) and answers its length; `rawLength` receives the length of the printed text
@@ -256,6 +241,8 @@ long checkedRealText(double value, int lineBefore, int lineAfter, char* text)
 /// does (24 bytes are enough); answers the end.
 char* putRight(char* at, long long value, int width)
 {
+    if (value >= 0 && width <= 8 && iges_putDigitsRight(at, static_cast<std::uint64_t>(value), width, ' '))
+        return at + width;
     char digits[24];
     const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
     const int length = static_cast<int>(r.ptr - digits);
@@ -265,6 +252,14 @@ char* putRight(char* at, long long value, int width)
     }
     std::memcpy(at, digits, static_cast<std::size_t>(length));
     return at + length;
+}
+
+/// Writes the sequence number `number` of a P line right-aligned in 7 columns at `at` (wider
+/// when it needs more) and answers the end.
+char* putSequence(char* at, long long number)
+{
+    static iges_SequenceText last;
+    return last.put(at, number) ? at + 7 : putRight(at, number, 7);
 }
 
 /// Appends the end of one written line (see iges_writeEndOfLine).
@@ -283,9 +278,12 @@ void appendEndOfLine(std::string& out)
 /// needed; answers n, or -1 when the buffer cannot grow.
 int appendAt(long offset, const char* text, std::size_t n, char*& cursor)
 {
-    if (n > static_cast<std::size_t>(INT_MAX) || !reserve(offset + static_cast<long>(n)))
-        return -1;
     WriteState& s = state();
+    // The buffer is grown only when the text and its NUL do not fit below capacity - 1.
+    const bool fits = n < static_cast<std::size_t>(s.capacity) &&
+                      offset + static_cast<long>(n) < static_cast<long>(s.capacity) - 1;
+    if (!fits && (n > static_cast<std::size_t>(INT_MAX) || !reserve(offset + static_cast<long>(n))))
+        return -1;
     std::memcpy(s.buffer + offset, text, n);
     s.length = static_cast<int>(offset + static_cast<long>(n));
     s.buffer[s.length] = '\0';
@@ -330,9 +328,7 @@ public:
                     put(text + i, length - i);
                     break;
                 }
-                std::size_t fits = i + space;
-                while (fits > i && text[fits - 1] != ',' && text[fits - 1] != ';')
-                    --fits;
+                const std::size_t fits = iges_afterLastEither(text, i, i + space, ',', ';');
                 if (fits > i) {
                     put(text + i, fits - i);
                     i = fits;
@@ -407,7 +403,7 @@ private:
         ++s.paramLines;
         std::memcpy(at, m_pointerText, m_pointerLength);
         at += m_pointerLength;
-        at = putRight(at, s.paramLines, 7);
+        at = putSequence(at, s.paramLines);
         if (m_endOfLine < 1) {
             *at++ = '\r';
         } else {
@@ -681,6 +677,46 @@ int iges_paramReal(char*& cursor, double value)
     if (!cursor)
         return -1;
     const long offset = cursorOffset(cursor);
+    WriteState& s = state();
+    // A value whose fixed text is built from its bits is written straight into the buffer
+    // when the longest such text fits there; the polls come first, so that an abort leaves
+    // the buffer as it was.
+    if (offset >= 0 && std::isfinite(value) && std::fabs(value) < kFixedLimit &&
+        offset + 1 + kFixedTextMax < static_cast<long>(s.capacity) - 1) {
+        Hb_ErrMgr::checkAbort();
+        Hb_ErrMgr::checkAbort();
+        if (value >= -1e-24 && value <= 1e-24)
+            value = 0.0;
+        char* const at = s.buffer + offset;
+        at[0] = ',';
+        // An integral value (weights, knots, counts) is its digits and the point.
+        const long long whole = static_cast<long long>(value);
+        if (static_cast<double>(whole) == value) {
+            char* const end = std::to_chars(at + 1, at + 1 + kFixedTextMax, whole).ptr;
+            end[0] = '.';
+            end[1] = '\0';
+            if (end + 2 - s.buffer > s.dirty)
+                s.dirty = static_cast<int>(end + 2 - s.buffer);
+            s.length = static_cast<int>(end + 1 - s.buffer);
+            cursor = end + 1;
+            return static_cast<int>(end + 1 - at);
+        }
+        char* significantEnd = nullptr;
+        char* const printed = fixed14(value, at + 1, significantEnd);
+        // The fraction's trailing zeros were written too: the bytes up to them are not NUL.
+        const int written = static_cast<int>(printed - s.buffer) + 1;
+        if (written > s.dirty)
+            s.dirty = written;
+        // A negative value that rounds to zero is written as zero (see realText).
+        if (significantEnd - at == 4 && std::memcmp(at + 1, "-0.", 3) == 0) {
+            std::memcpy(at + 1, "0.", 2);
+            significantEnd = at + 3;
+        }
+        *significantEnd = '\0';
+        s.length = static_cast<int>(significantEnd - s.buffer);
+        cursor = significantEnd;
+        return static_cast<int>(significantEnd - at);
+    }
     char text[kRealBufferSize + 1];
     text[0] = ',';
     const long length = checkedRealText(value, 139, 148, text + 1);
@@ -758,6 +794,14 @@ void iges_writeEndOfLine(FILE* stream)
 {
     if (!stream)
         return;
+    const int n = iges_options::get_iw_EndLineChar_Len();
+    if (n >= 1 && n <= 8) {
+        char end[8];
+        std::memset(end, '\r', static_cast<std::size_t>(n - 1));
+        end[n - 1] = '\n';
+        std::fwrite(end, 1, static_cast<std::size_t>(n), stream);
+        return;
+    }
     std::string end;
     appendEndOfLine(end);
     std::fwrite(end.data(), 1, end.size(), stream);
@@ -836,12 +880,15 @@ bool iges_TempFile::open()
     FILE* spill = iges_openSpillStream(file);
     m_stream = spill ? spill : file;
     // A section of a large file passes through here twice: a large buffer keeps the number of
-    // system calls small.
+    // system calls small. A stream over memory needs none: its writes go straight to memory,
+    // and the buffer serves its file once the bytes move there.
     m_buffer = static_cast<char*>(std::malloc(kTempBufferSize));
-    if (m_buffer && std::setvbuf(m_stream, m_buffer, _IOFBF, kTempBufferSize) != 0) {
+    if (m_buffer && std::setvbuf(file, m_buffer, _IOFBF, kTempBufferSize) != 0) {
         std::free(m_buffer);
         m_buffer = nullptr;
     }
+    if (spill)
+        std::setvbuf(spill, nullptr, _IONBF, 0);
     return true;
 }
 

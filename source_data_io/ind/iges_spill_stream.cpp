@@ -10,7 +10,25 @@
 #if defined(__GLIBC__)
 #include <sys/types.h>
 
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
 namespace {
+
+struct Spill;
+
+/// The spill streams open in the process, with their state.
+struct OpenStreams {
+    std::mutex mutex;
+    std::vector<std::pair<FILE*, Spill*>> streams;
+};
+
+OpenStreams& openStreams()
+{
+    static OpenStreams open;
+    return open;
+}
 
 /// Memory of a stream gone, kept for the next stream of the thread (so that the pages of a
 /// large section need not be mapped anew for every write); at most kKeptBytes of it.
@@ -154,6 +172,14 @@ int spillSeek(void* cookie, off64_t* offset, int whence)
 int spillClose(void* cookie)
 {
     Spill* s = static_cast<Spill*>(cookie);
+    {
+        OpenStreams& open = openStreams();
+        const std::lock_guard<std::mutex> lock(open.mutex);
+        auto& streams = open.streams;
+        streams.erase(std::remove_if(streams.begin(), streams.end(),
+                                     [s](const std::pair<FILE*, Spill*>& e) { return e.second == s; }),
+                      streams.end());
+    }
     const int closed = std::fclose(s->file);
     delete s;
     return closed == 0 ? 0 : -1;
@@ -176,9 +202,32 @@ FILE* iges_openSpillStream(FILE* file, std::size_t limit)
     functions.seek = &spillSeek;
     functions.close = &spillClose;
     FILE* stream = fopencookie(s, "w+", functions);
-    if (!stream)
+    if (!stream) {
         delete s;
+        return nullptr;
+    }
+    OpenStreams& open = openStreams();
+    const std::lock_guard<std::mutex> lock(open.mutex);
+    open.streams.emplace_back(stream, s);
     return stream;
+}
+
+bool iges_spillStreamBytes(FILE* stream, const char*& data, std::size_t& size)
+{
+    Spill* s = nullptr;
+    {
+        OpenStreams& open = openStreams();
+        const std::lock_guard<std::mutex> lock(open.mutex);
+        for (const std::pair<FILE*, Spill*>& e : open.streams) {
+            if (e.first == stream)
+                s = e.second;
+        }
+    }
+    if (!s || std::fflush(stream) != 0 || s->spilled)
+        return false;
+    data = s->bytes.data;
+    size = s->size;
+    return true;
 }
 
 #else
@@ -186,6 +235,11 @@ FILE* iges_openSpillStream(FILE* file, std::size_t limit)
 FILE* iges_openSpillStream(FILE*, std::size_t)
 {
     return nullptr;
+}
+
+bool iges_spillStreamBytes(FILE*, const char*&, std::size_t&)
+{
+    return false;
 }
 
 #endif

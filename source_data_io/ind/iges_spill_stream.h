@@ -17,3 +17,8 @@ constexpr std::size_t kIgesSpillLimit = std::size_t(64) << 20;
 /// the stream closes it. Null when no such stream can be made on this system (`file` is then
 /// left as it was).
 FILE* iges_openSpillStream(FILE* file, std::size_t limit = kIgesSpillLimit);
+
+/// When `stream` is a spill stream whose bytes are all in memory, writes out what its buffer
+/// holds and answers true with those bytes in `data` and `size` (valid until the stream is
+/// used again); false for any other stream, or one that moved to its file.
+bool iges_spillStreamBytes(FILE* stream, const char*& data, std::size_t& size);

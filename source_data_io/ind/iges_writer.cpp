@@ -13,6 +13,7 @@
 #include "iges_file_info.h"
 #include "iges_options.h"
 #include "iges_paramwrite.h"
+#include "iges_spill_stream.h"
 #include "trax_mesg.h"
 
 #include "iges_numparse.h"
@@ -638,6 +639,11 @@ bool appendStream(FILE* out, FILE* source)
 {
     if (std::fflush(source) != 0)
         return false;
+    // A section still in memory goes out from there.
+    const char* bytes = nullptr;
+    std::size_t held = 0;
+    if (iges_spillStreamBytes(source, bytes, held))
+        return held == 0 || std::fwrite(bytes, 1, held, out) == held;
     std::rewind(source);
     // Pieces larger than the streams' buffers pass them by: each byte is copied once here.
     constexpr std::size_t kChunk = std::size_t(1) << 20;
