@@ -447,7 +447,13 @@ int iges_loadPDLines(int pd, int lines, std::string& text, iges_scan& scan)
 
 iges_ParamReader::iges_ParamReader(iges_scan& scan, int pd, int lines, int de, int& ok)
 {
-    ok = 1;
+    ok = open(scan, pd, lines, de);
+    m_quickReals = !m_text.empty() && !m_hasNul &&
+                   iges_numparse_detail::endsEveryReal(scan.param_delimitor());
+}
+
+int iges_ParamReader::open(iges_scan& scan, int pd, int lines, int de)
+{
     m_scan = &scan;
     // The buffers of an earlier reader are taken over with their capacity.
     takeSpare(m_text);
@@ -455,28 +461,28 @@ iges_ParamReader::iges_ParamReader(iges_scan& scan, int pd, int lines, int de, i
     if (takeFromMemo(pd, lines)) {
         m_cursor = 0;
         m_index = 0;
-        return;
+        return 1;
     }
     if (load(pd, lines)) {
         m_cursor = 0;
         m_index = 0;
         prepareMemo(pd, lines);
-        return;
+        return 1;
     }
     trax_MesgMgr::PrintMesg(kMsgNoRecordDelimiter, pd);
     const int counted = countRecordLines(scan, pd, lines, de);
     if (counted != 0 && counted != lines && load(pd, counted)) {
         m_cursor = 0;
         m_index = 0;
-        return;
+        return 1;
     }
     if (counted != 0 && counted != lines)
         trax_MesgMgr::PrintMesg(kMsgNoRecordDelimiter, pd);
-    ok = 0;
     m_text.clear();
     m_ends.clear();
     m_count = 0;
     m_index = -1;
+    return 0;
 }
 
 iges_ParamReader::~iges_ParamReader()
@@ -713,11 +719,12 @@ bool isDefaultText(const char* text, std::size_t length)
     return first == last && text[first] == '.';
 }
 
-/// The real of a parameter text (see getReal).
+/// The real of a parameter text (see getReal), the whole way: the defaults, the quick form,
+/// then the general conversion.
 #if defined(__GNUC__)
-__attribute__((always_inline))
+__attribute__((noinline))
 #endif
-inline bool realFromText(const char* text, std::size_t length, double& value)
+bool realFromText(const char* text, std::size_t length, double& value)
 {
     // "0." is the most frequent real of many files.
     if (length == 2 && text[0] == '0' && text[1] == '.')
@@ -734,31 +741,78 @@ inline bool realFromText(const char* text, std::size_t length, double& value)
 
 bool iges_ParamReader::getReal(int n, double& value)
 {
-    return readReal(n, value);
+    int missing = 0;
+    takeReal(n, value, missing);
+    return missing == 0;
 }
 
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
-inline bool iges_ParamReader::readReal(int n, double& value)
+inline void iges_ParamReader::takeReal(int n, double& value, int& missing)
 {
     value = 0.0;
+    if (!m_quickReals || static_cast<unsigned>(n) > static_cast<unsigned>(m_count))
+        return takeRealFully(n, value, missing);
+    // paramView's work, for a parameter that is there.
+    const std::size_t* const ends = m_ends.data();
+    const std::size_t delimiter = ends[n];
+    const std::size_t begin = n == 0 ? 0 : ends[n - 1] + 1;
+    const std::size_t length = delimiter - begin;
+    if (length > static_cast<std::size_t>(kMaxParamText))
+        return takeRealFully(n, value, missing);
+    const char* const text = m_text.data() + begin;
+    double number = 0.0;
+    unsigned char* const read = m_realMemo ? &m_realRead[static_cast<std::size_t>(n)] : nullptr;
+    if (read && *read != 0) {
+        number = m_reals[static_cast<std::size_t>(n)];
+        if (*read != 1)
+            ++missing;
+    } else {
+        if (length == 2 && text[1] == '.' && isDigit(text[0])) {
+            // A digit and a point ("0.", "1.") is the most frequent real of many files.
+            number = text[0] - '0';
+        } else if (!iges_delimitedReal(text, m_text.data() + m_text.size() + 1, number)) {
+            // The view ends at the parameter delimiter and the record's text at its
+            // terminator: the usual number is read without bounds; any other goes the whole
+            // way.
+            return takeRealFully(n, value, missing);
+        }
+        if (read) {
+            m_reals[static_cast<std::size_t>(n)] = number;
+            *read = 1;
+        }
+    }
+    m_cursor = delimiter + 1;
+    m_index = n + 1;
+    value = number;
+}
+
+void iges_ParamReader::takeRealFully(int n, double& value, int& missing)
+{
     const char* text = nullptr;
     std::size_t length = 0;
-    if (!paramView(n, text, length))
-        return false;
-    if (!m_realMemo)
-        return realFromText(text, length, value);
-    // paramView answered: n is within the record.
-    unsigned char& read = m_realRead[static_cast<std::size_t>(n)];
-    if (read != 0) {
-        value = m_reals[static_cast<std::size_t>(n)];
-        return read == 1;
+    if (!paramView(n, text, length)) {
+        ++missing;
+        return;
     }
-    const bool ok = realFromText(text, length, value);
-    m_reals[static_cast<std::size_t>(n)] = value;
-    read = ok ? 1 : 2;
-    return ok;
+    bool ok = true;
+    if (!m_realMemo) {
+        ok = realFromText(text, length, value);
+    } else {
+        // paramView answered: n is within the record.
+        unsigned char& read = m_realRead[static_cast<std::size_t>(n)];
+        if (read != 0) {
+            value = m_reals[static_cast<std::size_t>(n)];
+            ok = read == 1;
+        } else {
+            ok = realFromText(text, length, value);
+            m_reals[static_cast<std::size_t>(n)] = value;
+            read = ok ? 1 : 2;
+        }
+    }
+    if (!ok)
+        ++missing;
 }
 
 bool iges_ParamReader::getIntChecked(int n, int& value)
@@ -827,8 +881,7 @@ bool iges_ParamReader::getString(int n, std::string& text)
 
 void iges_paramIn::real(double& value)
 {
-    if (!m_reader.readReal(m_index++, value))
-        ++m_missing;
+    m_reader.takeReal(m_index++, value, m_missing);
 }
 
 namespace {
