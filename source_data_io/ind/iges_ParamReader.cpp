@@ -822,6 +822,27 @@ bool iges_ParamReader::getIntChecked(int n, int& value)
     std::size_t length = 0;
     if (!paramView(n, text, length))
         return false;
+    if (m_quickReals && length != 0) {
+        // The view ends at a delimiter that is no digit: the usual integer, a sign and at most
+        // nine digits, is read up to it. Anything else (blanks first, more digits) goes on below.
+        const char* p = text;
+        const bool negative = *p == '-';
+        if (negative || *p == '+')
+            ++p;
+        unsigned digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+        if (digit < 10) {
+            const char* const first = p;
+            int magnitude = 0;
+            do {
+                magnitude = magnitude * 10 + static_cast<int>(digit);
+                digit = static_cast<unsigned char>(*++p) - static_cast<unsigned>('0');
+            } while (digit < 10 && p - first < 9);
+            if (digit >= 10) {
+                value = negative ? -magnitude : magnitude;
+                return true;
+            }
+        }
+    }
     std::size_t first = 0;
     while (first < length && text[first] == ' ')
         ++first;
