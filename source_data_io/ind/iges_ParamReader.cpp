@@ -268,6 +268,18 @@ std::size_t contributionLength(const char* line, std::size_t got, char paramDeli
     const std::size_t end = got < static_cast<std::size_t>(kTextColumns) ? got : kTextColumns;
     // Up to the first blank: a delimiter stops the walk there.
     std::size_t k = end;
+#if IGES_BYTESCAN_WORDS
+    // Eight bytes a step: the last delimiter or blank of the word decides.
+    for (; k >= 8; k -= 8) {
+        const std::uint64_t word = iges_loadWord(line + k - 8);
+        const std::uint64_t found = iges_byteMatches(word, paramDelim) |
+                                    iges_byteMatches(word, recordDelim) | iges_byteMatches(word, ' ');
+        if (found != 0) {
+            k = k - 8 + static_cast<std::size_t>(63 - __builtin_clzll(found)) / 8 + 1;
+            break;
+        }
+    }
+#endif
     for (; k > 0; --k) {
         const char c = line[k - 1];
         if (c == paramDelim || c == recordDelim)
