@@ -509,6 +509,30 @@ TEST(NumberParsing, IsBoundedAndLocaleIndependent)
     EXPECT_EQ(i, -2147483647 - 1);
 }
 
+// Directory-entry fields of eight columns: the quick forms (seven blanks and a digit, blanks
+// and digits) and what they leave to the general parser give the same answers.
+TEST(NumberParsing, EightColumnFields)
+{
+    const struct {
+        const char* field;
+        bool ok;
+        int value;
+    } cases[] = {
+        {"       7", true, 7},        {"       0", true, 0},         {"      42", true, 42},
+        {"      -7", true, -7},       {"     +12", true, 12},        {"\t      7", true, 7},
+        {"7       ", true, 7},        {"12345678", true, 12345678}, {"        ", false, 0},
+        {"       x", false, 0},       {"       -", false, 0},        {"      7x", true, 7},
+        {" 2 3    ", true, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        int v = -1;
+        const char* stop = nullptr;
+        EXPECT_EQ(iges_parseInt(c.field, c.field + 8, v, &stop), c.ok);
+        EXPECT_EQ(v, c.value);
+    }
+}
+
 // The usual reals are converted without the general conversion; both ways must give the
 // value std::from_chars gives, at the edges of the short way too (19 and 20 digits, 2^53,
 // exponents of 22 and 23, eight-digit runs).

@@ -322,10 +322,23 @@ bool iges_parseInt(const char* text, const char* end, int& value, const char** s
             *stop = end;
         return true;
     }
-    if (text && end && end - text == 8 && alignedFieldInt(text, value)) {
-        if (stop)
-            *stop = end;
-        return true;
+    if (text && end && end - text == 8) {
+#if IGES_BYTESCAN_WORDS
+        // Seven blanks and a digit, the most frequent field.
+        const std::uint64_t word = iges_loadWord(text);
+        const unsigned last = static_cast<unsigned>(word >> 56) - static_cast<unsigned>('0');
+        if ((word & 0x00FFFFFFFFFFFFFFULL) == 0x0020202020202020ULL && last < 10) {
+            value = static_cast<int>(last);
+            if (stop)
+                *stop = end;
+            return true;
+        }
+#endif
+        if (alignedFieldInt(text, value)) {
+            if (stop)
+                *stop = end;
+            return true;
+        }
     }
     value = 0;
     if (stop)
