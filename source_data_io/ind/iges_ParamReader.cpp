@@ -705,16 +705,6 @@ int iges_ParamReader::nextInt()
     return value;
 }
 
-double iges_ParamReader::getRealScanf(int n)
-{
-    const char* text = nullptr;
-    std::size_t length = 0;
-    double value = 0.0;
-    if (paramView(n, text, length))
-        iges_parseParamReal(text, text + length, value);
-    return value;
-}
-
 namespace {
 
 /// True for the texts that stand for a default value: empty, blanks only, or a lone point.
@@ -749,7 +739,34 @@ bool realFromText(const char* text, std::size_t length, double& value)
     return iges_parseParamReal(text, text + length, value);
 }
 
+/// The usual real of a parameter's view in a record that reads reals without bounds (see
+/// m_quickReals; `limit` is the end of the record's text with its terminator): true with
+/// `value` set where the whole way gives the same number, false (nothing set) otherwise.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline bool delimitedReal(const char* text, std::size_t length, const char* limit, double& value)
+{
+    // A digit and a point ("0.", "1.") is the most frequent real of many files.
+    if (length == 2 && text[1] == '.' && isDigit(text[0])) {
+        value = text[0] - '0';
+        return true;
+    }
+    return iges_delimitedReal(text, limit, value);
+}
+
 }  // namespace
+
+double iges_ParamReader::getRealScanf(int n)
+{
+    const char* text = nullptr;
+    std::size_t length = 0;
+    double value = 0.0;
+    if (paramView(n, text, length) &&
+        !(m_quickReals && delimitedReal(text, length, m_text.data() + m_text.size() + 1, value)))
+        iges_parseParamReal(text, text + length, value);
+    return value;
+}
 
 bool iges_ParamReader::getReal(int n, double& value)
 {
@@ -781,15 +798,8 @@ inline void iges_ParamReader::takeReal(int n, double& value, int& missing)
         if (*read != 1)
             ++missing;
     } else {
-        if (length == 2 && text[1] == '.' && isDigit(text[0])) {
-            // A digit and a point ("0.", "1.") is the most frequent real of many files.
-            number = text[0] - '0';
-        } else if (!iges_delimitedReal(text, m_text.data() + m_text.size() + 1, number)) {
-            // The view ends at the parameter delimiter and the record's text at its
-            // terminator: the usual number is read without bounds; any other goes the whole
-            // way.
+        if (!delimitedReal(text, length, m_text.data() + m_text.size() + 1, number))
             return takeRealFully(n, value, missing);
-        }
         if (read) {
             m_reals[static_cast<std::size_t>(n)] = number;
             *read = 1;

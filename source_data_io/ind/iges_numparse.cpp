@@ -316,29 +316,12 @@ bool alignedFieldInt(const char* field, int& value)
 bool iges_parseInt(const char* text, const char* end, int& value, const char** stop)
 {
     // The fields of a directory entry: two status digits, or eight right-aligned columns.
-    if (text && end && end - text == 2 && isDigit(text[0]) && isDigit(text[1])) {
-        value = (text[0] - '0') * 10 + (text[1] - '0');
+    if ((text && end && end - text == 2 && iges_quickTwoDigits(text, value)) ||
+        (text && end && end - text == 8 &&
+         (iges_quickDigitField(text, value) || alignedFieldInt(text, value)))) {
         if (stop)
             *stop = end;
         return true;
-    }
-    if (text && end && end - text == 8) {
-#if IGES_BYTESCAN_WORDS
-        // Seven blanks and a digit, the most frequent field.
-        const std::uint64_t word = iges_loadWord(text);
-        const unsigned last = static_cast<unsigned>(word >> 56) - static_cast<unsigned>('0');
-        if ((word & 0x00FFFFFFFFFFFFFFULL) == 0x0020202020202020ULL && last < 10) {
-            value = static_cast<int>(last);
-            if (stop)
-                *stop = end;
-            return true;
-        }
-#endif
-        if (alignedFieldInt(text, value)) {
-            if (stop)
-                *stop = end;
-            return true;
-        }
     }
     value = 0;
     if (stop)

@@ -106,6 +106,35 @@ inline bool exactValue(std::uint64_t mantissa, int exponent, bool negative, doub
 
 }  // namespace iges_numparse_detail
 
+/// The two-digit fields of a directory entry's status and the eight-column field of seven
+/// blanks and a digit, read in one step: true with `value` set for those forms only (every
+/// other text is left to iges_parseInt, which gives the same value for these).
+inline bool iges_quickTwoDigits(const char* text, int& value)
+{
+    using iges_numparse_detail::isDecimalDigit;
+    if (!isDecimalDigit(text[0]) || !isDecimalDigit(text[1]))
+        return false;
+    value = (text[0] - '0') * 10 + (text[1] - '0');
+    return true;
+}
+
+inline bool iges_quickDigitField(const char* field, int& value)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::uint64_t word = 0;
+    std::memcpy(&word, field, 8);
+    const unsigned last = static_cast<unsigned>(word >> 56) - static_cast<unsigned>('0');
+    if ((word & 0x00FFFFFFFFFFFFFFULL) != 0x0020202020202020ULL || last >= 10)
+        return false;
+    value = static_cast<int>(last);
+    return true;
+#else
+    (void)field;
+    (void)value;
+    return false;
+#endif
+}
+
 /// The number at the start of [text, end) in the quick form; false (nothing set) when the text
 /// is not in that form. `stop` receives the end of the number.
 template <bool anyLetter>
