@@ -120,19 +120,10 @@ inline bool iges_quickTwoDigits(const char* text, int& value)
 
 inline bool iges_quickDigitField(const char* field, int& value)
 {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    std::uint64_t word = 0;
-    std::memcpy(&word, field, 8);
-    const unsigned last = static_cast<unsigned>(word >> 56) - static_cast<unsigned>('0');
-    if ((word & 0x00FFFFFFFFFFFFFFULL) != 0x0020202020202020ULL || last >= 10)
+    if (std::memcmp(field, "       ", 7) != 0 || !iges_numparse_detail::isDecimalDigit(field[7]))
         return false;
-    value = static_cast<int>(last);
+    value = field[7] - '0';
     return true;
-#else
-    (void)field;
-    (void)value;
-    return false;
-#endif
 }
 
 /// The number at the start of [text, end) in the quick form; false (nothing set) when the text
