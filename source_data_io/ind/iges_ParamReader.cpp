@@ -181,30 +181,34 @@ private:
 /// (readers nest while an entity reads the entities it references).
 constexpr std::size_t kSpareBuffers = 16;
 
-template <class Buffer>
-std::vector<Buffer>& spareBuffers()
+/// The spare buffers of the thread, both kinds in one place (one lookup of the thread's
+/// storage per reader opened or ended).
+struct SpareBuffers {
+    std::vector<std::string> texts;
+    std::vector<std::vector<std::size_t>> ends;
+};
+
+SpareBuffers& spareBuffers()
 {
-    thread_local std::vector<Buffer> spare;
+    thread_local SpareBuffers spare;
     return spare;
 }
 
-/// Takes a spare buffer of the thread into `buffer` (kept as it is when there is none).
+/// Takes a spare buffer of `spare` into `buffer` (kept as it is when there is none).
 template <class Buffer>
-void takeSpare(Buffer& buffer)
+void takeSpare(std::vector<Buffer>& spare, Buffer& buffer)
 {
-    std::vector<Buffer>& spare = spareBuffers<Buffer>();
     if (!spare.empty()) {
         buffer.swap(spare.back());
         spare.pop_back();
     }
 }
 
-/// Keeps `buffer`, emptied, as a spare of the thread.
+/// Keeps `buffer`, emptied, as a spare in `spare`.
 template <class Buffer>
-void giveSpare(Buffer& buffer)
+void giveSpare(std::vector<Buffer>& spare, Buffer& buffer)
 {
     buffer.clear();
-    std::vector<Buffer>& spare = spareBuffers<Buffer>();
     if (spare.size() < kSpareBuffers)
         spare.push_back(std::move(buffer));
 }
@@ -290,8 +294,18 @@ std::size_t contributionLength(const char* line, std::size_t got, char paramDeli
     if (k == 0)
         return end;
     // A blank was passed: the walk stops at the next character that is not a blank, whatever
-    // it is (eight bytes are looked at in one step).
+    // it is (sixteen or eight bytes are looked at in one step).
     --k;
+#if defined(__SSE2__)
+    const __m128i blank = _mm_set1_epi8(' ');
+    for (; k >= 16; k -= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + k - 16));
+        const unsigned others =
+            ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, blank))) & 0xFFFFu;
+        if (others != 0)
+            return k - 16 + static_cast<std::size_t>(31 - __builtin_clz(others)) + 1;
+    }
+#endif
 #if IGES_BYTESCAN_WORDS
     constexpr std::uint64_t kAll = 0x8080808080808080ULL;
     for (; k >= 8; k -= 8) {
@@ -468,8 +482,9 @@ int iges_ParamReader::open(iges_scan& scan, int pd, int lines, int de)
 {
     m_scan = &scan;
     // The buffers of an earlier reader are taken over with their capacity.
-    takeSpare(m_text);
-    takeSpare(m_ends);
+    SpareBuffers& spare = spareBuffers();
+    takeSpare(spare.texts, m_text);
+    takeSpare(spare.ends, m_ends);
     if (takeFromMemo(pd, lines)) {
         m_cursor = 0;
         m_index = 0;
@@ -520,8 +535,9 @@ iges_ParamReader::~iges_ParamReader()
     m_text.clear();
     m_size = 0;
     m_index = -1;
-    giveSpare(m_text);
-    giveSpare(m_ends);
+    SpareBuffers& spare = spareBuffers();
+    giveSpare(spare.texts, m_text);
+    giveSpare(spare.ends, m_ends);
 }
 
 bool iges_ParamReader::load(int pd, int lines)
