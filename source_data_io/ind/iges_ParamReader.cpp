@@ -943,15 +943,18 @@ void iges_paramIn::real(double& value)
     m_reader.takeReal(m_index++, value, m_missing);
 }
 
+void iges_paramIn::reals(double* values, int count)
+{
+    for (int i = 0; i < count; ++i)
+        m_reader.takeReal(m_index++, values[i], m_missing);
+}
+
 namespace {
 
 /// Reads `n` reals of a point into `c`.
 void readCoordinates(iges_paramIn& in, double* c, int n)
 {
-    for (int i = 0; i < n; ++i) {
-        c[i] = 0.0;
-        in.real(c[i]);
-    }
+    in.reals(c, n);
 }
 
 }  // namespace
