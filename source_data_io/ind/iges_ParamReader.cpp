@@ -590,7 +590,8 @@ bool iges_ParamReader::takeFromMemo(int pd, int lines)
     if (found == memo->entries.end())
         return false;
     iges_memoEntry& entry = found->second;
-    m_text.assign(entry.text);
+    // The entry is let go below: its text is taken rather than copied.
+    m_text.swap(entry.text);
     m_ends.assign(entry.ends.begin(), entry.ends.end());
     m_reals.swap(entry.reals);
     m_realRead.swap(entry.realRead);
