@@ -25,6 +25,13 @@
 #include <string>
 #include <vector>
 
+/// A member called only from inside the library, directly rather than through the symbol table.
+#if defined(__GNUC__)
+#define IGES_PARAMREADER_LOCAL __attribute__((visibility("hidden")))
+#else
+#define IGES_PARAMREADER_LOCAL
+#endif
+
 /// Records kept for a later read of the same record (see iges_recordMemoScope).
 struct iges_recordMemo;
 
@@ -107,11 +114,17 @@ public:
     static int countRecordLines(iges_scan& scan, int pd, int lines, int de);
 
 private:
-    // The entities' parameter walk reads reals through readReal directly.
+    // The entities' parameter walk reads reals through takeReal directly.
     friend class iges_paramIn;
 
-    /// getReal, inlined where reals are read by the million.
-    bool readReal(int n, double& value);
+    /// Opens the record (see the constructor); answers `ok`.
+    int open(iges_scan& scan, int pd, int lines, int de);
+    /// getReal, inlined where reals are read by the million: `value` as getReal gives it, and
+    /// `missing` counted up by one where getReal answers false. The usual number in a usual
+    /// record is read here; anything else goes to takeRealFully.
+    void takeReal(int n, double& value, int& missing);
+    /// takeReal the whole way: kept reals, NULs, long texts, defaults, the general conversion.
+    IGES_PARAMREADER_LOCAL void takeRealFully(int n, double& value, int& missing);
     /// Loads `lines` P lines from `pd` and finds the record delimiter; false when none ends
     /// the loaded text.
     bool load(int pd, int lines);
@@ -146,6 +159,10 @@ private:
     std::vector<std::size_t> m_ends;
     /// The loaded text holds a NUL (which ends a parameter's text early).
     bool m_hasNul = false;
+    /// The record is loaded, holds no NUL, and its parameter delimiter can take no part in a
+    /// real: takeReal reads a real up to the first byte that does not belong to it, without
+    /// a bound.
+    bool m_quickReals = false;
     /// The scanner of the file (stream, end-of-line length, delimiters, section counts and
     /// file image); it outlives the reader.
     iges_scan* m_scan = nullptr;

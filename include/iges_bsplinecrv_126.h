@@ -147,13 +147,19 @@ private:
         v.integer(s.m_prop3); // 5 PROP3
         v.integer(s.m_prop4); // 6 PROP4
     }
+    /// Every real of `values` in turn; a reader takes them in one call.
+    template <class V, class A>
+    static void walkReals(V& v, A& values)
+    {
+        for (int i = 0; i < values.Count(); ++i)
+            v.real(values[i]);
+    }
+    static void walkReals(iges_paramIn& v, ZEMODynamicArray<double>& values) { v.reals(values); }
     template <class Self, class V>
     static void walkArrays(Self& s, V& v)
     {
-        for (int i = 0; i < s.m_knots.Count(); ++i)
-            v.real(s.m_knots[i]); // T(i)
-        for (int i = 0; i < s.m_weights.Count(); ++i)
-            v.real(s.m_weights[i]); // W(i)
+        walkReals(v, s.m_knots);   // T(i)
+        walkReals(v, s.m_weights); // W(i)
         for (int i = 0; i < s.m_points.Count(); ++i)
             v.point(s.m_points[i]); // X Y Z(i)
     }

@@ -437,6 +437,14 @@ public:
     void integer(int& value);
     void integer(short& value);
     void real(double& value);
+    /// `count` reals in a row into `values`, as many calls of real().
+    void reals(double* values, int count);
+    /// Every element of `values` in a row, as many calls of real().
+    void reals(ZEMODynamicArray<double>& values)
+    {
+        if (values.Count() > 0)
+            reals(&values[0], values.Count());
+    }
     /// A Hollerith string.
     void string(std::string& value);
     /// A point of three reals (x, y, z) or two (x, y): always a new point object.

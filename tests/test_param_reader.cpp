@@ -6,6 +6,7 @@
 #include "iges_file_builder.h"
 #include "iges_file_info.h"
 #include "iges_numparse.h"
+#include "iges_numparse_quick.h"
 #include "iges_scan.h"
 #include "message_recorder.h"
 #include "temp_files.h"
@@ -14,11 +15,13 @@
 
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -114,6 +117,10 @@ const ParamCase kParamCases[] = {
     {"blank real is the default", "116,   ,0.,0.;", 1, Kind::Real, true, 0.0, nullptr},
     {"letters are not a real", "116,ABC,0.,0.;", 1, Kind::Real, false, 0.0, nullptr},
     {"letters read as zero", "116,ABC,0.,0.;", 1, Kind::RealScanf, true, 0.0, nullptr},
+    {"digit and point read as is", "116,7.,0.,0.;", 1, Kind::RealScanf, true, 7.0, nullptr},
+    {"lone point read as zero", "116,.,0.,0.;", 1, Kind::RealScanf, true, 0.0, nullptr},
+    {"twenty digits read whole", "116,1234567890.1234567890,0.;", 1, Kind::RealScanf, true,
+     1234567890.1234567890, nullptr},
     {"real beyond double range", "116,1.0D999,0.,0.;", 1, Kind::Real, false, 0.0, nullptr},
     {"real too small for double", "116,1.0D-999,0.,0.;", 1, Kind::Real, true, 0.0, nullptr},
     {"integer", "406,2,17,-4;", 3, Kind::Int, true, -4, nullptr},
@@ -122,6 +129,13 @@ const ParamCase kParamCases[] = {
     {"checked integer", "406,2,17;", 2, Kind::IntChecked, true, 17, nullptr},
     {"checked letters", "406,2,XYZ;", 2, Kind::IntChecked, false, 0, nullptr},
     {"checked empty", "406,2,,5;", 2, Kind::IntChecked, true, 0, nullptr},
+    {"checked signs", "406,2,-17,+4;", 2, Kind::IntChecked, true, -17, nullptr},
+    {"checked nine digits", "406,2,-999999999;", 2, Kind::IntChecked, true, -999999999, nullptr},
+    {"checked ten digits", "406,2,2147483647;", 2, Kind::IntChecked, true, 2147483647, nullptr},
+    {"checked overflow", "406,2,2147483648;", 2, Kind::IntChecked, false, 0, nullptr},
+    {"checked blanks first", "406,2,  12;", 2, Kind::IntChecked, true, 12, nullptr},
+    {"checked text after digits", "406,2,12AB;", 2, Kind::IntChecked, true, 12, nullptr},
+    {"checked sign alone", "406,2,-;", 2, Kind::IntChecked, false, 0, nullptr},
     {"index below 0", "406,2,17;", -1, Kind::IntChecked, false, 0, nullptr},
     {"index beyond count", "406,2,17;", 3, Kind::Real, false, 0, nullptr},
     {"Hollerith", "212,5HHELLO,1;", 1, Kind::String, true, 0, "HELLO"},
@@ -281,6 +295,33 @@ TEST(ParamReader, ReadsRecordsOfEveryLineEndingAndOtherDelimiters)
         double v = 0;
         EXPECT_TRUE(r->getReal(29, v));
         EXPECT_DOUBLE_EQ(v, 1.0);
+    }
+}
+
+// A parameter delimiter that could belong to a real (a letter, a sign, a point) still ends the
+// real before it: "1.5X2." with X as the delimiter is 1.5, then 2.
+TEST(ParamReader, DelimiterThatCouldBelongToARealEndsIt)
+{
+    for (const char delimiter : {'X', 'E', '+', '-'}) {
+        SCOPED_TRACE(std::string(1, delimiter));
+        IgesFileBuilder b;
+        b.delimiters(delimiter, ';');
+        std::string params = "116,1.5,2.,3.25,7;";
+        for (char& c : params)
+            if (c == ',')
+                c = delimiter;
+        const int de = b.entity(116, params);
+        ScannedFile f(b);
+        int ok = 0;
+        auto r = open_reader(f, b, de, ok);
+        ASSERT_EQ(ok, 1);
+        EXPECT_EQ(r->paramCount(), 4);
+        const double expected[] = {1.5, 2.0, 3.25, 7.0};
+        for (int n = 1; n <= 4; ++n) {
+            double v = 0;
+            EXPECT_TRUE(r->getReal(n, v)) << n;
+            EXPECT_EQ(v, expected[n - 1]) << n;
+        }
     }
 }
 
@@ -472,6 +513,30 @@ TEST(NumberParsing, IsBoundedAndLocaleIndependent)
     EXPECT_EQ(i, -2147483647 - 1);
 }
 
+// Directory-entry fields of eight columns: the quick forms (seven blanks and a digit, blanks
+// and digits) and what they leave to the general parser give the same answers.
+TEST(NumberParsing, EightColumnFields)
+{
+    const struct {
+        const char* field;
+        bool ok;
+        int value;
+    } cases[] = {
+        {"       7", true, 7},        {"       0", true, 0},         {"      42", true, 42},
+        {"      -7", true, -7},       {"     +12", true, 12},        {"\t      7", true, 7},
+        {"7       ", true, 7},        {"12345678", true, 12345678}, {"        ", false, 0},
+        {"       x", false, 0},       {"       -", false, 0},        {"      7x", true, 7},
+        {" 2 3    ", true, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        int v = -1;
+        const char* stop = nullptr;
+        EXPECT_EQ(iges_parseInt(c.field, c.field + 8, v, &stop), c.ok);
+        EXPECT_EQ(v, c.value);
+    }
+}
+
 // The usual reals are converted without the general conversion; both ways must give the
 // value std::from_chars gives, at the edges of the short way too (19 and 20 digits, 2^53,
 // exponents of 22 and 23, eight-digit runs).
@@ -534,6 +599,121 @@ TEST(NumberParsing, AgreesWithTheGeneralConversion)
     EXPECT_EQ(v, 1500.0);
     EXPECT_TRUE(iges_parseReal(f, f + 5, v));
     EXPECT_EQ(v, 1.5);
+}
+
+// The reader's own real parser reads a parameter up to the first byte that cannot belong to it
+// (the delimiter after the text), with no bound. Where it answers, it must give exactly the
+// correctly rounded value (from_chars of the normalised text) and what the bounded quick form
+// gives; where it does not, the bounded quick form must not answer either, so that the general
+// way decides as before.
+TEST(NumberParsing, DelimitedRealAgreesWithTheBoundedWays)
+{
+    // Reads `text` followed by a delimiter, with more digits after it that must not be taken.
+    // Answers whether the delimited way answered; checks the agreement.
+    auto check = [](const std::string& text, const char* normal) {
+        std::string record = text + ",12345678901234567890";
+        const char* const begin = record.data();
+        const char* const limit = begin + record.size() + 1;
+        double delimited = -7.0;
+        const bool taken = iges_delimitedReal(begin, limit, delimited);
+        double quick = -7.0;
+        const bool quickTaken = iges_quickReal<true>(begin, begin + text.size(), quick, nullptr);
+        EXPECT_EQ(taken, quickTaken) << text;
+        if (!taken) {
+            EXPECT_EQ(delimited, -7.0) << text;
+            return false;
+        }
+        EXPECT_EQ(std::memcmp(&delimited, &quick, sizeof(double)), 0) << text;
+        double full = -7.0;
+        EXPECT_TRUE(iges_parseParamReal(begin, begin + text.size(), full)) << text;
+        EXPECT_EQ(std::memcmp(&delimited, &full, sizeof(double)), 0) << text;
+        if (normal) {
+            double expected = 0.0;
+            const char* const last = normal + std::strlen(normal);
+            const std::from_chars_result r = std::from_chars(normal, last, expected);
+            EXPECT_TRUE(r.ec == std::errc() && r.ptr == last) << normal;
+            EXPECT_EQ(std::memcmp(&delimited, &expected, sizeof(double)), 0) << text;
+        }
+        return true;
+    };
+
+    // Tricky texts, with their normalised form where the delimited way answers.
+    const struct {
+        const char* text;
+        const char* normal;
+    } table[] = {
+        {"1.", "1"}, {"-0.", "-0"}, {"+0.0", "0"}, {".5", ".5"}, {"-.5D1", "-5"},
+        {"5.", "5"}, {"1.E3", "1e3"}, {"1.D-3", "1e-3"}, {"1.0e+03", "1e3"}, {"1.5x3", "1.5e3"},
+        {"1.E", "1"}, {"-2.5E+", "-2.5"}, {"2.5E-", "2.5"}, {"12 3", "12"}, {"1.5 E3", "1.5"},
+        {"8.826974531E-03", "8.826974531e-3"}, {"-0.549999877", "-0.549999877"},
+        {"12345678.87654321", "12345678.87654321"}, {"0.000123456789012345", "0.000123456789012345"},
+        {"9007199254740992", "9007199254740992"},
+        {"9007199254740992E-22", "9007199254740992e-22"}, {"1E22", "1e22"}, {"-1.5E-21", "-1.5e-21"},
+        {"0.E9999", "0"}, {"-0.E-9999", "-0"}, {"1.5E0022", "1.5e22"}, {"00000000000.5", ".5"},
+        // Left to the general way: 20 digits, a mantissa beyond 2^53, exponents beyond 22 or of
+        // five digits, no digit, blanks first, text that is no number.
+        {"12345678901234567890", nullptr}, {"0.1234567890123456789", nullptr},
+        {"1234567890123456789", nullptr},
+        {"9007199254740993", nullptr}, {"1E23", nullptr}, {"1.5E-22", nullptr},
+        {"1.5E00022", nullptr}, {"0.E99999", nullptr}, {".", nullptr}, {"-", nullptr},
+        {"+.E5", nullptr}, {"", nullptr}, {" 1.", nullptr}, {"ABC", nullptr}, {"--1.", nullptr},
+    };
+    for (const auto& c : table)
+        EXPECT_EQ(check(c.text, c.normal), c.normal != nullptr) << c.text;
+
+    // Numbers in every shape: sign, integer and fraction digits (up to 20 of each), exponent
+    // letter, sign and digits; each checked against from_chars.
+    std::mt19937_64 random(18);
+    auto digitsOf = [&random](int count) {
+        std::string d;
+        for (int i = 0; i < count; ++i)
+            d += static_cast<char>('0' + random() % 10);
+        return d;
+    };
+    const char letters[] = "EeDdxQ";
+    int taken = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const int signKind = static_cast<int>(random() % 3);
+        const int integerDigits = static_cast<int>(random() % 8 == 0 ? random() % 21 : random() % 3);
+        const int fractionDigits = static_cast<int>(random() % 4 == 0 ? random() % 21 : random() % 11);
+        const bool point = random() % 8 != 0;
+        std::string integer = digitsOf(integerDigits);
+        std::string fraction = point ? digitsOf(fractionDigits) : "";
+        // Mantissas at the top of the exact range, whose products with a power of ten round.
+        if (i % 100 == 0) {
+            integer = std::to_string((std::uint64_t(1) << 53) - random() % 1000);
+            fraction.clear();
+        }
+        std::string text = signKind == 0 ? "" : signKind == 1 ? "-" : "+";
+        std::string normal = signKind == 1 ? "-" : "";
+        text += integer + (point ? "." : "") + fraction;
+        normal += integer + (point ? "." : "") + fraction;
+        if (random() % 2 == 0) {
+            const int expSign = static_cast<int>(random() % 3);
+            const int expDigits = static_cast<int>(random() % 6);
+            std::string e = digitsOf(expDigits);
+            if (random() % 2 == 0 && !e.empty())
+                e = std::to_string(random() % 30);  // the exact powers and just beyond them
+            text += letters[random() % 6];
+            text += expSign == 0 ? "" : expSign == 1 ? "-" : "+";
+            text += e;
+            if (!e.empty())
+                normal += std::string("e") + (expSign == 1 ? "-" : "") + e;
+        }
+        const bool anyDigit = integer.size() + fraction.size() > 0;
+        taken += check(text, anyDigit ? normal.c_str() : nullptr) ? 1 : 0;
+    }
+    EXPECT_GT(taken, 100000);
+
+    // Any text of number characters, blanks and other letters: the two ways agree.
+    const char alphabet[] = "0123456789012345678.+-EDeZ ";
+    for (int i = 0; i < 100000; ++i) {
+        std::string text;
+        const int length = static_cast<int>(random() % 12);
+        for (int k = 0; k < length; ++k)
+            text += alphabet[random() % (sizeof alphabet - 1)];
+        check(text, nullptr);
+    }
 }
 
 // Parameters are views into the loaded record: a NUL inside a parameter ends its text, a byte

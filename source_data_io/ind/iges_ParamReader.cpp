@@ -181,30 +181,34 @@ private:
 /// (readers nest while an entity reads the entities it references).
 constexpr std::size_t kSpareBuffers = 16;
 
-template <class Buffer>
-std::vector<Buffer>& spareBuffers()
+/// The spare buffers of the thread, both kinds in one place (one lookup of the thread's
+/// storage per reader opened or ended).
+struct SpareBuffers {
+    std::vector<std::string> texts;
+    std::vector<std::vector<std::size_t>> ends;
+};
+
+SpareBuffers& spareBuffers()
 {
-    thread_local std::vector<Buffer> spare;
+    thread_local SpareBuffers spare;
     return spare;
 }
 
-/// Takes a spare buffer of the thread into `buffer` (kept as it is when there is none).
+/// Takes a spare buffer of `spare` into `buffer` (kept as it is when there is none).
 template <class Buffer>
-void takeSpare(Buffer& buffer)
+void takeSpare(std::vector<Buffer>& spare, Buffer& buffer)
 {
-    std::vector<Buffer>& spare = spareBuffers<Buffer>();
     if (!spare.empty()) {
         buffer.swap(spare.back());
         spare.pop_back();
     }
 }
 
-/// Keeps `buffer`, emptied, as a spare of the thread.
+/// Keeps `buffer`, emptied, as a spare in `spare`.
 template <class Buffer>
-void giveSpare(Buffer& buffer)
+void giveSpare(std::vector<Buffer>& spare, Buffer& buffer)
 {
     buffer.clear();
-    std::vector<Buffer>& spare = spareBuffers<Buffer>();
     if (spare.size() < kSpareBuffers)
         spare.push_back(std::move(buffer));
 }
@@ -268,6 +272,18 @@ std::size_t contributionLength(const char* line, std::size_t got, char paramDeli
     const std::size_t end = got < static_cast<std::size_t>(kTextColumns) ? got : kTextColumns;
     // Up to the first blank: a delimiter stops the walk there.
     std::size_t k = end;
+#if IGES_BYTESCAN_WORDS
+    // Eight bytes a step: the last delimiter or blank of the word decides.
+    for (; k >= 8; k -= 8) {
+        const std::uint64_t word = iges_loadWord(line + k - 8);
+        const std::uint64_t found = iges_byteMatches(word, paramDelim) |
+                                    iges_byteMatches(word, recordDelim) | iges_byteMatches(word, ' ');
+        if (found != 0) {
+            k = k - 8 + static_cast<std::size_t>(63 - __builtin_clzll(found)) / 8 + 1;
+            break;
+        }
+    }
+#endif
     for (; k > 0; --k) {
         const char c = line[k - 1];
         if (c == paramDelim || c == recordDelim)
@@ -278,8 +294,18 @@ std::size_t contributionLength(const char* line, std::size_t got, char paramDeli
     if (k == 0)
         return end;
     // A blank was passed: the walk stops at the next character that is not a blank, whatever
-    // it is (eight bytes are looked at in one step).
+    // it is (sixteen or eight bytes are looked at in one step).
     --k;
+#if defined(__SSE2__)
+    const __m128i blank = _mm_set1_epi8(' ');
+    for (; k >= 16; k -= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + k - 16));
+        const unsigned others =
+            ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, blank))) & 0xFFFFu;
+        if (others != 0)
+            return k - 16 + static_cast<std::size_t>(31 - __builtin_clz(others)) + 1;
+    }
+#endif
 #if IGES_BYTESCAN_WORDS
     constexpr std::uint64_t kAll = 0x8080808080808080ULL;
     for (; k >= 8; k -= 8) {
@@ -447,36 +473,43 @@ int iges_loadPDLines(int pd, int lines, std::string& text, iges_scan& scan)
 
 iges_ParamReader::iges_ParamReader(iges_scan& scan, int pd, int lines, int de, int& ok)
 {
-    ok = 1;
+    ok = open(scan, pd, lines, de);
+    m_quickReals = !m_text.empty() && !m_hasNul &&
+                   iges_numparse_detail::endsEveryReal(scan.param_delimitor());
+}
+
+int iges_ParamReader::open(iges_scan& scan, int pd, int lines, int de)
+{
     m_scan = &scan;
     // The buffers of an earlier reader are taken over with their capacity.
-    takeSpare(m_text);
-    takeSpare(m_ends);
+    SpareBuffers& spare = spareBuffers();
+    takeSpare(spare.texts, m_text);
+    takeSpare(spare.ends, m_ends);
     if (takeFromMemo(pd, lines)) {
         m_cursor = 0;
         m_index = 0;
-        return;
+        return 1;
     }
     if (load(pd, lines)) {
         m_cursor = 0;
         m_index = 0;
         prepareMemo(pd, lines);
-        return;
+        return 1;
     }
     trax_MesgMgr::PrintMesg(kMsgNoRecordDelimiter, pd);
     const int counted = countRecordLines(scan, pd, lines, de);
     if (counted != 0 && counted != lines && load(pd, counted)) {
         m_cursor = 0;
         m_index = 0;
-        return;
+        return 1;
     }
     if (counted != 0 && counted != lines)
         trax_MesgMgr::PrintMesg(kMsgNoRecordDelimiter, pd);
-    ok = 0;
     m_text.clear();
     m_ends.clear();
     m_count = 0;
     m_index = -1;
+    return 0;
 }
 
 iges_ParamReader::~iges_ParamReader()
@@ -502,8 +535,9 @@ iges_ParamReader::~iges_ParamReader()
     m_text.clear();
     m_size = 0;
     m_index = -1;
-    giveSpare(m_text);
-    giveSpare(m_ends);
+    SpareBuffers& spare = spareBuffers();
+    giveSpare(spare.texts, m_text);
+    giveSpare(spare.ends, m_ends);
 }
 
 bool iges_ParamReader::load(int pd, int lines)
@@ -556,7 +590,8 @@ bool iges_ParamReader::takeFromMemo(int pd, int lines)
     if (found == memo->entries.end())
         return false;
     iges_memoEntry& entry = found->second;
-    m_text.assign(entry.text);
+    // The entry is let go below: its text is taken rather than copied.
+    m_text.swap(entry.text);
     m_ends.assign(entry.ends.begin(), entry.ends.end());
     m_reals.swap(entry.reals);
     m_realRead.swap(entry.realRead);
@@ -687,16 +722,6 @@ int iges_ParamReader::nextInt()
     return value;
 }
 
-double iges_ParamReader::getRealScanf(int n)
-{
-    const char* text = nullptr;
-    std::size_t length = 0;
-    double value = 0.0;
-    if (paramView(n, text, length))
-        iges_parseParamReal(text, text + length, value);
-    return value;
-}
-
 namespace {
 
 /// True for the texts that stand for a default value: empty, blanks only, or a lone point.
@@ -713,11 +738,12 @@ bool isDefaultText(const char* text, std::size_t length)
     return first == last && text[first] == '.';
 }
 
-/// The real of a parameter text (see getReal).
+/// The real of a parameter text (see getReal), the whole way: the defaults, the quick form,
+/// then the general conversion.
 #if defined(__GNUC__)
-__attribute__((always_inline))
+__attribute__((noinline))
 #endif
-inline bool realFromText(const char* text, std::size_t length, double& value)
+bool realFromText(const char* text, std::size_t length, double& value)
 {
     // "0." is the most frequent real of many files.
     if (length == 2 && text[0] == '0' && text[1] == '.')
@@ -730,35 +756,102 @@ inline bool realFromText(const char* text, std::size_t length, double& value)
     return iges_parseParamReal(text, text + length, value);
 }
 
+/// The usual real of a parameter's view in a record that reads reals without bounds (see
+/// m_quickReals; `limit` is the end of the record's text with its terminator): true with
+/// `value` set where the whole way gives the same number, false (nothing set) otherwise.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline bool delimitedReal(const char* text, std::size_t length, const char* limit, double& value)
+{
+    // A digit and a point ("0.", "1.") is the most frequent real of many files.
+    if (length == 2 && text[1] == '.' && isDigit(text[0])) {
+        value = text[0] - '0';
+        return true;
+    }
+    return iges_delimitedReal(text, limit, value);
+}
+
 }  // namespace
+
+double iges_ParamReader::getRealScanf(int n)
+{
+    const char* text = nullptr;
+    std::size_t length = 0;
+    double value = 0.0;
+    if (paramView(n, text, length) &&
+        !(m_quickReals && delimitedReal(text, length, m_text.data() + m_text.size() + 1, value)))
+        iges_parseParamReal(text, text + length, value);
+    return value;
+}
 
 bool iges_ParamReader::getReal(int n, double& value)
 {
-    return readReal(n, value);
+    int missing = 0;
+    takeReal(n, value, missing);
+    return missing == 0;
 }
 
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
-inline bool iges_ParamReader::readReal(int n, double& value)
+inline void iges_ParamReader::takeReal(int n, double& value, int& missing)
 {
     value = 0.0;
+    if (!m_quickReals || static_cast<unsigned>(n) > static_cast<unsigned>(m_count))
+        return takeRealFully(n, value, missing);
+    // paramView's work, for a parameter that is there.
+    const std::size_t* const ends = m_ends.data();
+    const std::size_t delimiter = ends[n];
+    const std::size_t begin = n == 0 ? 0 : ends[n - 1] + 1;
+    const std::size_t length = delimiter - begin;
+    if (length > static_cast<std::size_t>(kMaxParamText))
+        return takeRealFully(n, value, missing);
+    const char* const text = m_text.data() + begin;
+    double number = 0.0;
+    unsigned char* const read = m_realMemo ? &m_realRead[static_cast<std::size_t>(n)] : nullptr;
+    if (read && *read != 0) {
+        number = m_reals[static_cast<std::size_t>(n)];
+        if (*read != 1)
+            ++missing;
+    } else {
+        if (!delimitedReal(text, length, m_text.data() + m_text.size() + 1, number))
+            return takeRealFully(n, value, missing);
+        if (read) {
+            m_reals[static_cast<std::size_t>(n)] = number;
+            *read = 1;
+        }
+    }
+    m_cursor = delimiter + 1;
+    m_index = n + 1;
+    value = number;
+}
+
+void iges_ParamReader::takeRealFully(int n, double& value, int& missing)
+{
     const char* text = nullptr;
     std::size_t length = 0;
-    if (!paramView(n, text, length))
-        return false;
-    if (!m_realMemo)
-        return realFromText(text, length, value);
-    // paramView answered: n is within the record.
-    unsigned char& read = m_realRead[static_cast<std::size_t>(n)];
-    if (read != 0) {
-        value = m_reals[static_cast<std::size_t>(n)];
-        return read == 1;
+    if (!paramView(n, text, length)) {
+        ++missing;
+        return;
     }
-    const bool ok = realFromText(text, length, value);
-    m_reals[static_cast<std::size_t>(n)] = value;
-    read = ok ? 1 : 2;
-    return ok;
+    bool ok = true;
+    if (!m_realMemo) {
+        ok = realFromText(text, length, value);
+    } else {
+        // paramView answered: n is within the record.
+        unsigned char& read = m_realRead[static_cast<std::size_t>(n)];
+        if (read != 0) {
+            value = m_reals[static_cast<std::size_t>(n)];
+            ok = read == 1;
+        } else {
+            ok = realFromText(text, length, value);
+            m_reals[static_cast<std::size_t>(n)] = value;
+            read = ok ? 1 : 2;
+        }
+    }
+    if (!ok)
+        ++missing;
 }
 
 bool iges_ParamReader::getIntChecked(int n, int& value)
@@ -768,6 +861,27 @@ bool iges_ParamReader::getIntChecked(int n, int& value)
     std::size_t length = 0;
     if (!paramView(n, text, length))
         return false;
+    if (m_quickReals && length != 0) {
+        // The view ends at a delimiter that is no digit: the usual integer, a sign and at most
+        // nine digits, is read up to it. Anything else (blanks first, more digits) goes on below.
+        const char* p = text;
+        const bool negative = *p == '-';
+        if (negative || *p == '+')
+            ++p;
+        unsigned digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+        if (digit < 10) {
+            const char* const first = p;
+            int magnitude = 0;
+            do {
+                magnitude = magnitude * 10 + static_cast<int>(digit);
+                digit = static_cast<unsigned char>(*++p) - static_cast<unsigned>('0');
+            } while (digit < 10 && p - first < 9);
+            if (digit >= 10) {
+                value = negative ? -magnitude : magnitude;
+                return true;
+            }
+        }
+    }
     std::size_t first = 0;
     while (first < length && text[first] == ' ')
         ++first;
@@ -827,8 +941,13 @@ bool iges_ParamReader::getString(int n, std::string& text)
 
 void iges_paramIn::real(double& value)
 {
-    if (!m_reader.readReal(m_index++, value))
-        ++m_missing;
+    m_reader.takeReal(m_index++, value, m_missing);
+}
+
+void iges_paramIn::reals(double* values, int count)
+{
+    for (int i = 0; i < count; ++i)
+        m_reader.takeReal(m_index++, values[i], m_missing);
 }
 
 namespace {
@@ -836,10 +955,7 @@ namespace {
 /// Reads `n` reals of a point into `c`.
 void readCoordinates(iges_paramIn& in, double* c, int n)
 {
-    for (int i = 0; i < n; ++i) {
-        c[i] = 0.0;
-        in.real(c[i]);
-    }
+    in.reals(c, n);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "iges_digits.h"
 #include "iges_genpoint.h"
 #include "iges_numparse.h"
+#include "iges_numparse_quick.h"
 #include "iges_options.h"
 #include "iges_scan.h"
 #include "trax_mesg.h"
@@ -48,6 +49,8 @@ bool seekTo(FILE* file, std::int64_t offset)
 int leadingInt(const char* text, int length)
 {
     int value = 0;
+    if (length == 2 && iges_quickTwoDigits(text, value))
+        return value;
     iges_parseInt(text, text + length, value);
     return value;
 }
@@ -231,6 +234,8 @@ iges_base_entity::iges_base_entity(int DE, iges_scan& scan)
         const std::size_t width = (n - 1) % 10 == 9 ? kFieldWidth - 1 : kFieldWidth;
         // A number cannot run over a NUL (no blank, sign or digit), so the whole width is read.
         int value = 0;
+        if (width == kFieldWidth && iges_quickDigitField(start, value))
+            return value;
         iges_parseInt(start, start + width, value);
         return value;
     };

@@ -288,20 +288,12 @@ bool alignedFieldInt(const char* field, int& value)
     if (first == 8)
         return false;
     // The bytes before `first` become "0" (leading zeros); then every byte must be a digit.
-    // A digit becomes its value (0 to 9) in x and keeps its high bit clear in `stops`; the
-    // first other byte gets it (a borrow or carry moves only towards the later bytes).
     constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
     const std::uint64_t kept = ~std::uint64_t(0) << (8 * first);
     const std::uint64_t x = ((word & kept) | (kZeros & ~kept)) - kZeros;
-    const std::uint64_t stops = (x | (x + 0x7676767676767676ULL)) & kAll;
-    if (stops != 0)
+    if (iges_numparse_detail::nonDigitBytes(x) != 0)
         return false;
-    std::uint64_t v = x;
-    v = (v * 10) + (v >> 8);
-    v = (((v & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
-         (((v >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
-        32;
-    const int magnitude = static_cast<int>(v);
+    const int magnitude = static_cast<int>(iges_numparse_detail::digitWordValue(x));
     value = negative ? -magnitude : magnitude;
     return true;
 #else
@@ -316,13 +308,9 @@ bool alignedFieldInt(const char* field, int& value)
 bool iges_parseInt(const char* text, const char* end, int& value, const char** stop)
 {
     // The fields of a directory entry: two status digits, or eight right-aligned columns.
-    if (text && end && end - text == 2 && isDigit(text[0]) && isDigit(text[1])) {
-        value = (text[0] - '0') * 10 + (text[1] - '0');
-        if (stop)
-            *stop = end;
-        return true;
-    }
-    if (text && end && end - text == 8 && alignedFieldInt(text, value)) {
+    if ((text && end && end - text == 2 && iges_quickTwoDigits(text, value)) ||
+        (text && end && end - text == 8 &&
+         (iges_quickDigitField(text, value) || alignedFieldInt(text, value)))) {
         if (stop)
             *stop = end;
         return true;
