@@ -47,12 +47,16 @@ ZEMOArrayBlock* zemoArrayCopy(const ZEMOArrayBlock* array);
 void zemoArrayFree(ZEMOArrayBlock*& array);
 
 /// Growable array of T over the zemoArray functions. Copies share the objects that handle
-/// elements point to.
+/// elements point to. An array made empty allocates nothing until its first element or
+/// Reserve (then room for 10 elements, or as many as reserved), so empty members cost no heap.
 template <class T>
 class ZEMODynamicArray {
 public:
-    explicit ZEMODynamicArray(int capacity = 10) : m_block(zemoArrayAllocate(capacity, sizeof(T))) {}
-    ZEMODynamicArray(const ZEMODynamicArray& other) : m_block(zemoArrayAllocate(other.Count() > 0 ? other.Count() : 10, sizeof(T)))
+    ZEMODynamicArray() noexcept : m_block(nullptr) {}
+    /// An empty array with room for `capacity` elements.
+    explicit ZEMODynamicArray(int capacity) : m_block(capacity > 0 ? zemoArrayAllocate(capacity, sizeof(T)) : nullptr) {}
+    ZEMODynamicArray(const ZEMODynamicArray& other)
+        : m_block(other.Count() > 0 ? zemoArrayAllocate(other.Count(), sizeof(T)) : nullptr)
     {
         for (int i = 0; i < other.Count(); ++i)
             Add(other[i]);
@@ -84,7 +88,9 @@ public:
     {
         if (capacity <= 0)
             return;
-        if (kBytewise) {
+        if (!m_block) {
+            m_block = zemoArrayAllocate(capacity, sizeof(T));
+        } else if (kBytewise) {
             if (!zemoArrayReserve(m_block, capacity, sizeof(T)))
                 throw std::bad_alloc();
         } else {
