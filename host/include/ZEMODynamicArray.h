@@ -14,7 +14,8 @@
 #include <type_traits>
 #include <utility>
 
-/// Storage block of a growable array.
+/// Storage block of a growable array: the header and its elements in one allocation (`data`
+/// points just past the header), so a block may move when it grows.
 struct ZEMOArrayBlock {
     int capacity;
     int count;

@@ -1,13 +1,27 @@
 #include "ZEMODynamicArray.h"
 
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 
-// Grows the block so that it has room for `needed` elements; false when that is impossible.
-bool reserve(ZEMOArrayBlock* array, int needed)
+// A block and its elements are one allocation: the elements start at kHeader, rounded up so
+// that any element type is aligned. Growing may move the block, which is why the functions
+// that grow take the block by reference.
+constexpr std::size_t kAlign = alignof(std::max_align_t);
+constexpr std::size_t kHeader = (sizeof(ZEMOArrayBlock) + kAlign - 1) / kAlign * kAlign;
+
+std::size_t blockBytes(long long capacity, std::size_t elementSize)
+{
+    return kHeader + static_cast<std::size_t>(capacity) * elementSize;
+}
+
+// Grows the block so that it has room for `needed` elements; false when that is impossible
+// (the block is then as it was).
+bool reserve(ZEMOArrayBlock*& array, int needed)
 {
     if (needed <= array->capacity)
         return true;
@@ -16,10 +30,11 @@ bool reserve(ZEMOArrayBlock* array, int needed)
         capacity *= 2;
     if (capacity > INT_MAX)
         capacity = INT_MAX;
-    void* data = std::realloc(array->data, static_cast<std::size_t>(capacity) * array->elementSize);
-    if (!data)
+    void* grown = std::realloc(array, blockBytes(capacity, array->elementSize));
+    if (!grown)
         return false;
-    array->data = static_cast<unsigned char*>(data);
+    array = static_cast<ZEMOArrayBlock*>(grown);
+    array->data = reinterpret_cast<unsigned char*>(array) + kHeader;
     array->capacity = static_cast<int>(capacity);
     return true;
 }
@@ -28,17 +43,15 @@ bool reserve(ZEMOArrayBlock* array, int needed)
 
 ZEMOArrayBlock* zemoArrayAllocate(int capacity, std::size_t elementSize)
 {
-    ZEMOArrayBlock* array = static_cast<ZEMOArrayBlock*>(std::malloc(sizeof(ZEMOArrayBlock)));
+    const long long room = capacity > 0 ? capacity : 0;
+    const std::size_t size = elementSize ? elementSize : 1;
+    ZEMOArrayBlock* array = static_cast<ZEMOArrayBlock*>(std::malloc(blockBytes(room, size)));
     if (!array)
         throw std::bad_alloc();
-    array->capacity = 0;
+    array->capacity = static_cast<int>(room);
     array->count = 0;
-    array->elementSize = elementSize ? elementSize : 1;
-    array->data = nullptr;
-    if (capacity > 0 && !reserve(array, capacity)) {
-        std::free(array);
-        throw std::bad_alloc();
-    }
+    array->elementSize = size;
+    array->data = reinterpret_cast<unsigned char*>(array) + kHeader;
     return array;
 }
 
@@ -113,9 +126,6 @@ ZEMOArrayBlock* zemoArrayCopy(const ZEMOArrayBlock* array)
 
 void zemoArrayFree(ZEMOArrayBlock*& array)
 {
-    if (!array)
-        return;
-    std::free(array->data);
     std::free(array);
     array = nullptr;
 }
