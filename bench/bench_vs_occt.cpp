@@ -2,12 +2,11 @@
 //
 //   bench_vs_occt [--runs N] [file ...]
 //
-// For each file (default: the large samples and the generated file of 200,000 entries) the two
-// readers run alternately N times (default 7): api_iges_read of the path against
-// IGESControl_Reader::ReadFile, which loads the file into Open CASCADE's entity model (no B-rep
-// transfer). Then the two writers run alternately N times: api_iges_write of the roots one read
-// gave against IGESControl_Writer writing the model that one load gave (its own model, no
-// transfer). Each write goes to a path where no file is: the previous run's output is removed
+// For each file (default: the large samples and the generated file of 200,000 entries) each of N
+// runs (default 7) times the two readers, then the two writers: api_iges_read of the path
+// against IGESControl_Reader::ReadFile, which loads the file into Open CASCADE's entity model (no
+// B-rep transfer), then api_iges_write of the roots one read gave against IGESControl_Writer
+// writing the model that one load gave (its own model, no transfer). Each write goes to a path where no file is: the previous run's output is removed
 // before the timed part, on both sides alike, so the time is that of writing a file, not that of
 // the file system freeing the blocks of a file that the new one replaces (a rename over a large
 // file frees them inside the rename). Only the call itself is timed; the objects it fills are
@@ -15,7 +14,7 @@
 // medians are printed with the throughput (MB/s of the file read, or of the file written) and
 // the ratio of Open CASCADE's median to ours (above 1: kiges is faster), for the elapsed time and
 // for the processor time of the process (user and system; the steadier of the two on a machine
-// that other work shares).
+// that other work shares), and the ratio of our write's median to our read's.
 #include "ZEMODynamicArray.h"
 #include "ZEMOFilePath.h"
 #include "bench_generated_file.h"
@@ -128,73 +127,90 @@ void report(const char* what, double oursMB, double theirsMB, const std::vector<
                 theirs.cpu / ours.cpu);
 }
 
-/// Benchmarks one file; false when either side could not read or write it.
+/// One timed read of `path` by each side, ours first; false when either could not read it.
+bool timeReads(const std::string& path, std::vector<Times>& ours, std::vector<Times>& theirs)
+{
+    {
+        ZEMODynamicArray<iges_entityHandle> roots;
+        const Stopwatch watch;
+        const bool ok = kigesRead(path, roots);
+        ours.push_back(watch.elapsed());
+        if (!ok) {
+            std::printf("  kiges could not read the file\n");
+            return false;
+        }
+    }
+    IGESControl_Reader reader;
+    const Stopwatch watch;
+    const bool ok = occtRead(path, reader);
+    theirs.push_back(watch.elapsed());
+    if (!ok)
+        std::printf("  Open CASCADE could not load the file\n");
+    return ok;
+}
+
+/// One timed write by each side, ours first, into paths where no file is (removed untimed
+/// before); false when either could not write.
+bool timeWrites(const ZEMODynamicArray<iges_entityHandle>& roots, const Handle(IGESData_IGESModel)& model,
+                const std::string& ourFile, const std::string& theirFile, std::vector<Times>& ours,
+                std::vector<Times>& theirs)
+{
+    std::remove(ourFile.c_str());
+    std::remove(theirFile.c_str());
+    {
+        const Stopwatch watch;
+        int count = 0;
+        if (api_iges_write(ZEMOFilePath(ourFile), roots, count, 0) != 1) {
+            std::printf("  kiges could not write the roots\n");
+            return false;
+        }
+        ours.push_back(watch.elapsed());
+    }
+    const Stopwatch watch;
+    IGESControl_Writer writer(model);
+    if (!writer.Write(theirFile.c_str())) {
+        std::printf("  Open CASCADE could not write its model\n");
+        return false;
+    }
+    theirs.push_back(watch.elapsed());
+    return true;
+}
+
+/// Benchmarks one file; false when either side could not read or write it. Each run times the
+/// two reads and then the two writes, so that our read and our write are measured in the same
+/// stretch of time and their ratio holds on a machine whose speed wanders.
 bool benchFile(const std::string& path, int runs, const std::string& folder)
 {
     const double mb = fileMB(path);
     std::printf("%s (%.1f MB)\n", fs::path(path).filename().string().c_str(), mb);
 
-    std::vector<Times> ours;
-    std::vector<Times> theirs;
-    for (int i = 0; i < runs; ++i) {
-        {
-            ZEMODynamicArray<iges_entityHandle> roots;
-            const Stopwatch watch;
-            const bool ok = kigesRead(path, roots);
-            ours.push_back(watch.elapsed());
-            if (!ok) {
-                std::printf("  kiges could not read the file\n");
-                return false;
-            }
-        }
-        {
-            IGESControl_Reader reader;
-            const Stopwatch watch;
-            const bool ok = occtRead(path, reader);
-            theirs.push_back(watch.elapsed());
-            if (!ok) {
-                std::printf("  Open CASCADE could not load the file\n");
-                return false;
-            }
-        }
-    }
-    report("read", mb, mb, ours, theirs);
-
+    // What the writers write: the roots of one read and the model of one load.
     ZEMODynamicArray<iges_entityHandle> roots;
     IGESControl_Reader reader;
-    if (!kigesRead(path, roots) || !occtRead(path, reader))
+    if (!kigesRead(path, roots) || !occtRead(path, reader)) {
+        std::printf("  the file could not be read on both sides\n");
         return false;
+    }
     const Handle(IGESData_IGESModel) model = reader.IGESModel();
     const std::string ourFile = folder + "/kiges.igs";
     const std::string theirFile = folder + "/occt.igs";
-    ours.clear();
-    theirs.clear();
-    for (int i = 0; i < runs; ++i) {
-        std::remove(ourFile.c_str());
-        std::remove(theirFile.c_str());
-        {
-            const Stopwatch watch;
-            int count = 0;
-            if (api_iges_write(ZEMOFilePath(ourFile), roots, count, 0) != 1) {
-                std::printf("  kiges could not write the roots\n");
-                return false;
-            }
-            ours.push_back(watch.elapsed());
-        }
-        {
-            const Stopwatch watch;
-            IGESControl_Writer writer(model);
-            if (!writer.Write(theirFile.c_str())) {
-                std::printf("  Open CASCADE could not write its model\n");
-                return false;
-            }
-            theirs.push_back(watch.elapsed());
-        }
-    }
+
+    std::vector<Times> ourReads, theirReads, ourWrites, theirWrites;
+    for (int i = 0; i < runs; ++i)
+        if (!timeReads(path, ourReads, theirReads) ||
+            !timeWrites(roots, model, ourFile, theirFile, ourWrites, theirWrites))
+            return false;
+
+    report("read", mb, mb, ourReads, theirReads);
     const double ourMB = fileMB(ourFile);
     const double theirMB = fileMB(theirFile);
     std::printf("  (kiges writes %.1f MB, Open CASCADE %.1f MB)\n", ourMB, theirMB);
-    report("write", ourMB, theirMB, ours, theirs);
+    report("write", ourMB, theirMB, ourWrites, theirWrites);
+    const Times read = medians(ourReads);
+    const Times write = medians(ourWrites);
+    std::printf("  kiges write / kiges read %5.2f (cpu %5.2f; at most 1: the write is as fast as "
+                "the read)\n",
+                write.wall / read.wall, write.cpu / read.cpu);
     std::remove(ourFile.c_str());
     std::remove(theirFile.c_str());
     return true;
