@@ -147,6 +147,25 @@ int iges_copyPDFromTempFile(FILE* source, FILE* pd, int& firstLine, int& lineCou
 /// Writes the end of one written line: with N = iges_options::get_iw_EndLineChar_Len(), N < 1
 /// gives carriage return and line feed, N >= 1 gives N - 1 carriage returns and a line feed.
 void iges_writeEndOfLine(FILE* stream);
+/// The bytes of one such line end for the setting N: 2 for N < 1, else N.
+inline int iges_endOfLineLength(int setting)
+{
+    return setting < 1 ? 2 : setting;
+}
+/// Writes one line end of `length` bytes (length - 1 carriage returns, then a line feed) at
+/// `at`; answers the end.
+inline char* iges_putEndOfLine(char* at, int length)
+{
+    if (length == 2) {  // the usual one, stored without a loop
+        at[0] = '\r';
+        at[1] = '\n';
+        return at + 2;
+    }
+    for (int k = 1; k < length; ++k)
+        *at++ = '\r';
+    *at++ = '\n';
+    return at;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Temporary files of a write

@@ -950,33 +950,23 @@ void iges_paramIn::reals(double* values, int count)
         m_reader.takeReal(m_index++, values[i], m_missing);
 }
 
-namespace {
-
-/// Reads `n` reals of a point into `c`.
-void readCoordinates(iges_paramIn& in, double* c, int n)
-{
-    in.reals(c, n);
-}
-
-}  // namespace
-
 void iges_paramIn::point(iges_genpoint3Handle& value)
 {
     double c[3];
-    readCoordinates(*this, c, 3);
+    reals(c, 3);
     value = iges_genpoint3Handle(new iges_genpoint3(c[0], c[1], c[2]));
 }
 
 void iges_paramIn::point(iges_genpoint3& value)
 {
     double c[3];
-    readCoordinates(*this, c, 3);
+    reals(c, 3);
     value.set_geometry(c[0], c[1], c[2]);
 }
 
 void iges_paramIn::point(iges_genpoint2Handle& value)
 {
     double c[2];
-    readCoordinates(*this, c, 2);
+    reals(c, 2);
     value = iges_genpoint2Handle(new iges_genpoint2(c[0], c[1]));
 }

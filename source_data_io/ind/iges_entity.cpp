@@ -8,6 +8,7 @@
 #include "iges_numparse.h"
 #include "iges_numparse_quick.h"
 #include "iges_options.h"
+#include "iges_paramwrite.h"
 #include "iges_scan.h"
 #include "trax_mesg.h"
 
@@ -156,8 +157,7 @@ void writeLine(FILE* de, const char* line)
 /// Writes the two lines of a directory entry, each with its end of line, in one piece.
 void writeEntryLines(FILE* de, const char* line1, const char* line2)
 {
-    const int setting = iges_options::get_iw_EndLineChar_Len();
-    const int eol = setting < 1 ? 2 : setting;
+    const int eol = iges_endOfLineLength(iges_options::get_iw_EndLineChar_Len());
     if (eol > kMaxEol) {
         writeLine(de, line1);
         writeLine(de, line2);
@@ -167,10 +167,7 @@ void writeEntryLines(FILE* de, const char* line1, const char* line2)
     char* at = text;
     for (const char* line : {line1, line2}) {
         std::memcpy(at, line, kColumns);
-        at += kColumns;
-        std::memset(at, '\r', static_cast<std::size_t>(eol - 1));
-        at += eol - 1;
-        *at++ = '\n';
+        at = iges_putEndOfLine(at + kColumns, eol);
     }
     std::fwrite(text, 1, static_cast<std::size_t>(at - text), de);
 }

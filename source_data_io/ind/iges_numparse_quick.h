@@ -106,9 +106,10 @@ inline bool exactValue(std::uint64_t mantissa, int exponent, bool negative, doub
 
 }  // namespace iges_numparse_detail
 
-/// The two-digit fields of a directory entry's status and the eight-column field of seven
-/// blanks and a digit, read in one step: true with `value` set for those forms only (every
-/// other text is left to iges_parseInt, which gives the same value for these).
+// Two forms of directory-entry fields read in one step: true with `value` set for that form
+// only (every other text is left to iges_parseInt, which gives the same value for these).
+
+/// A two-digit status field.
 inline bool iges_quickTwoDigits(const char* text, int& value)
 {
     using iges_numparse_detail::isDecimalDigit;
@@ -118,6 +119,7 @@ inline bool iges_quickTwoDigits(const char* text, int& value)
     return true;
 }
 
+/// An eight-column field of seven blanks and a digit.
 inline bool iges_quickDigitField(const char* field, int& value)
 {
     if (std::memcmp(field, "       ", 7) != 0 || !iges_numparse_detail::isDecimalDigit(field[7]))
@@ -328,6 +330,7 @@ inline bool iges_delimitedReal(const char* text, const char* limit, double& valu
         // Any other shape. More than 19 digits may wrap the mantissa: such a text is refused.
         mantissa = 0;
         const char* const integer = p;
+        // Integer parts are short: one digit at a time.
         while (isDecimalDigit(*p)) {
             mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
             ++p;

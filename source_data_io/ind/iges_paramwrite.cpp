@@ -262,18 +262,6 @@ char* putSequence(char* at, long long number)
     return last.put(at, number) ? at + 7 : putRight(at, number, 7);
 }
 
-/// Appends the end of one written line (see iges_writeEndOfLine).
-void appendEndOfLine(std::string& out)
-{
-    const int n = iges_options::get_iw_EndLineChar_Len();
-    if (n < 1) {
-        out += "\r\n";
-        return;
-    }
-    out.append(static_cast<std::size_t>(n - 1), '\r');
-    out += '\n';
-}
-
 /// Appends [text, text + n) to the shared buffer's text at `offset`, growing the buffer as
 /// needed; answers n, or -1 when the buffer cannot grow.
 int appendAt(long offset, const char* text, std::size_t n, char*& cursor)
@@ -300,7 +288,7 @@ int appendAt(long offset, const char* text, std::size_t n, char*& cursor)
 class PLineCutter {
 public:
     explicit PLineCutter(FILE* pd)
-        : m_pd(pd), m_endOfLine(iges_options::get_iw_EndLineChar_Len())
+        : m_pd(pd), m_endOfLine(iges_endOfLineLength(iges_options::get_iw_EndLineChar_Len()))
     {
         // Every line of the record carries the same blank, DE pointer and "P".
         char* at = m_pointerText;
@@ -392,7 +380,7 @@ private:
     void endLine()
     {
         // Blanks to column 64, blank, DE pointer, "P", sequence number, end of line.
-        char* at = room(kDataColumns + 1 + 2 * 24 + 8 + static_cast<std::size_t>(std::max(m_endOfLine, 2)));
+        char* at = room(kDataColumns + 1 + 2 * 24 + 8 + static_cast<std::size_t>(m_endOfLine));
         char* const start = at;
         if (m_column <= kDataColumns) {
             std::memset(at, ' ', static_cast<std::size_t>(kDataColumns + 1 - m_column));
@@ -404,13 +392,7 @@ private:
         std::memcpy(at, m_pointerText, m_pointerLength);
         at += m_pointerLength;
         at = putSequence(at, s.paramLines);
-        if (m_endOfLine < 1) {
-            *at++ = '\r';
-        } else {
-            for (int k = 1; k < m_endOfLine; ++k)
-                *at++ = '\r';
-        }
-        *at++ = '\n';
+        at = iges_putEndOfLine(at, m_endOfLine);
         m_length += static_cast<std::size_t>(at - start);
         ++m_lines;
         m_column = 1;
@@ -689,33 +671,33 @@ int iges_paramReal(char*& cursor, double value)
             value = 0.0;
         char* const at = s.buffer + offset;
         at[0] = ',';
-        // An integral value (weights, knots, counts) is its digits and the point.
+        // `end` is where the text ends, `touched` one past the last byte written for it.
+        char* end = nullptr;
+        char* touched = nullptr;
         const long long whole = static_cast<long long>(value);
         if (static_cast<double>(whole) == value) {
-            char* const end = std::to_chars(at + 1, at + 1 + kFixedTextMax, whole).ptr;
-            end[0] = '.';
-            end[1] = '\0';
-            if (end + 2 - s.buffer > s.dirty)
-                s.dirty = static_cast<int>(end + 2 - s.buffer);
-            s.length = static_cast<int>(end + 1 - s.buffer);
-            cursor = end + 1;
-            return static_cast<int>(end + 1 - at);
+            // An integral value (weights, knots, counts) is its digits and the point.
+            end = std::to_chars(at + 1, at + 1 + kFixedTextMax, whole).ptr;
+            *end++ = '.';
+            touched = end;
+        } else {
+            // The fraction's trailing zeros are written too, then cut off.
+            touched = fixed14(value, at + 1, end);
+            // A negative value that rounds to zero is written as zero (see realText).
+            if (end - at == 4 && std::memcmp(at + 1, "-0.", 3) == 0) {
+                std::memcpy(at + 1, "0.", 2);
+                end = at + 3;
+            }
         }
-        char* significantEnd = nullptr;
-        char* const printed = fixed14(value, at + 1, significantEnd);
-        // The fraction's trailing zeros were written too: the bytes up to them are not NUL.
-        const int written = static_cast<int>(printed - s.buffer) + 1;
-        if (written > s.dirty)
-            s.dirty = written;
-        // A negative value that rounds to zero is written as zero (see realText).
-        if (significantEnd - at == 4 && std::memcmp(at + 1, "-0.", 3) == 0) {
-            std::memcpy(at + 1, "0.", 2);
-            significantEnd = at + 3;
-        }
-        *significantEnd = '\0';
-        s.length = static_cast<int>(significantEnd - s.buffer);
-        cursor = significantEnd;
-        return static_cast<int>(significantEnd - at);
+        *end = '\0';
+        // The bytes up to the last one touched (never before `end`) and the NUL after it
+        // are no longer NUL.
+        const int dirty = static_cast<int>(touched + 1 - s.buffer);
+        if (dirty > s.dirty)
+            s.dirty = dirty;
+        s.length = static_cast<int>(end - s.buffer);
+        cursor = end;
+        return static_cast<int>(end - at);
     }
     char text[kRealBufferSize + 1];
     text[0] = ',';
@@ -794,16 +776,9 @@ void iges_writeEndOfLine(FILE* stream)
 {
     if (!stream)
         return;
-    const int n = iges_options::get_iw_EndLineChar_Len();
-    if (n >= 1 && n <= 8) {
-        char end[8];
-        std::memset(end, '\r', static_cast<std::size_t>(n - 1));
-        end[n - 1] = '\n';
-        std::fwrite(end, 1, static_cast<std::size_t>(n), stream);
-        return;
-    }
-    std::string end;
-    appendEndOfLine(end);
+    const int n = iges_endOfLineLength(iges_options::get_iw_EndLineChar_Len());
+    std::string end(static_cast<std::size_t>(n), '\n');  // the usual lengths need no heap
+    iges_putEndOfLine(&end[0], n);
     std::fwrite(end.data(), 1, end.size(), stream);
 }
 
