@@ -348,6 +348,10 @@ public:
     static void endClaims(const iges_scan& scan);
     /// True when entry `index` of `scan` has been claimed in the open record.
     static bool isClaimed(const iges_scan& scan, int index);
+    /// Records that an entity of entry `index` was read now: a claim when the parameters of
+    /// another entity are being read. Every completed read does this; a reader handed an entity
+    /// that was read ahead for it does it in place of the read.
+    static void noteReadOf(const iges_scan& scan, int index);
 
     /// Writes the two D lines of the entity with type number `type` on `de` and flushes it. The
     /// entity takes DE number 2n + 1 (n the directory-entry counter of the write), the counter

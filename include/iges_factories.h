@@ -39,8 +39,8 @@ constexpr int kMaxReadNesting = 64;
 /// is below 1, beyond the D section's line count or there is no table.
 int iges_getEntityType(int p, iges_scan& scan);
 
-/// A copy of the handle cached for DE pointer `p`; empty when nothing is cached or p addresses
-/// no entry.
+/// A copy of the handle cached for DE pointer `p`; empty when nothing is cached, p addresses no
+/// entry or the slot holds a curve read ahead for its first reader (iges_curve_read_ahead.h).
 iges_entityHandle iges_getCachedEntity(iges_scan& scan, int p);
 
 /// Puts `entity` into `slot` and sets the slot's DE number to the entity's DE number, 0 for an

@@ -57,10 +57,12 @@ struct iges_de_entry {
 };
 
 /// One slot of the entity cache: the DE number of the entity it holds (0 when empty) and the
-/// entity.
+/// entity. A curve read ahead (iges_curveReadAhead) waits in its slot for its first reader,
+/// unseen by every other lookup of the cache.
 struct iges_entity_slot {
     int m_de = 0;
     ZEMOTypedHandle<iges_entity> m_entity;
+    bool m_readAhead = false;
 };
 
 /// Counts of one entity type: entries, and among them the hidden, root and masked ones.

@@ -12,7 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Hb_ErrMgr.h"
 #include "IGES_System.h"
+#include "iges_abort.h"
+#include "iges_output_watch.h"
 #include "message_recorder.h"
 #include "scan_fixture.h"
 #include "temp_files.h"
@@ -272,6 +275,43 @@ bool destroyingTheManagerEmptiesTheTable()
 
 // Destroying a manager object empties the table for the rest of the process, so this runs in a
 // child process.
+TEST(OutputWatch, NotesEveryKindOfOutputAndPassesSinkLinesOn)
+{
+    kiges_test::record_messages();
+    kiges_Mesg_Mngr manager;
+    kiges_Mesg_Mngr* const installed = kiges_Shared::m_pMesgMngr;
+    kiges_Shared::m_pMesgMngr = &manager;
+    struct Case {
+        const char* name;
+        std::function<void()> print;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}},
+        {"sink line", [] { IGES_System::getSink() << "a line " << 7 << ZEMOStreamFormatter::endl; }},
+        {"numbered message", [] { trax_MesgMgr::PrintMesg(824, 5); }},
+        {"message object", [] { trax_MesgMgr::PrintMesg(traxMesg(2, 1, "text", 1)); }},
+        {"host manager message", [&manager] { manager.postMesg(824, 5); }},
+        {"assertion", [] { Hb_ErrMgr::doAssert("watched", 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SinkCapture sink;
+        bool quiet = false;
+        {
+            iges_outputWatch watch;
+            c.print();
+            quiet = watch.quiet();
+        }
+        EXPECT_EQ(quiet, std::string(c.name) == "nothing");
+        // The sink's line reached the stream installed before the watch, unchanged, and that
+        // stream is the sink's again.
+        EXPECT_EQ(sink.text(), std::string(c.name) == "sink line" ? "a line 7\n" : "");
+        IGES_System::getSink() << "after" << ZEMOStreamFormatter::endl;
+        EXPECT_EQ(sink.text().substr(sink.text().size() - 6), "after\n");
+    }
+    kiges_Shared::m_pMesgMngr = installed;
+}
+
 TEST(MessageManagerDeathTest, DestroyedManagerLeavesNoEntries)
 {
     EXPECT_EXIT(std::exit(destroyingTheManagerEmptiesTheTable() ? 0 : 1), ::testing::ExitedWithCode(0), "");

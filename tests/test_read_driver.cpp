@@ -7,6 +7,7 @@
 #include "IGES_Def.h"
 #include "iges_abort.h"
 #include "iges_abort_testing.h"
+#include "iges_associate_402.h"
 #include "iges_compcur_102.h"
 #include "iges_factories.h"
 #include "iges_file_builder.h"
@@ -541,6 +542,59 @@ TEST(ReadDriver, ClientAbortEndsTheReadBetweenPasses)
     EXPECT_EQ(out[0]->entity_id(), 408);
     EXPECT_FALSE(text.scan().has_entity_table());
     EXPECT_FALSE(text.scan().has_de_table());
+}
+
+/// What a whole read of a fixture shows the host: the roots, the members of each group and
+/// composite curve among them (by DE number), and every line printed on the way.
+std::string readAsSeen(const IgesFileBuilder& builder)
+{
+    kiges_test::SinkCapture sink;
+    kiges_test::MessageRecorder& messages = kiges_test::record_messages();
+    ReadResult r = readAll(builder);
+    std::string seen = "answer " + std::to_string(r.answer) + " roots " + std::to_string(r.roots);
+    for (int i = 0; i < r.out.Count(); ++i) {
+        seen += "\n" + std::to_string(r.out[i]->entity_id()) + " DE " + std::to_string(r.out[i]->DE_line()) + ":";
+        if (auto* group = dynamic_cast<iges_associate_402*>(r.out[i].get()))
+            for (int k = 0; k < group->count(); ++k)
+                seen += " " + std::to_string(group->get_entity(k)->DE_line());
+        if (auto* composite = dynamic_cast<iges_compcur_102*>(r.out[i].get()))
+            for (int k = 0; k < composite->GetCount(); ++k)
+                seen += " " + std::to_string(composite->get_curve(k)->DE_line());
+    }
+    for (const kiges_test::RecordedMessage& m : messages.messages())
+        seen += "\nmessage " + std::to_string(m.id) + " " + m.text;
+    return seen + "\n" + sink.text();
+}
+
+TEST(ReadDriver, CurvesKeptFromTheLastPassReadAsIfBuiltAgain)
+{
+    // The last pass builds the dependent curves and drops them; the composite curve built after
+    // them and the group taken at the end read them again. A quiet line can be kept built for
+    // them; the curve whose build prints a message (a transformation beyond the D section) is
+    // built again, and prints it again. Without a client abort callback the kept curves are
+    // used; with one nothing is kept: both reads must look the same, claims included (the
+    // group does not take the line its composite curve claimed).
+    ScopedReadOptions options;
+    readEverything();
+    const std::string line = "126,1,1,0,0,1,0,0.,0.,1.,1.,1.,1.,0.,0.,0.,1.,2.,3.,0.,1.;";
+    IgesFileBuilder b;
+    const int quiet = b.entity(Entity(126, line).status(kDependent));
+    const int loud = b.entity(Entity(126, line).status(kDependent).transformation(999));
+    const int composite = b.entity(Entity(102, refs({quiet, loud}) .insert(0, "102,") + ";")
+                                       .status(kDependent));
+    const int other = b.entity(Entity(126, line).status(kDependent));
+    b.entity(Entity(402, "402," + refs({composite, quiet, other}) + ";").form(1));
+
+    const std::string kept = readAsSeen(b);
+    iges_set_callback_function([] { return 0; });
+    const std::string built = readAsSeen(b);
+    iges_testing_resetAbort();
+    EXPECT_EQ(kept, built);
+    // The group holds the composite curve and the line no other entity claimed.
+    EXPECT_NE(kept.find("402 DE 9: 5 7"), std::string::npos) << kept;
+    // The curve with the bad pointer is built twice, by the last pass and by the composite.
+    const std::string unreachable = "message 824 Line 999 cannot be accessed.";
+    EXPECT_NE(kept.find(unreachable + "\n" + unreachable), std::string::npos) << kept;
 }
 
 TEST(ReadDriver, BrokenAndUnsupportedEntriesLeaveTheRestRead)

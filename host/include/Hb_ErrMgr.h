@@ -39,6 +39,9 @@ public:
         if (s_pollsWatched)
             checkAbortWatched();
     }
+    /// True while a poll can change anything or answer true: a request or a countdown is
+    /// pending. While false, leaving a poll out cannot be seen.
+    static bool pollsWatched() { return s_pollsWatched; }
     /// Reports a failed assertion (source path, line) and returns.
     static void doAssert(const char* source, int line);
     /// Throws Hb_Exception carrying `text`.

@@ -102,6 +102,21 @@ iges_recordMemoRecording::~iges_recordMemoRecording()
     m_memo->journal.resize(m_mark);
 }
 
+bool iges_chargeRecordMemo(iges_scan& scan, std::size_t bytes)
+{
+    iges_recordMemo* memo = scan.record_memo();
+    if (!memo || bytes > memo->budget - std::min(memo->used, memo->budget))
+        return false;
+    memo->used += bytes;
+    return true;
+}
+
+void iges_releaseRecordMemo(iges_scan& scan, std::size_t bytes)
+{
+    if (iges_recordMemo* memo = scan.record_memo())
+        memo->used -= std::min(memo->used, bytes);
+}
+
 namespace {
 
 /// Message: "No Parameter Delimitor found at PD Section Line: %d".

@@ -5,6 +5,7 @@
 #include "IGES_System.h"
 #include "MessageHandler.h"
 #include "iges_abort_testing.h"
+#include "iges_output_watch.h"
 #include "trax_mesg_table.h"
 
 namespace {
@@ -103,6 +104,7 @@ traxMesg kiges_Mesg_Mngr::findMesg(int id)
 
 int kiges_Mesg_Mngr::postMesgV(va_list arguments, int id)
 {
+    iges_noteMessagePrinted();
     traxMesg record = findMesg(id);
     record.text = Hb_String(trax_formatMesgV(record.text.c_str(), arguments));
     m_LastMesg = record;

@@ -520,12 +520,17 @@ void iges_base_entity::completeRead(iges_scan& scan)
     const int index = (DE_line() - 1) / 2;
     scan.set_processed(index);
     m_valid = true;
-    if (s_readingDepth > 0) {
-        const auto found = claimRecords().find(&scan);
-        if (found != claimRecords().end() && index >= 0 &&
-            static_cast<std::size_t>(index) < found->second.size())
-            found->second[static_cast<std::size_t>(index)] = true;
-    }
+    noteReadOf(scan, index);
+}
+
+void iges_base_entity::noteReadOf(const iges_scan& scan, int index)
+{
+    if (s_readingDepth <= 0)
+        return;
+    const auto found = claimRecords().find(&scan);
+    if (found != claimRecords().end() && index >= 0 &&
+        static_cast<std::size_t>(index) < found->second.size())
+        found->second[static_cast<std::size_t>(index)] = true;
 }
 
 int iges_base_entity::writtenDE(const iges_base_entity* entity)

@@ -2,10 +2,13 @@
 // forms, the annotation dispatcher, curve copies and directory-entry attributes.
 #include "iges_factories.h"
 
+#include "Hb_ErrMgr.h"
 #include "IGES_EntityTypes.h"
 #include "IGES_System.h"
 #include "iges_ParamReader.h"
+#include "iges_abort.h"
 #include "iges_curve.h"
+#include "iges_curve_read_ahead.h"
 #include "iges_entity.h"
 #include "iges_entity_registry.h"
 #include "iges_numparse.h"
@@ -103,6 +106,9 @@ std::vector<std::pair<const iges_scan*, int>>& buildsUnderWay()
     return builds;
 }
 
+/// Builds entered through a factory so far in the process.
+unsigned long long g_buildsEntered = 0;
+
 /// Marks entry `index` as being built for the lifetime of the object, unless it is being built
 /// already (a reference cycle) or too many builds are under way; both are reported on the
 /// engine's log sink and leave the scope not entered.
@@ -125,6 +131,7 @@ public:
             return;
         }
         builds.push_back(entry);
+        ++g_buildsEntered;
         m_entered = true;
     }
     ~BuildScope()
@@ -289,17 +296,72 @@ int iges_getEntityType(int p, iges_scan& scan)
     return index < 0 ? 0 : scan.get_entity_type(index);
 }
 
+namespace {
+
+/// Inside a private scope of `scan` only what the scope itself cached is seen.
+bool hiddenByPrivateScope(const iges_scan& scan, iges_entity_slot* slot)
+{
+    return !privateScopes().empty() && privateScopes().back().scan == &scan &&
+           privateScopes().back().saved.count(slot) == 0;
+}
+
+/// Whether leaving an abort poll out could be seen: a client abort callback or a host abort
+/// test may count the polls, and a pending request or countdown answers them.
+bool abortPollsObservable()
+{
+    return iges_get_callback_function() != nullptr || kiges_Shared::m_AbortCallback != nullptr ||
+           Hb_ErrMgr::pollsWatched();
+}
+
+/// Curve types whose entities name no other curve, so that their build does not depend on how
+/// the curves they would name are read.
+bool isLeafCurveType(int type)
+{
+    return IGES_isCurveType(type) && type != 102 && type != kTypeCopious && type != 130;
+}
+
+/// Memo budget charged for a curve read ahead: the size of its record's lines.
+std::size_t readAheadBytes(const iges_entity& curve, const iges_scan& scan)
+{
+    return static_cast<std::size_t>(std::max(0, curve.getNumparlines())) *
+           (80 + static_cast<std::size_t>(std::max(0, scan.eol_char_len())));
+}
+
+/// The curve read ahead for entry `index`, taken by the reader asking now: the mark is cleared
+/// and the reader claims it, as its own build would have. Empty when the slot holds no curve
+/// read ahead, or when a build now could differ from the one made then (abort polls can be
+/// seen, or a build here would be refused as a cycle or as nested too deep); the curve is then
+/// dropped, and the caller builds the entry.
+iges_entityHandle takeReadAhead(iges_scan& scan, int index)
+{
+    iges_entity_slot* slot = scan.entity_slot(index);
+    if (!slot || !slot->m_readAhead || hiddenByPrivateScope(scan, slot))
+        return iges_entityHandle();
+    iges_entityHandle curve(slot->m_entity.get());
+    iges_releaseRecordMemo(scan, readAheadBytes(*curve, scan));
+    const auto& builds = buildsUnderWay();
+    const bool buildable =
+        static_cast<int>(builds.size()) < kMaxReadNesting &&
+        std::find(builds.begin(), builds.end(),
+                  std::make_pair(static_cast<const iges_scan*>(&scan), index)) == builds.end();
+    if (abortPollsObservable() || !buildable) {
+        iges_setEntitySlot(slot, iges_entityHandle());
+        return iges_entityHandle();
+    }
+    slot->m_readAhead = false;
+    iges_base_entity::noteReadOf(scan, index);
+    return curve;
+}
+
+} // namespace
+
 iges_entityHandle iges_getCachedEntity(iges_scan& scan, int p)
 {
     const int index = entryIndex(p, scan);
     if (index < 0)
         return iges_entityHandle();
     iges_entity_slot* slot = scan.entity_slot(index);
-    if (!slot)
-        return iges_entityHandle();
-    // Inside a private scope only what the scope itself cached is seen.
-    if (!privateScopes().empty() && privateScopes().back().scan == &scan &&
-        privateScopes().back().saved.count(slot) == 0)
+    if (!slot || slot->m_readAhead || hiddenByPrivateScope(scan, slot))
         return iges_entityHandle();
     return iges_entityHandle(slot->m_entity.get());
 }
@@ -312,6 +374,41 @@ void iges_setEntitySlot(iges_entity_slot* slot, iges_entityHandle entity)
         privateScopes().back().saved.emplace(slot, *slot);
     slot->m_de = entity.IsValid() ? entity->DE_line() : 0;
     slot->m_entity = entity;
+    slot->m_readAhead = false;
+}
+
+// ---- Reading ahead ---------------------------------------------------------------------------
+
+iges_curveReadAhead::iges_curveReadAhead(iges_scan& scan, int index)
+    : m_scan(scan), m_index(index)
+{
+    if (!scan.record_memo() || !isLeafCurveType(scan.get_entity_type(index)) ||
+        abortPollsObservable())
+        return;
+    m_watch.emplace();
+    m_builds = g_buildsEntered;
+}
+
+void iges_curveReadAhead::readDone()
+{
+    if (!m_watch)
+        return;
+    // Exactly one build entered: the entry's own.
+    m_quiet = m_watch->quiet() && g_buildsEntered == m_builds + 1;
+    m_watch.reset();
+}
+
+bool iges_curveReadAhead::keep(const iges_curveHandle& curve)
+{
+    if (!m_quiet || !curve.IsValid() || abortPollsObservable())
+        return false;
+    iges_entity_slot* slot = m_scan.entity_slot(m_index);
+    if (!slot || slot->m_entity.get() != curve.get() || hiddenByPrivateScope(m_scan, slot))
+        return false;
+    if (!iges_chargeRecordMemo(m_scan, readAheadBytes(*curve, m_scan)))
+        return false;
+    slot->m_readAhead = true;
+    return true;
 }
 
 // ---- Factories -------------------------------------------------------------------------------
@@ -324,6 +421,8 @@ iges_entityHandle iges_readEntity(int p, iges_scan& scan)
     iges_entityHandle cached = iges_getCachedEntity(scan, p);
     if (cached.IsValid())
         return cached;
+    if (iges_entityHandle ahead = takeReadAhead(scan, index); ahead.IsValid())
+        return ahead;
 
     BuildScope scope(scan, index);
     if (!scope.entered())
@@ -344,6 +443,8 @@ iges_curveHandle iges_readCurve(int p, iges_scan& scan)
     iges_entityHandle cached = iges_getCachedEntity(scan, p);
     if (cached.IsValid())
         return asCurve(cached);
+    if (iges_entityHandle ahead = takeReadAhead(scan, index); ahead.IsValid())
+        return asCurve(ahead);
 
     BuildScope scope(scan, index);
     if (!scope.entered())

@@ -7,6 +7,7 @@
 #include "iges_abort.h"
 #include "iges_associate_402.h"
 #include "iges_curve.h"
+#include "iges_curve_read_ahead.h"
 #include "iges_entity.h"
 #include "iges_entity_registry.h"
 #include "iges_externalref_416.h"
@@ -391,11 +392,17 @@ int iges_readFreeCurve(iges_scan& scan, int index, int& roots,
 {
     if (isMasked(scan, index))
         return 0;
-    // A dependent curve is no root: it is dropped below, and kept in the memo meanwhile.
+    // A dependent curve is no root: it is dropped below, and kept meanwhile, built or as its
+    // records.
     std::optional<iges_recordMemoRecording> recording;
-    if (!scan.is_independent(index))
+    std::optional<iges_curveReadAhead> ahead;
+    if (!scan.is_independent(index)) {
         recording.emplace(scan);
+        ahead.emplace(scan, index);
+    }
     iges_curveHandle curve = iges_readCurve(firstLine(index), scan);
+    if (ahead)
+        ahead->readDone();
     iges_entityHandle entity(curve.get());
     if (isValidFree(entity)) {
         countHidden(entity);
@@ -421,6 +428,8 @@ int iges_readFreeCurve(iges_scan& scan, int index, int& roots,
         }
     }
     // A curve dropped here is often read again by a structure taken later.
+    if (ahead && ahead->keep(curve))
+        return 0;
     if (recording)
         recording->keep();
     emptySlot(scan, index);

@@ -3,6 +3,7 @@
 #include "trax_mesg.h"
 
 #include "IGES_System.h"
+#include "iges_output_watch.h"
 #include "trax_mesg_table.h"
 
 #include <algorithm>
@@ -268,6 +269,7 @@ int trax_MesgMgr::PrintMesg(va_list arguments, int id)
 {
     if (!isInitialized)
         return 0;
+    iges_noteMessagePrinted();
     const traxMesg message = GetMesg(id);
     last_mesg.severity = message.severity;
     last_mesg.id = message.id;
@@ -282,6 +284,7 @@ int trax_MesgMgr::PrintMesg(va_list arguments, int id)
 
 int trax_MesgMgr::PrintMesg(const traxMesg& message)
 {
+    iges_noteMessagePrinted();
     if (!m_MesgCallback)
         return 1;
     return m_MesgCallback(message);
