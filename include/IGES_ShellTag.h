@@ -69,8 +69,8 @@ public:
     IGES_FaceTagHandle getFaceAt(int i) const;
     /// The first face; empty without faces.
     IGES_FaceTagHandle getFace() const { return getFaceAt(0); }
-    /// The distinct edges of the faces' loops, each once; the order follows the edges'
-    /// identities (the same for two calls on an unchanged shell), not the order of discovery.
+    /// The distinct edges of the faces' loops, each once, in the order first met (face by face,
+    /// loop by loop, coedge by coedge), so that it does not change from run to run.
     ZEMODynamicArray<IGES_EdgeTagHandle> getEdges() const;
     /// The lump; empty after unHook.
     IGES_LumpTagHandle getLump() const { return m_lump; }

@@ -14,6 +14,7 @@
 #include "IGES_Loader.h"
 #include "IGES_LoopTag.h"
 #include "IGES_LumpTag.h"
+#include "IGES_ShellTag.h"
 #include "IGES_VertexTag.h"
 #include "ZEMOBox.h"
 #include "body_fixture.h"
@@ -74,6 +75,21 @@ std::set<const IGES_VertexTag*> verticesOf(const ZEMODynamicArray<IGES_EdgeTagHa
         for (const IGES_VertexTagHandle& v : {e->getStartVertex(), e->getEndVertex()})
             vertices.insert(v.get());
     return vertices;
+}
+
+/// The distinct edges of `body`'s coedges, walked shell by shell, face by face, loop by loop.
+std::vector<const IGES_EdgeTag*> edgesFirstMet(const IGES_BodyTag& body)
+{
+    std::vector<const IGES_EdgeTag*> edges;
+    std::set<const IGES_EdgeTag*> seen;
+    for (int l = 0; l < body.getNumberOfLumps(); ++l)
+        for (const IGES_ShellTagHandle& shell : body.getLumpAt(l)->getShells())
+            for (const IGES_FaceTagHandle& face : shell->getFaces())
+                for (const IGES_LoopTagHandle& loop : face->getLoops())
+                    for (const IGES_CoedgeTagHandle& coedge : loop->getCoedges())
+                        if (coedge->getEdge().IsValid() && seen.insert(coedge->getEdge().get()).second)
+                            edges.push_back(coedge->getEdge().get());
+    return edges;
 }
 
 /// A file of one solid: a box with `voids` small boxes inside, face `turned` of the outer box
@@ -182,6 +198,14 @@ TEST_F(Bodies, BadTopologyAndVoidShells)
         EXPECT_EQ(body->getNumberOfEdges(), c.edges);
         // Shells share nothing: each has its own 8 vertices.
         EXPECT_EQ(verticesOf(body->getEdges()).size(), 8u * c.shells);
+        // The edges come in the order first met, whatever their addresses: the writer numbers
+        // them in this order, so it must not change from run to run.
+        const std::vector<const IGES_EdgeTag*> firstMet = edgesFirstMet(*body);
+        ASSERT_EQ(static_cast<int>(firstMet.size()), c.edges);
+        for (int i = 0; i < c.edges; ++i) {
+            EXPECT_EQ(body->getEdges()[i].get(), firstMet[static_cast<std::size_t>(i)]) << i;
+            EXPECT_EQ(body->getEdgeAt(i).get(), firstMet[static_cast<std::size_t>(i)]) << i;
+        }
         if (c.shells == 3) {
             // Outer first, then the voids in order: face 7 is the first face of shell 1.
             EXPECT_EQ(body->getFaceAt(7), body->getLumpAt(0)->getShellAt(1)->getFaceAt(1));

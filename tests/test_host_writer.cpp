@@ -16,7 +16,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -84,6 +86,41 @@ TEST_F(HostWriter, WritesTheReadDocumentIntoTheNamedFileOnly)
     EXPECT_TRUE(unwritable.read);
     EXPECT_EQ(unwritable.written.code(), 0x1000002);
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/no"));
+}
+
+/// The lines of an IGES file without its global section (it holds the date of the write).
+std::string withoutGlobalSection(const std::string& text)
+{
+    std::string kept;
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t end = text.find('\n', begin);
+        end = end == std::string::npos ? text.size() : end + 1;
+        if (end - begin < 73 || text[begin + 72] != 'G')
+            kept.append(text, begin, end - begin);
+        begin = end;
+    }
+    return kept;
+}
+
+// Run to run, the tags of a read sit at other addresses; nothing the write puts in the file
+// may follow them. Blocks held between two conversions in one process move the second
+// conversion's tags elsewhere.
+TEST_F(HostWriter, TheSameInputGivesTheSameFileWhereverTheTagsLie)
+{
+    const std::string in = kiges_test::test_data_path("Cube_10x10.igs");
+    const std::string first = dir.path() + "/first.igs";
+    const std::string second = dir.path() + "/second.igs";
+    ASSERT_EQ(kiges_hostConvert(in, first, solidsAsSolids()).written.code(), 0);
+    std::vector<std::unique_ptr<char[]>> held;
+    for (int i = 0; i < 4000; ++i)
+        held.emplace_back(new char[static_cast<std::size_t>(16 + (i * 37) % 700)]);
+    for (std::size_t i = 0; i < held.size(); i += 3)
+        held[i].reset(); // gaps of every size among the blocks kept
+    ASSERT_EQ(kiges_hostConvert(in, second, solidsAsSolids()).written.code(), 0);
+    const std::string written = withoutGlobalSection(kiges_test::read_file(first));
+    EXPECT_GT(written.size(), 1000u);
+    EXPECT_EQ(withoutGlobalSection(kiges_test::read_file(second)), written);
 }
 
 TEST_F(HostWriter, AFactoryWithoutTheTypeGivesNoWriter)

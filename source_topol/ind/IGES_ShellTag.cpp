@@ -67,7 +67,10 @@ IGES_FaceTagHandle IGES_ShellTag::getFaceAt(int i) const
 
 ZEMODynamicArray<IGES_EdgeTagHandle> IGES_ShellTag::getEdges() const
 {
-    ZEMOHashSet<IGES_EdgeTagHandle> edges;
+    // The set tests membership; the list keeps the order first met (face, loop, coedge), which
+    // is the order the writer numbers the edges in.
+    ZEMOHashSet<IGES_EdgeTagHandle> seen;
+    ZEMODynamicArray<IGES_EdgeTagHandle> edges;
     for (int f = 0; f < m_faces.Count(); ++f) {
         const ZEMODynamicArray<IGES_LoopTagHandle> loops = m_faces[f]->getLoops();
         for (int l = 0; l < loops.Count(); ++l) {
@@ -75,11 +78,11 @@ ZEMODynamicArray<IGES_EdgeTagHandle> IGES_ShellTag::getEdges() const
                 continue;
             const ZEMODynamicArray<IGES_CoedgeTagHandle> coedges = loops[l]->getCoedges();
             for (int c = 0; c < coedges.Count(); ++c)
-                if (coedges[c].IsValid() && coedges[c]->getEdge().IsValid())
+                if (coedges[c].IsValid() && coedges[c]->getEdge().IsValid() && seen.Add(coedges[c]->getEdge()))
                     edges.Add(coedges[c]->getEdge());
         }
     }
-    return edges.Keys();
+    return edges;
 }
 
 void IGES_ShellTag::unHook()
