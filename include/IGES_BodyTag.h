@@ -109,6 +109,8 @@ public:
     int getNumberOfEdges() const;
     IGES_EdgeTagHandle getEdgeAt(int i) const;
     ZEMODynamicArray<IGES_EdgeTagHandle> getEdges() const;
+    /// Every edge getEdgeAt(i) answers, in its order (Iges_SolidBody::getShellEdges).
+    ZEMODynamicArray<IGES_EdgeTagHandle> getShellEdges() const;
     int getNumberOfTrimFaces() const;
     IGES_FaceTagHandle getTrimFaceAt(int i) const;
     ZEMODynamicArray<IGES_FaceTagHandle> getTrimFaces() const;

@@ -69,6 +69,9 @@ public:
     ZEMODynamicArray<IGES_EdgeTagHandle> getEdges() const;
     int getNumberOfEdges() const;
     IGES_EdgeTagHandle getEdgeAt(int i) const;
+    /// The edges of every shell, shell after shell (an edge two shells share comes once for
+    /// each): the walk that getNumberOfEdges counts and getEdgeAt indexes, in one call.
+    ZEMODynamicArray<IGES_EdgeTagHandle> getShellEdges() const;
     /// The entity information of the first 186, whatever the index.
     iges_ent_infoHandle getIGESInfo(int) const;
     /// Sets the topology-bad flag: true when some coedge of a face of the solid (isolated

@@ -6,8 +6,15 @@
 // face or a trimmed face, IGES_LoopTag, IGES_CoedgeTag, IGES_EdgeTag for an edge or a wire
 // edge, IGES_VertexTag for any vertex). The tag's owner keeps it alive; handing out a pointer
 // adds no reference.
+//
+// The one thing the exporter keeps is the edge list of the body whose edges were asked last: a
+// body gathers its edges from its shells on every call, and the host walks them by index, so
+// that each walk would otherwise gather them once per edge. The topology of a read document
+// does not change once read; the list holds its body, so that no other body can take its
+// address meanwhile.
 #pragma once
 
+#include "IGES_BodyTag.h"
 #include "ZEMOBRepExporter.h"
 
 class IGES_DocumentTag;
@@ -107,6 +114,11 @@ public:
     int NumberOfDotVertices(void* body) override;
 
 private:
+    /// The edges of `body` as EdgeOfBodyAt indexes them (IGES_BodyTag::getShellEdges).
+    const ZEMODynamicArray<IGES_EdgeTagHandle>& edgesOf(void* body);
+
     IGES_DocumentTag* m_document;
     ZEMOIgesAttributeExporter* m_attributes;
+    IGES_BodyTagHandle m_edgeBody;
+    ZEMODynamicArray<IGES_EdgeTagHandle> m_bodyEdges;
 };

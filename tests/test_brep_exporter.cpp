@@ -640,8 +640,9 @@ bool onBoxEdge(const ZEMOBox3D& box, const ZEMOPoint3D& p)
     return atSide >= 2;
 }
 
-// The vertex rows of one body stay that body's while other bodies are asked in between.
-TEST_F(BRepExporter, VertexRowsFollowTheBodyAsked)
+// The vertex and edge rows of one body stay that body's while other bodies are asked in
+// between.
+TEST_F(BRepExporter, VertexAndEdgeRowsFollowTheBodyAsked)
 {
     IgesFileBuilder b;
     const int first = addSolid(b, BoxShell(b, {0, 0, 0}, 1).shell);
@@ -658,6 +659,16 @@ TEST_F(BRepExporter, VertexRowsFollowTheBodyAsked)
     }
     EXPECT_EQ(x.GetNumberOfVerticesFromBody(nullptr), 0);
     EXPECT_EQ(x.GetVertexFromBodyAt(bodies[0], 8), nullptr);
+    for (int i = 0; i < 12; ++i) {
+        for (int k = 0; k < 2; ++k) {
+            ASSERT_EQ(x.NumberOfEdgesOfBody(bodies[k]), 12);
+            void* edge = x.EdgeOfBodyAt(bodies[k], i);
+            EXPECT_EQ(edge, x.GetEdgeFromShellAt(x.ShellOfLumpAt(x.LumpAt(bodies[k], 0), 0), i));
+            EXPECT_EQ(x.PointOfVertex(x.EdgeStartVertex(edge)).x() > 50, k == 1);
+        }
+    }
+    EXPECT_EQ(x.EdgeOfBodyAt(bodies[1], 12), nullptr);
+    EXPECT_EQ(x.EdgeOfBodyAt(bodies[1], -1), nullptr);
 }
 
 TEST_F(BRepExporter, CubeSampleWalksAsOneSoundSolid)

@@ -100,8 +100,25 @@ int ZEMOIgesBRepExporter::NumberOfLumps(void* body) { return body ? in<IGES_Body
 void* ZEMOIgesBRepExporter::LumpAt(void* body, int i) { return body ? outHandle(in<IGES_BodyTag>(body)->getLumpAt(i)) : nullptr; }
 int ZEMOIgesBRepExporter::NumberOfFacesOfBody(void* body) { return body ? in<IGES_BodyTag>(body)->getNumberOfFaces() : 0; }
 void* ZEMOIgesBRepExporter::FaceOfBodyAt(void* body, int i) { return body ? outHandle(in<IGES_BodyTag>(body)->getFaceAt(i)) : nullptr; }
-void* ZEMOIgesBRepExporter::EdgeOfBodyAt(void* body, int i) { return body ? outHandle(in<IGES_BodyTag>(body)->getEdgeAt(i)) : nullptr; }
-int ZEMOIgesBRepExporter::NumberOfEdgesOfBody(void* body) { return body ? in<IGES_BodyTag>(body)->getNumberOfEdges() : 0; }
+
+const ZEMODynamicArray<IGES_EdgeTagHandle>& ZEMOIgesBRepExporter::edgesOf(void* body)
+{
+    if (m_edgeBody.get() != in<IGES_BodyTag>(body)) {
+        m_edgeBody = IGES_BodyTagHandle(in<IGES_BodyTag>(body));
+        m_bodyEdges = m_edgeBody->getShellEdges();
+    }
+    return m_bodyEdges;
+}
+
+void* ZEMOIgesBRepExporter::EdgeOfBodyAt(void* body, int i)
+{
+    if (!body)
+        return nullptr;
+    const ZEMODynamicArray<IGES_EdgeTagHandle>& edges = edgesOf(body);
+    return i >= 0 && i < edges.Count() ? outHandle(edges[i]) : nullptr;
+}
+
+int ZEMOIgesBRepExporter::NumberOfEdgesOfBody(void* body) { return body ? edgesOf(body).Count() : 0; }
 
 void* ZEMOIgesBRepExporter::ShellOfLumpAt(void* lump, int i) { return lump ? outHandle(in<IGES_LumpTag>(lump)->getShellAt(i)) : nullptr; }
 int ZEMOIgesBRepExporter::NumberOfShellsOfLump(void* lump) { return lump ? in<IGES_LumpTag>(lump)->getNumberOfShells() : 0; }

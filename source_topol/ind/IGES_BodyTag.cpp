@@ -289,6 +289,11 @@ ZEMODynamicArray<IGES_EdgeTagHandle> IGES_BodyTag::getEdges() const
     return ask(m_solid, ZEMODynamicArray<IGES_EdgeTagHandle>(ZEMODynamicArray<IGES_EdgeTagHandle>()), [&](const Iges_SolidBody& r) { return r.getEdges(); });
 }
 
+ZEMODynamicArray<IGES_EdgeTagHandle> IGES_BodyTag::getShellEdges() const
+{
+    return ask(m_solid, ZEMODynamicArray<IGES_EdgeTagHandle>(), [&](const Iges_SolidBody& r) { return r.getShellEdges(); });
+}
+
 int IGES_BodyTag::getNumberOfTrimFaces() const
 {
     return ask(m_sheet, int(0), [&](const Iges_SheetBody& r) { return r.getNumberOfTrimFaces(); });

@@ -194,6 +194,18 @@ IGES_EdgeTagHandle Iges_SolidBody::getEdgeAt(int i) const
     return entryAcrossShells<IGES_EdgeTagHandle>(m_lumps, i, edgesOf);
 }
 
+ZEMODynamicArray<IGES_EdgeTagHandle> Iges_SolidBody::getShellEdges() const
+{
+    ZEMODynamicArray<IGES_EdgeTagHandle> all;
+    forEachShell(m_lumps, [&](const IGES_ShellTag& shell) {
+        const ZEMODynamicArray<IGES_EdgeTagHandle> edges = shell.getEdges();
+        for (int k = 0; k < edges.Count(); ++k)
+            all.Add(edges[k]);
+        return true;
+    });
+    return all;
+}
+
 iges_ent_infoHandle Iges_SolidBody::getIGESInfo(int) const
 {
     return infoOf(getElem());
