@@ -61,8 +61,8 @@ struct iges_de_entry {
 /// unseen by every other lookup of the cache.
 struct iges_entity_slot {
     int m_de = 0;
-    ZEMOTypedHandle<iges_entity> m_entity;
     bool m_readAhead = false;
+    ZEMOTypedHandle<iges_entity> m_entity;
 };
 
 /// Counts of one entity type: entries, and among them the hidden, root and masked ones.

@@ -299,7 +299,7 @@ int iges_getEntityType(int p, iges_scan& scan)
 namespace {
 
 /// Inside a private scope of `scan` only what the scope itself cached is seen.
-bool hiddenByPrivateScope(const iges_scan& scan, iges_entity_slot* slot)
+inline bool hiddenByPrivateScope(const iges_scan& scan, iges_entity_slot* slot)
 {
     return !privateScopes().empty() && privateScopes().back().scan == &scan &&
            privateScopes().back().saved.count(slot) == 0;
@@ -327,16 +327,12 @@ std::size_t readAheadBytes(const iges_entity& curve, const iges_scan& scan)
            (80 + static_cast<std::size_t>(std::max(0, scan.eol_char_len())));
 }
 
-/// The curve read ahead for entry `index`, taken by the reader asking now: the mark is cleared
-/// and the reader claims it, as its own build would have. Empty when the slot holds no curve
-/// read ahead, or when a build now could differ from the one made then (abort polls can be
-/// seen, or a build here would be refused as a cycle or as nested too deep); the curve is then
-/// dropped, and the caller builds the entry.
-iges_entityHandle takeReadAhead(iges_scan& scan, int index)
+/// The curve read ahead in `slot` (entry `index`), taken by the reader asking now: the mark is
+/// cleared and the reader claims it, as its own build would have. Empty when a build now could
+/// differ from the one made then (abort polls can be seen, or a build here would be refused as
+/// a cycle or as nested too deep); the curve is then dropped, and the caller builds the entry.
+iges_entityHandle takeReadAhead(iges_scan& scan, int index, iges_entity_slot* slot)
 {
-    iges_entity_slot* slot = scan.entity_slot(index);
-    if (!slot || !slot->m_readAhead || hiddenByPrivateScope(scan, slot))
-        return iges_entityHandle();
     iges_entityHandle curve(slot->m_entity.get());
     iges_releaseRecordMemo(scan, readAheadBytes(*curve, scan));
     const auto& builds = buildsUnderWay();
@@ -351,6 +347,18 @@ iges_entityHandle takeReadAhead(iges_scan& scan, int index)
     slot->m_readAhead = false;
     iges_base_entity::noteReadOf(scan, index);
     return curve;
+}
+
+/// What the cache holds for entry `index` for a reader that would build it: the cached entity,
+/// or the curve read ahead there, taken; empty when the reader is to build the entry.
+iges_entityHandle cachedForReader(iges_scan& scan, int index)
+{
+    iges_entity_slot* slot = scan.entity_slot(index);
+    if (!slot || hiddenByPrivateScope(scan, slot))
+        return iges_entityHandle();
+    if (slot->m_readAhead)
+        return takeReadAhead(scan, index, slot);
+    return iges_entityHandle(slot->m_entity.get());
 }
 
 } // namespace
@@ -418,11 +426,9 @@ iges_entityHandle iges_readEntity(int p, iges_scan& scan)
     const int index = entryIndex(p, scan);
     if (index < 0)
         return notSupported(0, p);
-    iges_entityHandle cached = iges_getCachedEntity(scan, p);
+    iges_entityHandle cached = cachedForReader(scan, index);
     if (cached.IsValid())
         return cached;
-    if (iges_entityHandle ahead = takeReadAhead(scan, index); ahead.IsValid())
-        return ahead;
 
     BuildScope scope(scan, index);
     if (!scope.entered())
@@ -440,11 +446,9 @@ iges_curveHandle iges_readCurve(int p, iges_scan& scan)
     const int type = scan.get_entity_type(index);
     if (!IGES_isCurveType(type))
         return iges_curveHandle();
-    iges_entityHandle cached = iges_getCachedEntity(scan, p);
+    iges_entityHandle cached = cachedForReader(scan, index);
     if (cached.IsValid())
         return asCurve(cached);
-    if (iges_entityHandle ahead = takeReadAhead(scan, index); ahead.IsValid())
-        return asCurve(ahead);
 
     BuildScope scope(scan, index);
     if (!scope.entered())
