@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <new>
 #include <system_error>
 
 #include <fcntl.h>
@@ -220,14 +222,19 @@ private:
             return;
         }
         // A large buffer: the sections are copied in big blocks, and a write of many small
-        // records through the default buffer spends its time in the kernel.
-        std::setvbuf(m_file, nullptr, _IOFBF, kOutputBufferSize);
+        // records through the default buffer spends its time in the kernel. The buffer is the
+        // stream's own: given none, the C library keeps its default size whatever size is asked.
+        m_buffer.reset(new (std::nothrow) char[kOutputBufferSize]);
+        if (m_buffer && std::setvbuf(m_file, m_buffer.get(), _IOFBF, kOutputBufferSize) != 0)
+            m_buffer.reset();
     }
 
     static constexpr std::size_t kOutputBufferSize = 256 * 1024;
 
     std::string m_target;
     std::string m_temporary;
+    /// The buffer of m_file; it outlives the stream (the stream is closed before it goes).
+    std::unique_ptr<char[]> m_buffer;
     FILE* m_file = nullptr;
     int m_error = 0;
 };
