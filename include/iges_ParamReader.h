@@ -214,11 +214,12 @@ private:
     bool m_keep = false;
 };
 
-/// Charges `bytes` of an entity kept for a later read in place of its records to the budget of
-/// the scanner's memo; false, with nothing charged, when there is no memo or no room.
-bool iges_chargeRecordMemo(iges_scan& scan, std::size_t bytes);
-/// Gives back `bytes` charged by iges_chargeRecordMemo.
-void iges_releaseRecordMemo(iges_scan& scan, std::size_t bytes);
+/// Charges an entity kept for a later read in place of its records, of `lines` P lines, to the
+/// budget of the scanner's memo (the size of those lines); false, with nothing charged, when
+/// there is no memo or no room.
+bool iges_chargeRecordMemo(iges_scan& scan, int lines);
+/// Gives back what iges_chargeRecordMemo charged for `lines` lines.
+void iges_releaseRecordMemo(iges_scan& scan, int lines);
 
 /// Loads P lines `pd` to pd + lines - 1 into `text` (emptied first): for each line its data
 /// columns less the trailing blanks and the back pointer (a line end inside a Hollerith string

@@ -62,14 +62,20 @@ unsigned long long memoKey(int pd, int lines)
            static_cast<unsigned>(lines);
 }
 
+/// The size of `lines` lines of the file `scan` reads, line ends included.
+std::size_t linesBytes(const iges_scan& scan, int lines)
+{
+    return static_cast<std::size_t>(std::max(0, lines)) *
+           (80 + static_cast<std::size_t>(std::max(0, scan.eol_char_len())));
+}
+
 }  // namespace
 
 iges_recordMemoScope::iges_recordMemoScope(iges_scan& scan)
     : m_scan(scan), m_memo(new iges_recordMemo), m_previous(scan.record_memo())
 {
     constexpr int kPSection = 3;
-    const std::size_t pBytes = static_cast<std::size_t>(std::max(0, scan.section_line_count(kPSection))) *
-                               (80 + static_cast<std::size_t>(std::max(0, scan.eol_char_len())));
+    const std::size_t pBytes = linesBytes(scan, scan.section_line_count(kPSection));
     // Kept records are let go as they are read again, so the memo rarely holds its budget;
     // the bound keeps a file whose dropped curves are never read again from holding more.
     m_memo->budget = pBytes / 4 * 3;
@@ -102,19 +108,20 @@ iges_recordMemoRecording::~iges_recordMemoRecording()
     m_memo->journal.resize(m_mark);
 }
 
-bool iges_chargeRecordMemo(iges_scan& scan, std::size_t bytes)
+bool iges_chargeRecordMemo(iges_scan& scan, int lines)
 {
     iges_recordMemo* memo = scan.record_memo();
+    const std::size_t bytes = linesBytes(scan, lines);
     if (!memo || bytes > memo->budget - std::min(memo->used, memo->budget))
         return false;
     memo->used += bytes;
     return true;
 }
 
-void iges_releaseRecordMemo(iges_scan& scan, std::size_t bytes)
+void iges_releaseRecordMemo(iges_scan& scan, int lines)
 {
     if (iges_recordMemo* memo = scan.record_memo())
-        memo->used -= std::min(memo->used, bytes);
+        memo->used -= std::min(memo->used, linesBytes(scan, lines));
 }
 
 namespace {

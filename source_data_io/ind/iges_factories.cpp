@@ -35,9 +35,11 @@ constexpr int kPdPointerField = 2;
 constexpr int kPdLineCountField = 14;
 constexpr int kStatusField = 9;
 
+constexpr int kTypeComposite = 102;
 constexpr int kTypeCopious = 106;
 constexpr int kTypePlane = 108;
 constexpr int kTypeXform = 124;
+constexpr int kTypeOffsetCurve = 130;
 constexpr int kTypeColor = 314;
 constexpr int kTypeLeader = 214;
 constexpr int kTypeGroup = 402;
@@ -109,6 +111,19 @@ std::vector<std::pair<const iges_scan*, int>>& buildsUnderWay()
 /// Builds entered through a factory so far in the process.
 unsigned long long g_buildsEntered = 0;
 
+/// Entry `index` of `scan` is being built: a build of it now would be a reference cycle.
+bool isBeingBuilt(const iges_scan& scan, int index)
+{
+    const auto& builds = buildsUnderWay();
+    return std::find(builds.begin(), builds.end(), std::make_pair(&scan, index)) != builds.end();
+}
+
+/// As many builds are under way as may be: a build now would be nested too deep.
+bool buildsAtTheLimit()
+{
+    return static_cast<int>(buildsUnderWay().size()) >= kMaxReadNesting;
+}
+
 /// Marks entry `index` as being built for the lifetime of the object, unless it is being built
 /// already (a reference cycle) or too many builds are under way; both are reported on the
 /// engine's log sink and leave the scope not entered.
@@ -116,21 +131,19 @@ class BuildScope {
 public:
     BuildScope(const iges_scan& scan, int index)
     {
-        auto& builds = buildsUnderWay();
-        const auto entry = std::make_pair(&scan, index);
-        if (std::find(builds.begin(), builds.end(), entry) != builds.end()) {
+        if (isBeingBuilt(scan, index)) {
             IGES_System::getSink() << "Entity (DE: " << firstLine(index)
                                    << ") refers to itself through its pointers. Reference ignored."
                                    << ZEMOStreamFormatter::endl;
             return;
         }
-        if (static_cast<int>(builds.size()) >= kMaxReadNesting) {
+        if (buildsAtTheLimit()) {
             IGES_System::getSink() << "Entity (DE: " << firstLine(index)
                                    << ") is nested deeper than " << kMaxReadNesting
                                    << " entities. Reference ignored." << ZEMOStreamFormatter::endl;
             return;
         }
-        builds.push_back(entry);
+        buildsUnderWay().emplace_back(&scan, index);
         ++g_buildsEntered;
         m_entered = true;
     }
@@ -317,14 +330,8 @@ bool abortPollsObservable()
 /// the curves they would name are read.
 bool isLeafCurveType(int type)
 {
-    return IGES_isCurveType(type) && type != 102 && type != kTypeCopious && type != 130;
-}
-
-/// Memo budget charged for a curve read ahead: the size of its record's lines.
-std::size_t readAheadBytes(const iges_entity& curve, const iges_scan& scan)
-{
-    return static_cast<std::size_t>(std::max(0, curve.getNumparlines())) *
-           (80 + static_cast<std::size_t>(std::max(0, scan.eol_char_len())));
+    return IGES_isCurveType(type) && type != kTypeComposite && type != kTypeCopious &&
+           type != kTypeOffsetCurve;
 }
 
 /// The curve read ahead in `slot` (entry `index`), taken by the reader asking now: the mark is
@@ -334,13 +341,8 @@ std::size_t readAheadBytes(const iges_entity& curve, const iges_scan& scan)
 iges_entityHandle takeReadAhead(iges_scan& scan, int index, iges_entity_slot* slot)
 {
     iges_entityHandle curve(slot->m_entity.get());
-    iges_releaseRecordMemo(scan, readAheadBytes(*curve, scan));
-    const auto& builds = buildsUnderWay();
-    const bool buildable =
-        static_cast<int>(builds.size()) < kMaxReadNesting &&
-        std::find(builds.begin(), builds.end(),
-                  std::make_pair(static_cast<const iges_scan*>(&scan), index)) == builds.end();
-    if (abortPollsObservable() || !buildable) {
+    iges_releaseRecordMemo(scan, curve->getNumparlines());
+    if (abortPollsObservable() || buildsAtTheLimit() || isBeingBuilt(scan, index)) {
         iges_setEntitySlot(slot, iges_entityHandle());
         return iges_entityHandle();
     }
@@ -413,7 +415,7 @@ bool iges_curveReadAhead::keep(const iges_curveHandle& curve)
     iges_entity_slot* slot = m_scan.entity_slot(m_index);
     if (!slot || slot->m_entity.get() != curve.get() || hiddenByPrivateScope(m_scan, slot))
         return false;
-    if (!iges_chargeRecordMemo(m_scan, readAheadBytes(*curve, m_scan)))
+    if (!iges_chargeRecordMemo(m_scan, curve->getNumparlines()))
         return false;
     slot->m_readAhead = true;
     return true;
